@@ -1,0 +1,53 @@
+// The demo's one piece of music: decoded whole into memory, played through SDL's audio device,
+// and analysed on demand so that the scenes can read its current spectrum.
+//
+// All operations are called from the main thread. The audio device pulls samples on a thread of
+// its own; what both threads share lives in Channel and is exchanged without blocking locks.
+#ifndef VURKEL_MUSIC_MUSIC_H
+#define VURKEL_MUSIC_MUSIC_H
+
+#include <memory>
+#include <string>
+
+class Music
+{
+public:
+    // No device, no sound, no channel yet. Writes "Music created".
+    Music();
+    // Releases the sound, closes the device. Writes "Music deleted".
+    ~Music();
+    Music(const Music&) = delete;
+    Music& operator=(const Music&) = delete;
+
+    // Starts the audio output. False (and one line on stderr) when there is no usable device.
+    bool create();
+    // Releases any previous sound, then decodes the whole file. False (and one line on stderr)
+    // when it cannot be read or is not an MP3.
+    bool loadFile(const std::string& filename);
+    // Resumes a paused channel; otherwise plays the sound from its start, looping endlessly.
+    void play();
+    void pause();
+    void stop();
+    // Periodic housekeeping; nothing needs it every frame.
+    void update();
+    // Fills spectrum[0 .. precision-1] with the magnitudes of the latest output samples of the
+    // first channel, lowest band first, a full-scale sine reading about 1.0 in its band.
+    // Without a playing channel the array is left as it was.
+    void getSpectrum(float* spectrum, unsigned int precision);
+    unsigned int getMsLength() const;   // 0 without a sound
+    unsigned int getMsPosition() const; // 0 without a channel
+    void setMsPosition(unsigned int newPosition);
+    // The sound's name in a new 50-character buffer that the caller releases with delete[].
+    char* getName() const;
+
+private:
+    struct System;  // the opened audio device
+    struct Sound;   // the decoded samples
+    struct Channel; // play state shared with the audio thread
+
+    std::unique_ptr<System> system;
+    std::unique_ptr<Sound> sound;
+    std::unique_ptr<Channel> channel;
+};
+
+#endif

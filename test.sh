@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# From a fresh clone to green tests: installs what is missing (test packages too), builds, and runs
+# every suite headless. GL suites share one Xvfb display; end-to-end tests start their own.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh test
+
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 4 ] && jobs=4
+cd build
+xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+  ctest --output-on-failure -j "$jobs" "$@"
