@@ -1,0 +1,26 @@
+// Whole-file MP3 decoding into interleaved float samples (libmpg123).
+#ifndef VURKEL_MUSIC_MP3DECODER_H
+#define VURKEL_MUSIC_MP3DECODER_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct Pcm
+{
+    unsigned int rate = 0;
+    unsigned int channels = 0;
+    std::vector<float> samples; // interleaved, channels values per frame, full scale is 1.0
+
+    std::size_t frames() const { return channels ? samples.size() / channels : 0; }
+    unsigned int msLength() const
+    {
+        return rate ? static_cast<unsigned int>(frames() * 1000ull / rate) : 0;
+    }
+};
+
+// Decodes `path` whole. On failure returns false, leaves `out` empty and puts a short readable
+// reason into `error` (file missing, not an MP3, truncated).
+bool decodeMp3File(const std::string& path, Pcm& out, std::string& error);
+
+#endif
