@@ -1,0 +1,37 @@
+#include "3D/Camera/LinearCamera.h"
+
+#include "Utils/MathUtils.h"
+
+LinearCamera::LinearCamera(const Vector3f& positionStart, const Vector3f& positionEnd,
+                           const Vector3f& interestPointStart, const Vector3f& interestPointEnd,
+                           const Vector3f& up, unsigned int msTime)
+    : GLUCamera(positionStart, interestPointStart, up),
+      positionStart(positionStart),
+      positionEnd(positionEnd),
+      interestPointStart(interestPointStart),
+      interestPointEnd(interestPointEnd),
+      startTime(0),
+      msTime(msTime)
+{
+}
+
+void LinearCamera::apply() const
+{
+    lookAt(direction);
+}
+
+bool LinearCamera::update(unsigned int time)
+{
+    if (startTime == 0)
+    {
+        startTime = time;
+        return true;
+    }
+    const unsigned int elapsed = time - startTime;
+    if (msTime < elapsed)
+        return false;
+    const float fraction = static_cast<float>(elapsed) / static_cast<float>(msTime);
+    position = MathUtils::lerp(positionStart, positionEnd, fraction);
+    direction = MathUtils::lerp(interestPointStart, interestPointEnd, fraction);
+    return true;
+}

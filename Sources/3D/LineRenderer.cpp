@@ -1,0 +1,67 @@
+#include "3D/LineRenderer.h"
+
+#include <GL/glew.h>
+
+#include <iostream>
+
+void LineRenderer::addLine(const Point& p1, const Point& p2)
+{
+    const unsigned int first = getNbPoints();
+    vertices.push_back(p1);
+    vertices.push_back(p2);
+    indices.push_back(first);
+    indices.push_back(first + 1);
+}
+
+void LineRenderer::addLines(const std::vector<Point>& listPoints)
+{
+    const unsigned int first = getNbPoints();
+    std::size_t count = listPoints.size();
+    if (count % 2 != 0)
+    {
+        std::cout << "Warning: You are trying to add a odd number to the LineRenderer (last point truncated)"
+                  << std::endl;
+        --count;
+    }
+    vertices.insert(vertices.end(), listPoints.begin(), listPoints.begin() + count);
+    for (unsigned int i = 0; i < count; ++i)
+        indices.push_back(first + i);
+}
+
+void LineRenderer::addLines(const std::vector<Point>& listPoints, std::vector<unsigned int> listIndices)
+{
+    addIndexedLines(listPoints, listIndices);
+}
+
+void LineRenderer::addIndexedLines(const std::vector<Point>& listPoints, const std::vector<unsigned int>& listIndices)
+{
+    const unsigned int first = getNbPoints();
+    vertices.insert(vertices.end(), listPoints.begin(), listPoints.end());
+    indices.reserve(indices.size() + listIndices.size());
+    for (unsigned int index : listIndices)
+        indices.push_back(index + first);
+}
+
+void LineRenderer::clear()
+{
+    vertices.clear();
+    indices.clear();
+}
+
+void LineRenderer::draw(unsigned int lineSize) const
+{
+    // An empty list has no first element to point at; there is nothing to draw either.
+    if (indices.empty() || vertices.empty())
+    {
+        glLineWidth(static_cast<GLfloat>(lineSize));
+        return;
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(Point), &vertices[0].position);
+    glColorPointer(4, GL_FLOAT, sizeof(Point), &vertices[0].colour);
+    glLineWidth(static_cast<GLfloat>(lineSize));
+    glDrawElements(GL_LINES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, &indices[0]);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}

@@ -1,0 +1,38 @@
+// A list of coloured vertices with index pairs, drawn as one GL line list from client-side
+// arrays that point straight into its storage. clear() keeps the storage, so refilling the same
+// amount every frame does not allocate.
+#ifndef VURKEL_3D_LINERENDERER_H
+#define VURKEL_3D_LINERENDERER_H
+
+#include "3D/Point.h"
+
+#include <vector>
+
+class LineRenderer
+{
+public:
+    LineRenderer() = default;
+
+    // One segment p1-p2.
+    void addLine(const Point& p1, const Point& p2);
+    // Consecutive pairs are segments; an odd last point is dropped with a warning.
+    void addLines(const std::vector<Point>& listPoints);
+    // An indexed mesh; its indices are local to listPoints and offset here.
+    void addLines(const std::vector<Point>& listPoints, std::vector<unsigned int> listIndices);
+    // Appends a mesh held elsewhere without copying its index list first.
+    void addIndexedLines(const std::vector<Point>& listPoints, const std::vector<unsigned int>& listIndices);
+    void clear();
+    // Draws every segment with the given width; sets no matrix, blending or depth state.
+    void draw(unsigned int lineSize) const;
+
+    unsigned int getNbPoints() const { return static_cast<unsigned int>(vertices.size()); }
+    unsigned int getNbIndices() const { return static_cast<unsigned int>(indices.size()); }
+    const std::vector<Point>& getVertices() const { return vertices; }
+    const std::vector<unsigned int>& getIndices() const { return indices; }
+
+private:
+    std::vector<Point> vertices;
+    std::vector<unsigned int> indices;
+};
+
+#endif

@@ -1,0 +1,46 @@
+#include "Scenes/SceneManager.h"
+
+#include <cassert>
+
+SceneManager::SceneManager() : currentScene(0), grid(100, 100, 1.5f)
+{
+}
+
+SceneManager::~SceneManager()
+{
+    for (std::unique_ptr<Scene>& scene : scenes)
+        scene.reset();
+    scenes.clear();
+}
+
+void SceneManager::addScene(Scene* pScene)
+{
+    assert(pScene);
+    scenes.emplace_back(pScene);
+}
+
+bool SceneManager::update(const Camera& camera, Music* pMusic, unsigned int time)
+{
+    if (!scenes[currentScene]->update(camera, &grid, pMusic, time))
+    {
+        ++currentScene;
+        if (currentScene >= scenes.size())
+            return true;
+    }
+    return false;
+}
+
+void SceneManager::draw(Window* pWindow)
+{
+    Scene* scene = getCurrentScene();
+    scene->setSceneRender();
+    lr.clear();
+    lr.addIndexedLines(grid.getPoints(), grid.getIndices());
+    lr.draw(GRID_LINE_WIDTH);
+    scene->draw(pWindow);
+}
+
+Scene* SceneManager::getCurrentScene()
+{
+    return scenes[currentScene].get();
+}

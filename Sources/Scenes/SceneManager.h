@@ -1,0 +1,43 @@
+// Plays the scenes in order and owns the one grid they all shape. The grid is drawn through the
+// current scene's view before the scene's own objects.
+#ifndef VURKEL_SCENES_SCENEMANAGER_H
+#define VURKEL_SCENES_SCENEMANAGER_H
+
+#include "3D/LineRenderer.h"
+#include "Objects/Grid.h"
+#include "Scenes/Scene.h"
+
+#include <memory>
+#include <vector>
+
+class SceneManager
+{
+public:
+    static const unsigned int GRID_LINE_WIDTH = 4;
+
+    // An empty timeline and a 100 x 100 grid of step 1.5.
+    SceneManager();
+    ~SceneManager();
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
+
+    // Appends to the timeline; the manager owns the scene from now on.
+    void addScene(Scene* pScene);
+    // Updates the current scene; true once the last scene has finished.
+    bool update(const Camera& camera, Music* pMusic, unsigned int time);
+    // The current scene's view, the grid (line width 4), then the scene's own objects.
+    void draw(Window* pWindow);
+    Scene* getCurrentScene();
+
+    Grid& getGrid() { return grid; }
+    unsigned int getCurrentSceneIndex() const { return currentScene; }
+    unsigned int getSceneCount() const { return static_cast<unsigned int>(scenes.size()); }
+
+private:
+    std::vector<std::unique_ptr<Scene>> scenes;
+    unsigned int currentScene;
+    Grid grid;
+    LineRenderer lr;
+};
+
+#endif

@@ -1,0 +1,78 @@
+#include "Scenes/ShotScene.h"
+
+#include "Music/Music.h"
+
+#include <cstdlib>
+
+namespace
+{
+const unsigned int FADE_IN_MS = 500;
+const unsigned int BASS_BIN = 2;
+const float BASS_TRIGGER = 0.25f;
+}
+
+void ShotScene::setSceneRender()
+{
+    if (currentCam < cams.size())
+        cams[currentCam]->apply();
+}
+
+void ShotScene::addCamera(const Vector3f& positionStart, const Vector3f& positionEnd,
+                          const Vector3f& interestPointStart, const Vector3f& interestPointEnd, unsigned int msTime)
+{
+    cams.push_back(std::make_unique<LinearCamera>(positionStart, positionEnd, interestPointStart, interestPointEnd,
+                                                  Vector3f(0, 1, 0), msTime));
+}
+
+bool ShotScene::runCameras(unsigned int time, bool shiftStartTime)
+{
+    if (currentCam >= cams.size())
+        return false;
+    if (cams[currentCam]->update(time))
+        return true;
+    if (shiftStartTime)
+        startTime += cams[currentCam]->getMsTime();
+    ++currentCam;
+    return currentCam < cams.size();
+}
+
+bool ShotScene::finish()
+{
+    fadeValue = 0.0f;
+    return false;
+}
+
+void ShotScene::fadeInOut(unsigned int camTime, unsigned int cycle, unsigned int outAfter, float outLength)
+{
+    if (camTime < FADE_IN_MS)
+        fadeValue = camTime / float(FADE_IN_MS);
+    else if (camTime > outAfter)
+        fadeValue = (cycle - camTime) / outLength;
+}
+
+void ShotScene::fadeIn(unsigned int camTime)
+{
+    if (camTime < FADE_IN_MS)
+        fadeValue = camTime / float(FADE_IN_MS);
+}
+
+void ShotScene::readSpectrum(Music* pMusic)
+{
+    if (pMusic)
+        pMusic->getSpectrum(spectrum.data(), SPECTRUM_SIZE);
+}
+
+void ShotScene::pulseOnBass(float decay)
+{
+    if (pulseValue > 0.0f)
+        pulseValue -= decay;
+    else
+        pulseValue = 0.0f;
+    if (spectrum[BASS_BIN] >= BASS_TRIGGER)
+        pulseValue = 1.0f;
+}
+
+float ShotScene::randomFraction()
+{
+    return std::rand() / 2147483648.0f;
+}

@@ -1,0 +1,58 @@
+// The skeleton every scene of the timeline shares: a list of camera travels played in order,
+// the index of the one in use, the engine time the scene measures its own time from, the
+// 512-bin spectrum buffer, and the fade and beat-pulse rules. Each scene states what differs.
+#ifndef VURKEL_SCENES_SHOTSCENE_H
+#define VURKEL_SCENES_SHOTSCENE_H
+
+#include "3D/Camera/LinearCamera.h"
+#include "Scenes/Scene.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class ShotScene : public Scene
+{
+public:
+    static const unsigned int SPECTRUM_SIZE = 512;
+
+    // Applies the camera in use.
+    void setSceneRender() override;
+
+    // Inspection for tests and tools.
+    unsigned int getCurrentCam() const { return currentCam; }
+    unsigned int getStartTime() const { return startTime; }
+    unsigned int getCameraCount() const { return static_cast<unsigned int>(cams.size()); }
+    const LinearCamera& getCamera(unsigned int index) const { return *cams[index]; }
+
+protected:
+    // Appends a travel, looking with up = +y.
+    void addCamera(const Vector3f& positionStart, const Vector3f& positionEnd, const Vector3f& interestPointStart,
+                   const Vector3f& interestPointEnd, unsigned int msTime);
+    LinearCamera& currentCamera() { return *cams[currentCam]; }
+
+    // Runs the camera in use. When its travel is over, moves to the next one, first shifting
+    // startTime by the finished travel's length if asked. False once the last one is over.
+    bool runCameras(unsigned int time, bool shiftStartTime);
+    // The update in which the scene finishes: black, and false for the scene manager.
+    bool finish();
+
+    // Fade in over the first 500 ms of a cycle (camTime <= 499). Past `outAfter` the fade falls
+    // as (cycle - camTime) / outLength. In between it holds its last value.
+    void fadeInOut(unsigned int camTime, unsigned int cycle, unsigned int outAfter, float outLength);
+    void fadeIn(unsigned int camTime);
+
+    // Reads the music spectrum into `spectrum` (left as it was when the music is silent).
+    void readSpectrum(Music* pMusic);
+    // The pulse falls by `decay` per update down to 0 and jumps to 1 on a strong third band.
+    void pulseOnBass(float decay);
+    // A uniform fraction in [0, 1] from the C library's generator, in single precision.
+    static float randomFraction();
+
+    std::vector<std::unique_ptr<LinearCamera>> cams;
+    unsigned int currentCam = 0;
+    unsigned int startTime = 0; // 0: the scene has not started yet
+    std::array<float, SPECTRUM_SIZE> spectrum{};
+};
+
+#endif

@@ -1,0 +1,29 @@
+// The keyboard as a controller: arrows are directions, a few letters and the keypad signs are
+// buttons, Escape asks to leave. Reads SDL's key state array as of the last update().
+#ifndef VURKEL_TARNIS_CONTROLLERS_SDL_KEYBOARD_H
+#define VURKEL_TARNIS_CONTROLLERS_SDL_KEYBOARD_H
+
+#include "Tarnis/Controllers/Input.h"
+
+class SDL_Keyboard : public Input
+{
+public:
+    // Already holds a valid key state.
+    SDL_Keyboard();
+    ~SDL_Keyboard() override = default;
+
+    // Up wins over Down; with a vertical key Right wins over Left, without one Left wins.
+    int getDirectionsPressed() override;
+    int getButtonsState() override;
+    bool needEscape() override;
+    // Pumps SDL's events and takes a fresh key state.
+    void update() override;
+
+private:
+    unsigned char isKey(unsigned int key) const;
+
+    int m_nbKeys;
+    unsigned char* m_pKeys; // SDL's array, never freed here
+};
+
+#endif

@@ -1,0 +1,102 @@
+#include "Tarnis/Engine.h"
+
+#include "Tarnis/GLWindow.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <iostream>
+#include <new>
+
+namespace
+{
+// SDL's compatibility layer over SDL 2 renders an SDL_OPENGL mode into a framebuffer object of
+// its own and maps framebuffer 0 to it only for entry points that it hands out itself. Taking the
+// framebuffer binding from SDL keeps "bind 0" meaning "the window" under both SDL 1.2 libraries;
+// with the classic library it is the driver's own entry point.
+void takeFramebufferBindingFromSdl()
+{
+    void* bind = SDL_GL_GetProcAddress("glBindFramebuffer");
+    if (bind)
+        glBindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(bind);
+}
+}
+
+std::uint32_t frameDelay(std::uint32_t lastFrameTime, std::uint32_t now)
+{
+    const std::uint32_t elapsed = now - lastFrameTime;
+    return elapsed < Engine::FRAME_MS ? Engine::FRAME_MS - elapsed : 0;
+}
+
+Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std::string& windowName,
+               bool isFullscreen)
+    : apis(api), pWindow(nullptr), lastFrameTime(0)
+{
+    if (apis & EAPI_SDL)
+    {
+        Uint32 flags = SDL_INIT_VIDEO;
+        if (apis & EAPI_SDL_Mixer)
+            flags |= SDL_INIT_AUDIO;
+        SDL_Init(flags);
+    }
+
+    try
+    {
+        pWindow = new (std::nothrow) GLWindow(width, height, windowName, isFullscreen);
+        if (!pWindow)
+        {
+            std::cerr << "Fail to allocate Window memory" << std::flush;
+            throw std::bad_alloc();
+        }
+
+        if (apis & EAPI_OpenGL)
+        {
+            const GLenum result = glewInit();
+            if (result != GLEW_OK)
+            {
+                std::cerr << glewGetErrorString(result) << std::endl;
+                throw EngineInitialisationException("Glew failed to initialise");
+            }
+            takeFramebufferBindingFromSdl();
+        }
+    }
+    catch (...)
+    {
+        // The destructor will not run: leave SDL as we found it.
+        delete pWindow;
+        if (apis & EAPI_SDL)
+            SDL_Quit();
+        throw;
+    }
+
+    std::cout << "Tarnis initiliased" << std::endl;
+}
+
+Engine::~Engine()
+{
+    delete pWindow;
+    if (apis & EAPI_SDL)
+        SDL_Quit();
+    std::cout << "Tarnis closed" << std::endl;
+}
+
+bool Engine::checkExtension(const char* extensionName)
+{
+    if (glewIsSupported(extensionName))
+        return true;
+    std::cout << "Extension '" << extensionName << "' not found" << std::endl;
+    return false;
+}
+
+void Engine::waitFrame()
+{
+    const std::uint32_t delay = frameDelay(lastFrameTime, SDL_GetTicks());
+    if (delay > 0)
+        SDL_Delay(delay);
+    lastFrameTime = SDL_GetTicks();
+}
+
+unsigned int Engine::getTime()
+{
+    return SDL_GetTicks();
+}

@@ -1,0 +1,44 @@
+// The SDL video surface. The surface belongs to SDL, which releases it when it shuts down.
+#ifndef VURKEL_TARNIS_WINDOW_H
+#define VURKEL_TARNIS_WINDOW_H
+
+#include <stdexcept>
+#include <string>
+
+struct SDL_Surface;
+
+class WindowCreationException : public std::exception
+{
+public:
+    explicit WindowCreationException(const std::string& message) : message(message) {}
+    const char* what() const noexcept override { return message.c_str(); }
+
+private:
+    std::string message;
+};
+
+class Window
+{
+public:
+    // Sets the video mode (windowed modes are always resizable) and the caption.
+    // Throws WindowCreationException("Fail to create the window") when SDL gives no surface.
+    Window(unsigned int width, unsigned int height, const std::string& windowName, unsigned int sdlFlags);
+    virtual ~Window() = default;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Fills the surface with black.
+    virtual void clear();
+    // Sets the video mode again at the new size; throws WindowCreationException("Fail to resize").
+    virtual void resize(unsigned int width, unsigned int height);
+    // Shows what was drawn.
+    virtual void refresh();
+
+    unsigned int getWidth() const;
+    unsigned int getHeight() const;
+
+protected:
+    SDL_Surface* pWindow;
+};
+
+#endif

@@ -1,0 +1,29 @@
+// Named numbers read once from a small text file: whitespace-separated name/value pairs, the
+// last value of a name wins. A missing file is not an error: every lookup then gets its default.
+// Reading stops at the first value that is not a number; the pairs before it are kept.
+#ifndef VURKEL_UTILS_SETTINGS_H
+#define VURKEL_UTILS_SETTINGS_H
+
+#include <map>
+#include <string>
+
+class Settings
+{
+public:
+    explicit Settings(const std::string& fileName);
+
+    // The file's value for the name, or defaultValue. Never adds to the map.
+    float getSetting(const std::string& settingName, float defaultValue) const;
+    // The value truncated toward zero, when it is a number from minimum to the largest unsigned
+    // int; otherwise one line on stderr and defaultValue (a negative, NaN or huge value cannot
+    // become a size or a seed).
+    unsigned int getUnsigned(const std::string& settingName, unsigned int defaultValue,
+                             unsigned int minimum = 0) const;
+
+    const std::map<std::string, float>& getAll() const { return settings; }
+
+private:
+    std::map<std::string, float> settings;
+};
+
+#endif
