@@ -2,6 +2,9 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -30,15 +33,20 @@ bool decodeMp3File(const std::string& path, Pcm& out, std::string& error)
     int result = MPG123_OK;
     Handle handle(mpg123_new(nullptr, &result));
     if (!handle)
-        return fail(out, error, std::string("cannot start the MP3 decoder: ") + mpg123_plain_strerror(result));
+        return fail(out, error, std::string("Cannot start the MP3 decoder: ") + mpg123_plain_strerror(result));
     mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
     // Always float output; rate and channel count are the file's own.
     mpg123_format_none(handle.get());
     for (long rate : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
         mpg123_format(handle.get(), rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
 
+    errno = 0;
     if (mpg123_open(handle.get(), path.c_str()) != MPG123_OK)
-        return fail(out, error, "cannot open '" + path + "': " + mpg123_strerror(handle.get()));
+    {
+        // The system's reason ("No such file or directory") reads better than the decoder's code.
+        const std::string reason = errno != 0 ? std::strerror(errno) : mpg123_strerror(handle.get());
+        return fail(out, error, "Cannot open '" + path + "': " + reason);
+    }
 
     long rate = 0;
     int channels = 0;
@@ -46,9 +54,12 @@ bool decodeMp3File(const std::string& path, Pcm& out, std::string& error)
     if (mpg123_getformat(handle.get(), &rate, &channels, &encoding) != MPG123_OK || channels < 1)
         return fail(out, error, "'" + path + "' is not an MP3 file");
 
+    // The announced length comes from the file itself: trust it for reserving only up to a bound,
+    // so that a forged header cannot ask for gigabytes before a single frame is decoded.
     const off_t announced = mpg123_length(handle.get());
+    constexpr off_t RESERVE_LIMIT = 48000 * 60 * 30;
     if (announced > 0)
-        out.samples.reserve(static_cast<std::size_t>(announced) * channels);
+        out.samples.reserve(static_cast<std::size_t>(std::min(announced, RESERVE_LIMIT)) * channels);
 
     std::vector<unsigned char> buffer(mpg123_outblock(handle.get()));
     for (;;)
@@ -61,11 +72,17 @@ bool decodeMp3File(const std::string& path, Pcm& out, std::string& error)
             break;
         if (result == MPG123_NEW_FORMAT)
         {
-            mpg123_getformat(handle.get(), &rate, &channels, &encoding);
+            // The samples are one interleaved run: a stream that changes its shape midway
+            // cannot be stored in it.
+            long newRate = 0;
+            int newChannels = 0;
+            mpg123_getformat(handle.get(), &newRate, &newChannels, &encoding);
+            if (newRate != rate || newChannels != channels)
+                return fail(out, error, "'" + path + "' changes its sample format midway");
             continue;
         }
         if (result != MPG123_OK)
-            return fail(out, error, "cannot decode '" + path + "': " + mpg123_strerror(handle.get()));
+            return fail(out, error, "Cannot decode '" + path + "': " + mpg123_strerror(handle.get()));
     }
 
     out.rate = static_cast<unsigned int>(rate);
