@@ -61,6 +61,50 @@ TEST_F(DecodingTest, GeneratedFilesKeepTheirExactLengthRateAndChannels)
     }
 }
 
+// A rising tone never repeats: a part of a long track decoded at the wrong place shows.
+std::vector<float> chirp(unsigned int rate, std::size_t frames)
+{
+    const double pi = std::acos(-1.0);
+    std::vector<float> samples;
+    for (std::size_t n = 0; n < frames; ++n)
+    {
+        const double t = static_cast<double>(n) / rate;
+        const float value = static_cast<float>(0.5 * std::sin(2.0 * pi * (200.0 * t + 20.0 * t * t)));
+        samples.push_back(value);
+        samples.push_back(-value);
+    }
+    return samples;
+}
+
+TEST_F(DecodingTest, ALongTrackDecodesIntoTheSoundThatWasEncoded)
+{
+    const std::size_t frames = 44100 * 21 + 777;
+    const std::vector<float> source = chirp(44100, frames);
+    const std::string path = dir.file("long.mp3");
+    ASSERT_TRUE(writeMp3(path, 44100, 2, source, 192));
+
+    Pcm pcm;
+    std::string error;
+    ASSERT_TRUE(decodeMp3File(path, pcm, error)) << error;
+    ASSERT_EQ(pcm.frames(), frames);
+    // Block by block, the coding error stays far below the signal (0.35 RMS).
+    const std::size_t block = 1024;
+    for (std::size_t start = 0; start + block <= frames; start += block)
+    {
+        double squares = 0.0;
+        for (std::size_t i = 2 * start; i < 2 * (start + block); ++i)
+            squares += (pcm.samples[i] - source[i]) * (pcm.samples[i] - source[i]);
+        ASSERT_LT(std::sqrt(squares / (2 * block)), 0.02) << "frames from " << start;
+    }
+
+    const std::string bytes = readBytes(path);
+    const std::string truncated = dir.file("long-truncated.mp3");
+    writeBytes(truncated, bytes.substr(0, bytes.size() * 6 / 10));
+    EXPECT_FALSE(decodeMp3File(truncated, pcm, error));
+    EXPECT_NE(error.find("truncated"), std::string::npos) << error;
+    EXPECT_EQ(pcm.frames(), 0u);
+}
+
 TEST_F(DecodingTest, BrokenFilesAreRefusedWithOneErrorLine)
 {
     const std::string good = dir.file("good.mp3");
