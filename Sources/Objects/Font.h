@@ -43,6 +43,8 @@ public:
 
     // The glyph of the character's lower-case form; null when it has none.
     const LineRenderer* getLetterRenderer(char character) const;
+    // Number of glyphs held; looking up a character without a glyph adds none.
+    unsigned int getLetterCount() const { return static_cast<unsigned int>(letters.size()); }
 
     // Flat text from `position` (middle of the first cell's top edge) towards world -x.
     void drawText(const Vector3f& position, const std::string& text, float scale) const;
