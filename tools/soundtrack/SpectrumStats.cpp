@@ -141,10 +141,10 @@ void printSpectrumTable(const std::vector<FrameFigures>& frames, const std::vect
 // picture when it often reads 0.05 (height 0.75) or more.
 void printGridBins(const std::vector<FrameFigures>& frames, const SceneSpan& scene)
 {
-    std::printf("\nscene %s, bins 0-15: mean / %% frames >= 0.05 / max\n", scene.name);
+    std::printf("\nscene %s, bins 0-15: mean / %% frames >= 0.05 / %% frames > 0.2 / max\n", scene.name);
     for (int bin = 0; bin < 16; ++bin)
     {
-        long count = 0, visible = 0;
+        long count = 0, visible = 0, loud = 0;
         double sum = 0.0, top = 0.0;
         for (const FrameFigures& f : frames)
         {
@@ -153,10 +153,11 @@ void printGridBins(const std::vector<FrameFigures>& frames, const SceneSpan& sce
             ++count;
             sum += f.bins[bin];
             visible += f.bins[bin] >= 0.05f;
+            loud += f.bins[bin] > IMPULSE_THRESHOLD;
             top = std::max(top, static_cast<double>(f.bins[bin]));
         }
-        std::printf("%s%d: %.3f / %.0f %% / %.2f", bin ? "; " : "", bin, count ? sum / count : 0.0,
-                    percent(visible, count), top);
+        std::printf("%s%d: %.3f / %.0f %% / %.0f %% / %.2f", bin ? "; " : "", bin, count ? sum / count : 0.0,
+                    percent(visible, count), percent(loud, count), top);
     }
     std::printf("\n");
 }
@@ -212,6 +213,7 @@ int main(int argc, char** argv)
     const std::vector<FrameFigures> frames = analyseFrames(left, pcm.rate);
     printSpectrumTable(frames, kicks);
     printGridBins(frames, SCENES[1]);
+    printGridBins(frames, SCENES[4]);
     printLevels(pcm);
     return 0;
 }

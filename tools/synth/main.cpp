@@ -24,7 +24,8 @@ int main(int argc, char** argv)
     std::printf("%s: %zu notes, %.2f s, mix peak %.2f dBFS before normalisation, gain %.2f dB\n", argv[1],
                 score.notes.size(), pcm.left.size() / synth::SAMPLE_RATE, 20.0 * std::log10(report.rawPeak),
                 20.0 * std::log10(report.normalisedGain));
-    std::printf("mix peak at %.3f s; bus peaks (dBFS before normalisation):", report.peakTime);
+    std::printf("mix peak at %.3f s; limiter down to %.1f dB; bus peaks (dBFS before normalisation):",
+                report.peakTime, 20.0 * std::log10(report.limiterGain));
     for (const auto& bus : report.busPeaks)
         std::printf(" %s %.1f", bus.first, 20.0 * std::log10(bus.second));
     std::printf("\n");
