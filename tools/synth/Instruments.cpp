@@ -261,7 +261,7 @@ void bell(const NoteEvent& note, NoteOutput& out)
         const double t = i / SAMPLE_RATE;
         carrier += 2.0 * PI * hz / SAMPLE_RATE;
         modulator += 2.0 * PI * hz * 3.5 / SAMPLE_RATE;
-        const double index = 2.2 * std::exp(-t / 0.5);
+        const double index = 1.3 * std::exp(-t / 0.35);
         const double envelope = std::min(1.0, t / 0.002) * std::exp(-t / 1.3) * endRamp(t, length, 0.2);
         const double x = std::sin(carrier + index * std::sin(modulator)) * envelope * note.velocity * 0.25;
         if (!out.addPanned(i, x, note.pan))

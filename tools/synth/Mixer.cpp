@@ -112,8 +112,13 @@ private:
 // stay under `ceiling`, taken as the minimum over the next LIMITER_LOOKAHEAD samples and then
 // averaged over as many, so it glides down before a peak instead of jumping, and recovers with
 // LIMITER_RELEASE. Only the stacked peaks (kick, clap and a chord on the same downbeat) touch it.
-// Returns the deepest gain it applied.
-double limit(std::vector<double>& left, std::vector<double>& right, double ceiling)
+struct LimiterReport
+{
+    double deepest;      // lowest gain applied, linear
+    double busyFraction; // share of the samples turned down by more than 1 dB
+};
+
+LimiterReport limit(std::vector<double>& left, std::vector<double>& right, double ceiling)
 {
     const std::size_t frames = left.size();
     const std::size_t lookahead = LIMITER_LOOKAHEAD;
@@ -147,16 +152,19 @@ double limit(std::vector<double>& left, std::vector<double>& right, double ceili
     std::vector<double> window(lookahead, 1.0);
     double windowSum = static_cast<double>(lookahead);
     double deepest = 1.0;
+    std::size_t busy = 0;
+    const double oneDb = dbToGain(-1.0);
     for (std::size_t i = 0; i < frames; ++i)
     {
         windowSum += gain[i] - window[i % lookahead];
         window[i % lookahead] = gain[i];
         const double smoothed = windowSum / lookahead;
         deepest = std::min(deepest, smoothed);
+        busy += smoothed < oneDb;
         left[i] *= smoothed;
         right[i] *= smoothed;
     }
-    return deepest;
+    return {deepest, frames ? static_cast<double>(busy) / frames : 0.0};
 }
 
 // Raised-cosine edges: silence at both ends of the file, so the loop point is continuous.
@@ -228,7 +236,7 @@ MixReport renderSong(const Score& score, StereoPcm& out)
         mixRight[i] = (dryRight + echoRight * DELAY_RETURN + wetRight * REVERB_RETURN) * edge;
     }
 
-    const double limiterGain = limit(mixLeft, mixRight, LIMITER_CEILING);
+    const LimiterReport limiter = limit(mixLeft, mixRight, LIMITER_CEILING);
     for (std::size_t i = 0; i < frames; ++i)
     {
         const double level = std::max(std::fabs(mixLeft[i]), std::fabs(mixRight[i]));
@@ -245,7 +253,7 @@ MixReport renderSong(const Score& score, StereoPcm& out)
         out.left[i] = static_cast<float>(mixLeft[i] * gain);
         out.right[i] = static_cast<float>(mixRight[i] * gain);
     }
-    MixReport report{peak, gain, peakTime, limiterGain, {}};
+    MixReport report{peak, gain, peakTime, limiter.deepest, limiter.busyFraction, {}};
     for (int b = 0; b < BUS_COUNT; ++b)
         report.busPeaks.emplace_back(BUS_NAMES[b], busPeaks[b]);
     return report;

@@ -25,6 +25,7 @@ struct MixReport
     double normalisedGain; // linear gain applied to reach TARGET_PEAK_DB
     double peakTime;       // seconds
     double limiterGain;    // deepest gain the limiter applied, linear
+    double limiterBusy;    // share of the time it turned the mix down by more than 1 dB
     std::vector<std::pair<const char*, double>> busPeaks; // each bus after its gain and fade, linear
 };
 
