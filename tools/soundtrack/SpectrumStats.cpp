@@ -27,10 +27,11 @@ struct SceneSpan
     double end;
 };
 
-// The picture's timeline, seconds from the start.
+// The picture's timeline, seconds from the start: the cameras' durations plus one 15 ms frame
+// for each camera change.
 const SceneSpan SCENES[] = {
-    {"1 titles", 0.0, 11.280},       {"2 spectrum", 11.280, 33.312}, {"3 greetings", 33.312, 52.842},
-    {"4 particles", 52.842, 62.842}, {"5 impulses", 62.842, 77.842}, {"6 world", 77.842, 102.842},
+    {"1 titles", 0.0, 11.340},       {"2 spectrum", 11.340, 33.432}, {"3 greetings", 33.432, 52.977},
+    {"4 particles", 52.977, 63.007}, {"5 impulses", 63.007, 78.022}, {"6 world", 78.022, 103.037},
 };
 
 struct FrameFigures
@@ -141,10 +142,10 @@ void printSpectrumTable(const std::vector<FrameFigures>& frames, const std::vect
 // picture when it often reads 0.05 (height 0.75) or more.
 void printGridBins(const std::vector<FrameFigures>& frames, const SceneSpan& scene)
 {
-    std::printf("\nscene %s, bins 0-15: mean / %% frames >= 0.05 / max\n", scene.name);
+    std::printf("\nscene %s, bins 0-15: mean / %% frames >= 0.05 / %% frames > 0.2 / max\n", scene.name);
     for (int bin = 0; bin < 16; ++bin)
     {
-        long count = 0, visible = 0;
+        long count = 0, visible = 0, loud = 0;
         double sum = 0.0, top = 0.0;
         for (const FrameFigures& f : frames)
         {
@@ -153,10 +154,11 @@ void printGridBins(const std::vector<FrameFigures>& frames, const SceneSpan& sce
             ++count;
             sum += f.bins[bin];
             visible += f.bins[bin] >= 0.05f;
+            loud += f.bins[bin] > IMPULSE_THRESHOLD;
             top = std::max(top, static_cast<double>(f.bins[bin]));
         }
-        std::printf("%s%d: %.3f / %.0f %% / %.2f", bin ? "; " : "", bin, count ? sum / count : 0.0,
-                    percent(visible, count), top);
+        std::printf("%s%d: %.3f / %.0f %% / %.0f %% / %.2f", bin ? "; " : "", bin, count ? sum / count : 0.0,
+                    percent(visible, count), percent(loud, count), top);
     }
     std::printf("\n");
 }
@@ -168,19 +170,31 @@ void printLevels(const Pcm& pcm)
     for (float s : pcm.samples)
         peak = std::max(peak, static_cast<double>(std::fabs(s)));
     std::printf("\nlength %.3f s, peak %.2f dBFS\n\n", static_cast<double>(frames) / pcm.rate, toDb(peak));
-    std::printf("| scene | peak dBFS | RMS dBFS |\n|---|---|---|\n");
+    // Width: level of the side signal (L - R) / 2 against the mid (L + R) / 2.
+    std::printf("| scene | peak dBFS | RMS dBFS | side/mid dB |\n|---|---|---|---|\n");
     for (const SceneSpan& scene : SCENES)
     {
         const std::size_t first = static_cast<std::size_t>(scene.start * pcm.rate);
         const std::size_t last = std::min(frames, static_cast<std::size_t>(scene.end * pcm.rate));
-        double scenePeak = 0.0, squares = 0.0;
+        double scenePeak = 0.0, squares = 0.0, mids = 0.0, sides = 0.0;
         for (std::size_t i = first * pcm.channels; i < last * pcm.channels; ++i)
         {
             scenePeak = std::max(scenePeak, static_cast<double>(std::fabs(pcm.samples[i])));
             squares += static_cast<double>(pcm.samples[i]) * pcm.samples[i];
         }
+        if (pcm.channels == 2)
+        {
+            for (std::size_t i = first; i < last; ++i)
+            {
+                const double mid = 0.5 * (pcm.samples[2 * i] + pcm.samples[2 * i + 1]);
+                const double side = 0.5 * (pcm.samples[2 * i] - pcm.samples[2 * i + 1]);
+                mids += mid * mid;
+                sides += side * side;
+            }
+        }
         const double rms = last > first ? std::sqrt(squares / ((last - first) * pcm.channels)) : 0.0;
-        std::printf("| %s | %.2f | %.2f |\n", scene.name, toDb(scenePeak), toDb(rms));
+        const double width = mids > 0.0 ? 10.0 * std::log10(sides / mids) : 0.0;
+        std::printf("| %s | %.2f | %.2f | %.1f |\n", scene.name, toDb(scenePeak), toDb(rms), width);
     }
     std::printf("\nloop point:");
     for (unsigned int c = 0; c < pcm.channels; ++c)
@@ -212,6 +226,7 @@ int main(int argc, char** argv)
     const std::vector<FrameFigures> frames = analyseFrames(left, pcm.rate);
     printSpectrumTable(frames, kicks);
     printGridBins(frames, SCENES[1]);
+    printGridBins(frames, SCENES[4]);
     printLevels(pcm);
     return 0;
 }

@@ -62,7 +62,7 @@ void kick(const NoteEvent& note, Random& random, NoteOutput& out)
         const double t = i / SAMPLE_RATE;
         const double hz = 46.0 + 120.0 * std::exp(-t / 0.03);
         phase += 2.0 * PI * hz / SAMPLE_RATE;
-        const double amplitude = std::min(1.0, t / 0.0015) * std::exp(-t / 0.16) * endRamp(t, length, 0.03);
+        const double amplitude = std::min(1.0, t / 0.0015) * std::exp(-t / 0.12) * endRamp(t, length, 0.03);
         const double body = std::tanh(drive * std::sin(phase) * amplitude) / std::tanh(drive);
         const double click = random.bipolar() * std::exp(-t / 0.0015) * 0.15;
         const double x = (body + click) * note.velocity;
@@ -176,7 +176,7 @@ void bass(const NoteEvent& note, NoteOutput& out)
         const double t = i / SAMPLE_RATE;
         const double raw = 0.6 * saw.saw(hz) + 0.4 * square.square(hz);
         const double cutoff = 150.0 + 1500.0 * note.velocity * std::exp(-t / 0.08);
-        const double x = filter.lowPass(raw, cutoff, 0.55) * envelope.at(t, note.length) * note.velocity * 0.55;
+        const double x = filter.lowPass(raw, cutoff, 0.55) * envelope.at(t, note.length) * note.velocity * 0.45;
         if (!out.add(i, x, x))
             return;
     }
@@ -243,7 +243,7 @@ void arp(const NoteEvent& note, const Score& score, NoteOutput& out)
         const double t = i / SAMPLE_RATE;
         const double raw = square.square(hz) + 0.5 * saw.saw(hz * 1.005);
         const double cutoff = 250.0 + score.arpCutoff.at(out.songTime(i)) * std::exp(-t / 0.06);
-        const double x = filter.lowPass(raw, cutoff, 0.55) * envelope.at(t, note.length) * note.velocity * 0.2;
+        const double x = filter.lowPass(raw, cutoff, 0.55) * envelope.at(t, note.length) * note.velocity * 0.3;
         if (!out.addPanned(i, x, note.pan))
             return;
     }
@@ -261,7 +261,7 @@ void bell(const NoteEvent& note, NoteOutput& out)
         const double t = i / SAMPLE_RATE;
         carrier += 2.0 * PI * hz / SAMPLE_RATE;
         modulator += 2.0 * PI * hz * 3.5 / SAMPLE_RATE;
-        const double index = 2.2 * std::exp(-t / 0.5);
+        const double index = 1.3 * std::exp(-t / 0.35);
         const double envelope = std::min(1.0, t / 0.002) * std::exp(-t / 1.3) * endRamp(t, length, 0.2);
         const double x = std::sin(carrier + index * std::sin(modulator)) * envelope * note.velocity * 0.25;
         if (!out.addPanned(i, x, note.pan))

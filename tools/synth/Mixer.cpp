@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace synth
 {
@@ -48,6 +49,9 @@ const double DELAY_SECONDS = 0.75 * SECONDS_PER_BEAT; // dotted eighth
 const double DELAY_FEEDBACK = 0.38;
 const double DELAY_RETURN = 0.6;
 const double DELAY_TO_REVERB = 0.3;
+const double LIMITER_CEILING = 1.1; // in units of the raw mix, where a lone kick peaks near 1
+const std::size_t LIMITER_LOOKAHEAD = 132; // 3 ms
+const double LIMITER_RELEASE = 0.08;      // seconds
 const double FADE_IN_SECONDS = 0.005;
 const double FADE_OUT_SECONDS = 1.0;
 
@@ -103,6 +107,65 @@ private:
     std::vector<double> kicks;
     std::size_t next = 0;
 };
+
+// Look-ahead peak limiter over the finished mix: the gain is at most what each sample needs to
+// stay under `ceiling`, taken as the minimum over the next LIMITER_LOOKAHEAD samples and then
+// averaged over as many, so it glides down before a peak instead of jumping, and recovers with
+// LIMITER_RELEASE. Only the stacked peaks (kick, clap and a chord on the same downbeat) touch it.
+struct LimiterReport
+{
+    double deepest;      // lowest gain applied, linear
+    double busyFraction; // share of the samples turned down by more than 1 dB
+};
+
+LimiterReport limit(std::vector<double>& left, std::vector<double>& right, double ceiling)
+{
+    const std::size_t frames = left.size();
+    const std::size_t lookahead = LIMITER_LOOKAHEAD;
+    std::vector<double> need(frames);
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        const double level = std::max(std::fabs(left[i]), std::fabs(right[i]));
+        need[i] = level > ceiling ? ceiling / level : 1.0;
+    }
+    const double release = 1.0 - std::exp(-1.0 / (LIMITER_RELEASE * SAMPLE_RATE));
+    std::vector<double> gain(frames);
+    std::deque<std::size_t> candidates; // indices into need, their values increasing: front is the minimum
+    const auto admit = [&](std::size_t index) {
+        while (!candidates.empty() && need[candidates.back()] >= need[index])
+            candidates.pop_back();
+        candidates.push_back(index);
+    };
+    for (std::size_t i = 0; i + 1 < lookahead && i < frames; ++i)
+        admit(i);
+    double held = 1.0;
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        // Window [i, i + lookahead): take in its newest sample, drop those that left.
+        if (i + lookahead - 1 < frames)
+            admit(i + lookahead - 1);
+        while (candidates.front() < i)
+            candidates.pop_front();
+        held = std::min(need[candidates.front()], held + (1.0 - held) * release);
+        gain[i] = held;
+    }
+    std::vector<double> window(lookahead, 1.0);
+    double windowSum = static_cast<double>(lookahead);
+    double deepest = 1.0;
+    std::size_t busy = 0;
+    const double oneDb = dbToGain(-1.0);
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        windowSum += gain[i] - window[i % lookahead];
+        window[i % lookahead] = gain[i];
+        const double smoothed = windowSum / lookahead;
+        deepest = std::min(deepest, smoothed);
+        busy += smoothed < oneDb;
+        left[i] *= smoothed;
+        right[i] *= smoothed;
+    }
+    return {deepest, frames ? static_cast<double>(busy) / frames : 0.0};
+}
 
 // Raised-cosine edges: silence at both ends of the file, so the loop point is continuous.
 double edgeGain(double t, double length)
@@ -171,11 +234,16 @@ MixReport renderSong(const Score& score, StereoPcm& out)
         const double edge = edgeGain(t, RENDER_LENGTH);
         mixLeft[i] = (dryLeft + echoLeft * DELAY_RETURN + wetLeft * REVERB_RETURN) * edge;
         mixRight[i] = (dryRight + echoRight * DELAY_RETURN + wetRight * REVERB_RETURN) * edge;
+    }
+
+    const LimiterReport limiter = limit(mixLeft, mixRight, LIMITER_CEILING);
+    for (std::size_t i = 0; i < frames; ++i)
+    {
         const double level = std::max(std::fabs(mixLeft[i]), std::fabs(mixRight[i]));
         if (level > peak)
         {
             peak = level;
-            peakTime = t;
+            peakTime = i / SAMPLE_RATE;
         }
     }
 
@@ -185,7 +253,7 @@ MixReport renderSong(const Score& score, StereoPcm& out)
         out.left[i] = static_cast<float>(mixLeft[i] * gain);
         out.right[i] = static_cast<float>(mixRight[i] * gain);
     }
-    MixReport report{peak, gain, peakTime, {}};
+    MixReport report{peak, gain, peakTime, limiter.deepest, limiter.busyFraction, {}};
     for (int b = 0; b < BUS_COUNT; ++b)
         report.busPeaks.emplace_back(BUS_NAMES[b], busPeaks[b]);
     return report;

@@ -21,9 +21,11 @@ struct StereoPcm
 
 struct MixReport
 {
-    double rawPeak;        // before normalisation, linear
+    double rawPeak;        // after the limiter, before normalisation, linear
     double normalisedGain; // linear gain applied to reach TARGET_PEAK_DB
     double peakTime;       // seconds
+    double limiterGain;    // deepest gain the limiter applied, linear
+    double limiterBusy;    // share of the time it turned the mix down by more than 1 dB
     std::vector<std::pair<const char*, double>> busPeaks; // each bus after its gain and fade, linear
 };
 

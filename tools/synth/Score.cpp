@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <string>
 
 namespace synth
 {
@@ -291,8 +290,8 @@ Score composeScore()
     const double grooveStart = beatTime(INTRO_BEAT_START);
     const double breakdownStart = beatTime(-39);
     score.padCutoff = Curve({{0.0, 250.0},
-                             {grooveStart, 1400.0},
-                             {breakdownStart - 0.01, 1900.0},
+                             {grooveStart, 1800.0},
+                             {breakdownStart - 0.01, 2400.0},
                              {breakdownStart, 500.0},
                              {beatTime(-4), 3500.0},
                              {beatTime(0) - 0.01, 3500.0},
@@ -300,8 +299,8 @@ Score composeScore()
                              {beatTime(20), 2200.0},
                              {beatTime(50), 1000.0},
                              {beatTime(66), 3000.0}});
-    score.arpCutoff = Curve({{beatTime(-67), 1000.0},
-                             {beatTime(-39), 1400.0},
+    score.arpCutoff = Curve({{beatTime(-67), 1800.0},
+                             {beatTime(-39), 2400.0},
                              {beatTime(-20), 400.0},
                              {beatTime(-4), 2600.0},
                              {beatTime(0), 2200.0},

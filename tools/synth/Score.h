@@ -3,7 +3,10 @@
 // the mixer follows.
 //
 // 120 BPM puts a 4/4 bar at 2 s, so the 10 s, 15 s and 25 s scenes after the drop are whole
-// (or half) bars; beat 0 is the drop at 52.84 s and the earlier sections count back from it.
+// (or half) bars; beat 0 is the drop and the earlier sections count back from it. The picture's
+// scenes start one frame late per camera (about 11.34, 33.43, 52.98, 63.01 and 78.02 s): the
+// grid sits a few tens of milliseconds ahead of them, which the sound device's own latency
+// takes back.
 #ifndef VURKEL_SYNTH_SCORE_H
 #define VURKEL_SYNTH_SCORE_H
 
@@ -14,17 +17,18 @@
 namespace synth
 {
 constexpr double SECONDS_PER_BEAT = 0.5;
-constexpr double DROP_TIME = 52.84;
-// The picture stops here; the fade-out reaches silence at the same moment.
-constexpr double END_OF_PIECE = 102.84;
-// Rendered length: the echo and reverb tails die out, then the file ends in silence so that
-// looping it back to the (silent) start does not click.
-constexpr double RENDER_LENGTH = 106.0;
+constexpr double DROP_TIME = 52.96;
 
-inline double beatTime(double beat)
+constexpr double beatTime(double beat)
 {
     return DROP_TIME + beat * SECONDS_PER_BEAT;
 }
+
+// The picture stops about here; the fade-out reaches silence at the same moment.
+constexpr double END_OF_PIECE = beatTime(100);
+// Rendered length: the echo and reverb tails die out, then the file ends in silence so that
+// looping it back to the (silent) start does not click.
+constexpr double RENDER_LENGTH = 106.0;
 
 enum class Instrument
 {

@@ -24,7 +24,9 @@ int main(int argc, char** argv)
     std::printf("%s: %zu notes, %.2f s, mix peak %.2f dBFS before normalisation, gain %.2f dB\n", argv[1],
                 score.notes.size(), pcm.left.size() / synth::SAMPLE_RATE, 20.0 * std::log10(report.rawPeak),
                 20.0 * std::log10(report.normalisedGain));
-    std::printf("mix peak at %.3f s; bus peaks (dBFS before normalisation):", report.peakTime);
+    std::printf("mix peak at %.3f s; limiter down to %.1f dB, more than 1 dB on %.2f %% of the samples\n",
+                report.peakTime, 20.0 * std::log10(report.limiterGain), 100.0 * report.limiterBusy);
+    std::printf("bus peaks (dBFS before normalisation):");
     for (const auto& bus : report.busPeaks)
         std::printf(" %s %.1f", bus.first, 20.0 * std::log10(bus.second));
     std::printf("\n");
