@@ -30,6 +30,16 @@ extern const Colour4 particlePalette[6];
 void beginParticleBlending();
 void endParticleBlending();
 
+// Draws each system of a list of owning pointers, in order, between the two calls above.
+template <typename Systems>
+void drawParticleSystems(const Systems& systems)
+{
+    beginParticleBlending();
+    for (const auto& pSystem : systems)
+        pSystem->draw();
+    endParticleBlending();
+}
+
 // Draws `count` GL points from interleaved arrays; leaves the point size set.
 void drawParticlePoints(const float* positions, const float* colours, int stride, unsigned int count,
                         float pointSize);
