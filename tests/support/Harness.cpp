@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -305,6 +306,31 @@ const std::string& Demo::display() const
     return displayName;
 }
 
+namespace
+{
+// Next number of a PPM header, skipping white space and # comments.
+bool ppmNumber(FILE* in, int& value)
+{
+    int c = std::fgetc(in);
+    while (c != EOF && (std::isspace(c) || c == '#'))
+    {
+        if (c == '#')
+            while (c != EOF && c != '\n')
+                c = std::fgetc(in);
+        c = std::fgetc(in);
+    }
+    if (c == EOF || !std::isdigit(c))
+        return false;
+    value = 0;
+    while (c != EOF && std::isdigit(c))
+    {
+        value = value * 10 + (c - '0');
+        c = std::fgetc(in);
+    }
+    return true; // the single white-space byte after the number is consumed
+}
+}
+
 std::vector<unsigned char> readPngRgb(const fs::path& png, int& width, int& height)
 {
     width = height = 0;
@@ -314,13 +340,15 @@ std::vector<unsigned char> readPngRgb(const fs::path& png, int& width, int& heig
         return {};
     int maxValue = 0;
     std::vector<unsigned char> rgb;
-    if (std::fscanf(pipe, "P6 %d %d %d", &width, &height, &maxValue) == 3 && maxValue == 255)
+    if (std::fgetc(pipe) == 'P' && std::fgetc(pipe) == '6' && ppmNumber(pipe, width) && ppmNumber(pipe, height) &&
+        ppmNumber(pipe, maxValue) && maxValue == 255)
     {
-        std::fgetc(pipe);
         rgb.resize(static_cast<std::size_t>(width) * height * 3);
         if (std::fread(rgb.data(), 1, rgb.size(), pipe) != rgb.size())
             rgb.clear();
     }
+    if (rgb.empty())
+        width = height = 0;
     pclose(pipe);
     return rgb;
 }
