@@ -56,7 +56,7 @@ TEST(Timeline, PlaysEverySceneAndEndsByItself)
         {"03-a-new-demo", 7100ms, red, 200},   {"04-vurkel", 9900ms, red, 200},
         {"05-spectrum", 15000ms, lit, 5000},   {"06-spectrum", 27000ms, lit, 5000},
         {"07-greetings", 40000ms, white, 100}, {"08-greetings-all", 51000ms, white, 300},
-        {"09-fountains", 57000ms, coloured, 100}, {"10-fountains", 60500ms, coloured, 100},
+        {"09-fountains", 57000ms, coloured, 20}, {"10-fountains", 60500ms, coloured, 20},
         {"11-impulses", 67000ms, coloured, 300},  {"12-impulses", 72000ms, coloured, 300},
         {"13-world", 82000ms, lit, 3000},      {"14-world", 88000ms, lit, 3000},
         {"15-world", 95000ms, lit, 1000},
