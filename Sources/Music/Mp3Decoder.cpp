@@ -2,10 +2,26 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 
+// A whole track decodes in one pass in about 2 s of CPU per 1000 s of music. When the file
+// announces its length (the encoder's Info tag), the track is cut into a few parts decoded side
+// by side, each on its own decoder seeking to its first sample and writing straight into its
+// slice of the result. libmpg123 decodes a few frames before the seek point to refill the bit
+// reservoir and the filter banks, so the parts join sample for sample as one pass would.
 namespace
 {
+constexpr unsigned int MAX_PARTS = 4;
+constexpr unsigned int MIN_PART_SECONDS = 5;
+// The announced length comes from the file itself: it is trusted for allocating ahead only up to
+// half an hour, so that a forged header cannot ask for gigabytes before a frame is decoded.
+constexpr off_t ANNOUNCED_LIMIT = 48000 * 60 * 30;
+
 struct HandleCloser
 {
     void operator()(mpg123_handle* handle) const
@@ -22,57 +38,198 @@ bool fail(Pcm& out, std::string& error, const std::string& reason)
     error = reason;
     return false;
 }
+
+// Float output at the file's own rate and channel count.
+Handle openDecoder(const std::string& path, std::string& error)
+{
+    int result = MPG123_OK;
+    Handle handle(mpg123_new(nullptr, &result));
+    if (!handle)
+    {
+        error = std::string("Cannot start the MP3 decoder: ") + mpg123_plain_strerror(result);
+        return nullptr;
+    }
+    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    mpg123_format_none(handle.get());
+    for (long rate : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
+        mpg123_format(handle.get(), rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    errno = 0;
+    if (mpg123_open(handle.get(), path.c_str()) != MPG123_OK)
+    {
+        // The system's reason ("No such file or directory") reads better than the decoder's code.
+        const std::string reason = errno != 0 ? std::strerror(errno) : mpg123_strerror(handle.get());
+        error = "Cannot open '" + path + "': " + reason;
+        return nullptr;
+    }
+    return handle;
+}
+
+// Decodes up to `frames` frames into `out`; `got` says how many came before the end of the file.
+bool readFrames(mpg123_handle* handle, const std::string& path, long rate, int channels,
+                float* out, std::size_t frames, std::size_t& got, std::string& error)
+{
+    const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(channels);
+    got = 0;
+    while (got < frames)
+    {
+        std::size_t done = 0;
+        const int result = mpg123_read(handle, reinterpret_cast<unsigned char*>(out + got * channels),
+                                       (frames - got) * frameBytes, &done);
+        got += done / frameBytes;
+        if (result == MPG123_DONE)
+            return true;
+        if (result == MPG123_NEW_FORMAT)
+        {
+            // The samples are one interleaved run: a stream that changes its shape midway
+            // cannot be stored in it.
+            long newRate = 0;
+            int newChannels = 0;
+            int encoding = 0;
+            mpg123_getformat(handle, &newRate, &newChannels, &encoding);
+            if (newRate != rate || newChannels != channels)
+            {
+                error = "'" + path + "' changes its sample format midway";
+                return false;
+            }
+            continue;
+        }
+        if (result != MPG123_OK)
+        {
+            error = "Cannot decode '" + path + "': " + mpg123_strerror(handle);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Frames [first, last) of the file into `out` (which holds the whole track), on a decoder of its own.
+struct Part
+{
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::size_t got = 0;
+    bool ok = false;
+    std::string error;
+
+    void decode(const std::string& path, long rate, int channels, float* out)
+    {
+        Handle handle = openDecoder(path, error);
+        if (!handle)
+            return;
+        long partRate = 0;
+        int partChannels = 0;
+        int encoding = 0;
+        if (mpg123_getformat(handle.get(), &partRate, &partChannels, &encoding) != MPG123_OK ||
+            partRate != rate || partChannels != channels)
+        {
+            error = "'" + path + "' is not an MP3 file";
+            return;
+        }
+        if (first > 0 && mpg123_seek(handle.get(), static_cast<off_t>(first), SEEK_SET) != static_cast<off_t>(first))
+        {
+            error = "'" + path + "' is truncated";
+            return;
+        }
+        ok = readFrames(handle.get(), path, rate, channels, out + first * channels, last - first, got, error);
+    }
+};
+
+bool decodeInParts(const std::string& path, long rate, int channels, std::size_t frames,
+                   unsigned int partCount, Pcm& out, std::string& error)
+{
+    out.samples.resize(frames * channels);
+    std::vector<Part> parts(partCount);
+    for (unsigned int k = 0; k < partCount; ++k)
+    {
+        parts[k].first = frames * k / partCount;
+        parts[k].last = frames * (k + 1) / partCount;
+    }
+    float* samples = out.samples.data();
+    std::vector<std::thread> helpers;
+    for (unsigned int k = 1; k < partCount; ++k)
+    {
+        try
+        {
+            helpers.emplace_back([&, k] { parts[k].decode(path, rate, channels, samples); });
+        }
+        catch (const std::system_error&)
+        {
+            parts[k].decode(path, rate, channels, samples); // no thread to spare: decode it here
+        }
+    }
+    parts[0].decode(path, rate, channels, samples);
+    for (std::thread& helper : helpers)
+        helper.join();
+
+    for (const Part& part : parts)
+    {
+        if (!part.ok)
+            return fail(out, error, part.error);
+        if (part.got < part.last - part.first)
+            return fail(out, error, "'" + path + "' is truncated");
+    }
+    return true;
+}
+
+bool decodeInOnePass(mpg123_handle* handle, const std::string& path, long rate, int channels,
+                     off_t announced, Pcm& out, std::string& error)
+{
+    if (announced > 0)
+        out.samples.reserve(static_cast<std::size_t>(std::min(announced, ANNOUNCED_LIMIT)) * channels);
+
+    const std::size_t chunkFrames = 1 << 16;
+    std::size_t total = 0;
+    for (;;)
+    {
+        out.samples.resize((total + chunkFrames) * channels);
+        std::size_t got = 0;
+        if (!readFrames(handle, path, rate, channels, out.samples.data() + total * channels, chunkFrames, got, error))
+            return fail(out, error, error);
+        total += got;
+        if (got < chunkFrames)
+            break;
+    }
+    out.samples.resize(total * channels);
+    if (announced > 0 && static_cast<off_t>(total) < announced)
+        return fail(out, error, "'" + path + "' is truncated");
+    return true;
+}
 }
 
 bool decodeMp3File(const std::string& path, Pcm& out, std::string& error)
 {
     out = Pcm();
-    int result = MPG123_OK;
-    Handle handle(mpg123_new(nullptr, &result));
+    Handle handle = openDecoder(path, error);
     if (!handle)
-        return fail(out, error, std::string("cannot start the MP3 decoder: ") + mpg123_plain_strerror(result));
-    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-    // Always float output; rate and channel count are the file's own.
-    mpg123_format_none(handle.get());
-    for (long rate : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
-        mpg123_format(handle.get(), rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-
-    if (mpg123_open(handle.get(), path.c_str()) != MPG123_OK)
-        return fail(out, error, "cannot open '" + path + "': " + mpg123_strerror(handle.get()));
+        return fail(out, error, error);
 
     long rate = 0;
     int channels = 0;
     int encoding = 0;
     if (mpg123_getformat(handle.get(), &rate, &channels, &encoding) != MPG123_OK || channels < 1)
         return fail(out, error, "'" + path + "' is not an MP3 file");
+    out.rate = static_cast<unsigned int>(rate);
+    out.channels = static_cast<unsigned int>(channels);
 
     const off_t announced = mpg123_length(handle.get());
-    if (announced > 0)
-        out.samples.reserve(static_cast<std::size_t>(announced) * channels);
+    const unsigned int cores = std::max(1u, std::thread::hardware_concurrency());
+    const off_t partFrames = static_cast<off_t>(MIN_PART_SECONDS) * rate;
+    const unsigned int partCount =
+        announced > 0 && announced <= ANNOUNCED_LIMIT ? static_cast<unsigned int>(std::min<off_t>({announced / partFrames, MAX_PARTS, cores})) : 0;
 
-    std::vector<unsigned char> buffer(mpg123_outblock(handle.get()));
-    for (;;)
+    bool decoded = false;
+    if (partCount >= 2)
     {
-        std::size_t done = 0;
-        result = mpg123_read(handle.get(), buffer.data(), buffer.size(), &done);
-        const float* decoded = reinterpret_cast<const float*>(buffer.data());
-        out.samples.insert(out.samples.end(), decoded, decoded + done / sizeof(float));
-        if (result == MPG123_DONE)
-            break;
-        if (result == MPG123_NEW_FORMAT)
-        {
-            mpg123_getformat(handle.get(), &rate, &channels, &encoding);
-            continue;
-        }
-        if (result != MPG123_OK)
-            return fail(out, error, "cannot decode '" + path + "': " + mpg123_strerror(handle.get()));
+        handle.reset(); // each part opens its own decoder
+        decoded = decodeInParts(path, rate, channels, static_cast<std::size_t>(announced), partCount, out, error);
     }
-
+    else
+        decoded = decodeInOnePass(handle.get(), path, rate, channels, announced, out, error);
+    if (!decoded)
+        return false;
     out.rate = static_cast<unsigned int>(rate);
     out.channels = static_cast<unsigned int>(channels);
     if (out.frames() == 0)
         return fail(out, error, "'" + path + "' holds no audio");
-    if (announced > 0 && static_cast<off_t>(out.frames()) < announced)
-        return fail(out, error, "'" + path + "' is truncated");
     return true;
 }

@@ -19,7 +19,8 @@ struct Pcm
     }
 };
 
-// Decodes `path` whole. On failure returns false, leaves `out` empty and puts a short readable
+// Decodes `path` whole (a long file on a few threads at once; the samples are the same). Safe to
+// call from several threads on different Pcm objects. On failure returns false, leaves `out` empty and puts a short readable
 // reason into `error` (file missing, not an MP3, truncated).
 bool decodeMp3File(const std::string& path, Pcm& out, std::string& error);
 

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <new>
 
@@ -20,6 +21,15 @@ void takeFramebufferBindingFromSdl()
     if (bind)
         glBindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(bind);
 }
+
+// Without any display SDL would fall back to its text-mode drivers, which cannot give an OpenGL
+// context and paint the terminal before failing. Ask for X11 then, so that the failure is clean;
+// a driver the user chose is left alone.
+void avoidTextModeVideo()
+{
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "x11", 0);
+}
 }
 
 std::uint32_t frameDelay(std::uint32_t lastFrameTime, std::uint32_t now)
@@ -34,6 +44,7 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
 {
     if (apis & EAPI_SDL)
     {
+        avoidTextModeVideo();
         Uint32 flags = SDL_INIT_VIDEO;
         if (apis & EAPI_SDL_Mixer)
             flags |= SDL_INIT_AUDIO;

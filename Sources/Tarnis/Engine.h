@@ -45,7 +45,7 @@ public:
     // Milliseconds since SDL started: the time base of the timeline.
     unsigned int getTime();
 
-    static const unsigned int FRAME_MS = 15;
+    static constexpr unsigned int FRAME_MS = 15;
 
 private:
     EngineAPI apis;

@@ -20,6 +20,10 @@ public:
     unsigned int getUnsigned(const std::string& settingName, unsigned int defaultValue,
                              unsigned int minimum = 0) const;
 
+    // The value truncated toward zero when it fits an int; otherwise one line on stderr and
+    // defaultValue.
+    int getInteger(const std::string& settingName, int defaultValue) const;
+
     const std::map<std::string, float>& getAll() const { return settings; }
 
 private:

@@ -9,27 +9,27 @@ class Input;
 class InputManager
 {
 public:
-    static const int AD_NONE = 0;
-    static const int AD_UP = 1;
-    static const int AD_RIGHT = 2;
-    static const int AD_UPRIGHT = 3;
-    static const int AD_DOWN = 4;
-    static const int AD_RIGHTDOWN = 6;
-    static const int AD_LEFT = 8;
-    static const int AD_LEFTUP = 9;
-    static const int AD_DOWNLEFT = 12;
+    static constexpr int AD_NONE = 0;
+    static constexpr int AD_UP = 1;
+    static constexpr int AD_RIGHT = 2;
+    static constexpr int AD_UPRIGHT = 3;
+    static constexpr int AD_DOWN = 4;
+    static constexpr int AD_RIGHTDOWN = 6;
+    static constexpr int AD_LEFT = 8;
+    static constexpr int AD_LEFTUP = 9;
+    static constexpr int AD_DOWNLEFT = 12;
 
-    static const int INPUT_NONE = 0;
-    static const int INPUT_A = 1;
-    static const int INPUT_B = 2;
-    static const int INPUT_X = 4;
-    static const int INPUT_Y = 8;
-    static const int INPUT_L = 16;
-    static const int INPUT_R = 32;
-    static const int INPUT_START = 64;
-    static const int INPUT_SELECT = 128;
-    static const int INPUT_VOLUMEUP = 256;
-    static const int INPUT_VOLUMEDOWN = 512;
+    static constexpr int INPUT_NONE = 0;
+    static constexpr int INPUT_A = 1;
+    static constexpr int INPUT_B = 2;
+    static constexpr int INPUT_X = 4;
+    static constexpr int INPUT_Y = 8;
+    static constexpr int INPUT_L = 16;
+    static constexpr int INPUT_R = 32;
+    static constexpr int INPUT_START = 64;
+    static constexpr int INPUT_SELECT = 128;
+    static constexpr int INPUT_VOLUMEUP = 256;
+    static constexpr int INPUT_VOLUMEDOWN = 512;
 
     InputManager() = default;
     ~InputManager();

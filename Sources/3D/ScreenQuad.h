@@ -1,0 +1,20 @@
+// Draws a texture over the whole viewport of a window: the glow passes run their blur programs
+// through it. Whatever program is enabled decides what the quad's pixels become.
+//
+// Leaves behind: both matrices as they were (modelview current), the viewport on the whole
+// window, depth test on and 2D texturing off whatever they were before, no texture bound.
+// Blending and the enabled program are not touched.
+#ifndef VURKEL_3D_SCREENQUAD_H
+#define VURKEL_3D_SCREENQUAD_H
+
+class Texture;
+class Window;
+
+class ScreenQuad
+{
+public:
+    // Bottom-left texel at the bottom-left corner; the quad carries the current colour.
+    static void draw(const Texture& t, const Window& w);
+};
+
+#endif

@@ -1,0 +1,179 @@
+#include "3D/Shader.h"
+
+#include "Utils/GLUtils.h"
+
+#include <climits>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+namespace
+{
+struct FreeDeleter
+{
+    void operator()(char* p) const { std::free(p); }
+};
+typedef std::unique_ptr<char, FreeDeleter> Source;
+
+// The French texts go out byte for byte in ISO-8859-1 (0xE9 is e acute).
+const char* const OPEN_FAILURE = "Erreur d'ouverture du fichier: '";
+const char* const SOURCE_ALLOCATION_FAILURE =
+    "Erreur d'allocation de la m\xE9moire pour y placer le contenu du fichier\n";
+const char* const LOG_ALLOCATION_FAILURE =
+    "Erreur d'allocation de m\xE9moire pour le log de la compilation du programme\n";
+const char* const LINK_FAILURE_FORMAT = "Erreur lors du liage du shader:\n%s";
+}
+
+Shader::Shader(const std::string& vertexShaderFileName, const std::string& pixelShaderFile)
+{
+    vsid = static_cast<GLint>(glCreateShader(GL_VERTEX_SHADER));
+    psid = static_cast<GLint>(glCreateShader(GL_FRAGMENT_SHADER));
+    try
+    {
+        GLUtils::checkError("glCreateShader");
+
+        // Both files are read before either failure is acted on.
+        const Source vertexSource(readFile(vertexShaderFileName));
+        const Source pixelSource(readFile(pixelShaderFile));
+        if (!vertexSource || !pixelSource)
+            throw ShaderException("Fail to read shaders");
+
+        const char* vertexText = vertexSource.get();
+        const char* pixelText = pixelSource.get();
+        const GLint vertexLength = static_cast<GLint>(std::char_traits<char>::length(vertexText));
+        const GLint pixelLength = static_cast<GLint>(std::char_traits<char>::length(pixelText));
+        glShaderSource(vsid, 1, &vertexText, &vertexLength);
+        glShaderSource(psid, 1, &pixelText, &pixelLength);
+        glCompileShader(vsid);
+        glCompileShader(psid);
+
+        // The fragment shader's log is only looked at once the vertex shader compiled.
+        if (!checkShaderCompilation(vertexShaderFileName, vsid) ||
+            !checkShaderCompilation(pixelShaderFile, psid))
+            throw ShaderCreationException();
+
+        linkProgram(vertexShaderFileName, pixelShaderFile);
+    }
+    catch (...)
+    {
+        // The destructor will not run for a half-built program.
+        release();
+        throw;
+    }
+}
+
+Shader::~Shader()
+{
+    release();
+}
+
+void Shader::enable()
+{
+    glUseProgram(pgid);
+}
+
+void Shader::disable()
+{
+    glUseProgram(0);
+}
+
+void Shader::linkProgram(const std::string& vertexShaderFileName, const std::string& pixelShaderFile)
+{
+    pgid = static_cast<GLint>(glCreateProgram());
+    glAttachShader(pgid, vsid);
+    glAttachShader(pgid, psid);
+    glLinkProgram(pgid);
+
+    GLint status = GL_FALSE;
+    glGetProgramiv(pgid, GL_LINK_STATUS, &status);
+    if (status == GL_TRUE)
+        return;
+
+    GLint logLength = 0;
+    glGetProgramiv(pgid, GL_INFO_LOG_LENGTH, &logLength);
+    // One byte more than announced, so an empty or unterminated log is still a string.
+    const std::size_t bufferSize = logLength > 0 ? static_cast<std::size_t>(logLength) + 1 : 1;
+    const Source log(static_cast<char*>(std::calloc(bufferSize, 1)));
+    if (!log)
+    {
+        std::cerr << LOG_ALLOCATION_FAILURE << std::flush;
+        throw ShaderException("Fail to allocate memory for linker log");
+    }
+    glGetProgramInfoLog(pgid, static_cast<GLsizei>(bufferSize - 1), nullptr, log.get());
+    std::fprintf(stderr, LINK_FAILURE_FORMAT, log.get());
+    std::fflush(stderr);
+    throw ShaderLoadingException(vertexShaderFileName + " " + pixelShaderFile + " Linking");
+}
+
+void Shader::release()
+{
+    glUseProgram(0);
+    if (pgid)
+    {
+        glDetachShader(pgid, psid);
+        glDetachShader(pgid, vsid);
+        glDeleteProgram(pgid);
+    }
+    glDeleteShader(psid);
+    glDeleteShader(vsid);
+    pgid = psid = vsid = 0;
+}
+
+unsigned int Shader::getFileSize(FILE* pFile)
+{
+    if (std::fseek(pFile, 0, SEEK_END) != 0)
+        return UINT_MAX;
+    const long size = std::ftell(pFile);
+    std::fseek(pFile, 0, SEEK_SET);
+    // A position that cannot be taken (a folder, a pipe) is no size either.
+    if (size < 0 || static_cast<unsigned long>(size) >= UINT_MAX)
+        return UINT_MAX;
+    return static_cast<unsigned int>(size);
+}
+
+char* Shader::readFile(const std::string& fileName)
+{
+    FILE* pFile = std::fopen(fileName.c_str(), "r");
+    if (!pFile)
+    {
+        std::cerr << OPEN_FAILURE << fileName << "'" << std::endl;
+        return nullptr;
+    }
+    const unsigned int size = getFileSize(pFile);
+    if (size == UINT_MAX)
+    {
+        std::fclose(pFile);
+        std::cerr << OPEN_FAILURE << fileName << "'" << std::endl;
+        return nullptr;
+    }
+    char* buffer = static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1));
+    if (!buffer)
+    {
+        std::fclose(pFile);
+        std::cerr << SOURCE_ALLOCATION_FAILURE << std::endl;
+        return nullptr;
+    }
+    // The file may have shrunk since its size was taken: end the text where reading ended.
+    const std::size_t read = std::fread(buffer, 1, size, pFile);
+    buffer[read] = '\0';
+    std::fclose(pFile);
+    return buffer;
+}
+
+bool Shader::checkShaderCompilation(const std::string& shaderName, GLuint shaderID)
+{
+    GLint status = GL_FALSE;
+    glGetShaderiv(shaderID, GL_COMPILE_STATUS, &status);
+    if (status == GL_TRUE)
+        return true;
+
+    GLint logLength = 0;
+    glGetShaderiv(shaderID, GL_INFO_LOG_LENGTH, &logLength);
+    const std::size_t bufferSize = logLength > 0 ? static_cast<std::size_t>(logLength) + 1 : 1;
+    std::string log(bufferSize, '\0');
+    glGetShaderInfoLog(shaderID, static_cast<GLsizei>(bufferSize - 1), nullptr, &log[0]);
+    log.resize(std::char_traits<char>::length(log.c_str()));
+    // Says "link" although it is the compile check: the wording is the one users know.
+    std::cout << "Fail to link the shader '" << shaderName << "': " << log << std::endl;
+    return false;
+}

@@ -1,0 +1,291 @@
+#include "Music/Music.h"
+
+#include "Music/Mp3Decoder.h"
+#include "Music/Playback.h"
+#include "Music/SpectrumAnalyser.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <iostream>
+#include <new>
+
+namespace
+{
+constexpr int OUTPUT_RATE = 44100;
+constexpr int OUTPUT_CHANNELS = 2;
+// 512 frames is 11.6 ms at 44.1 kHz. The spectrum is taken over the latest 1024 samples handed
+// to the device, whose triangle window weighs most the sample 512 frames before the newest; the
+// device holds one to two buffers before they are heard, so the moment the spectrum stands for
+// lies within one buffer (under one 15 ms frame) of the sound heard. No timing estimate needed.
+constexpr Uint16 OUTPUT_BUFFER_FRAMES = 512;
+constexpr unsigned int NAME_SIZE = 50;
+
+void report(const std::string& text)
+{
+    std::cerr << text << std::endl;
+}
+
+// The device always plays 44.1 kHz stereo; a file of another shape is converted once at load.
+// Linear interpolation is enough for the odd file: the demo's own music already has this shape.
+std::vector<float> toOutputShape(const Pcm& pcm)
+{
+    const std::size_t inFrames = pcm.frames();
+    const unsigned int channels = pcm.channels;
+    auto sampleAt = [&](std::size_t frame, unsigned int side) {
+        return pcm.samples[frame * channels + (channels > 1 ? side : 0)];
+    };
+    std::vector<float> out;
+    if (pcm.rate == static_cast<unsigned int>(OUTPUT_RATE))
+    {
+        out.resize(inFrames * 2);
+        for (std::size_t f = 0; f < inFrames; ++f)
+            for (unsigned int side = 0; side < 2; ++side)
+                out[2 * f + side] = sampleAt(f, side);
+        return out;
+    }
+    const std::size_t outFrames =
+        static_cast<std::size_t>(static_cast<unsigned long long>(inFrames) * OUTPUT_RATE / pcm.rate);
+    out.resize(outFrames * 2);
+    const double step = static_cast<double>(pcm.rate) / OUTPUT_RATE;
+    for (std::size_t f = 0; f < outFrames; ++f)
+    {
+        const double at = f * step;
+        const std::size_t before = std::min(static_cast<std::size_t>(at), inFrames - 1);
+        const std::size_t after = std::min(before + 1, inFrames - 1);
+        const float weight = static_cast<float>(at - before);
+        for (unsigned int side = 0; side < 2; ++side)
+            out[2 * f + side] = sampleAt(before, side) * (1.0f - weight) + sampleAt(after, side) * weight;
+    }
+    return out;
+}
+
+std::string baseName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}
+
+struct Music::System
+{
+    bool startedAudioSubsystem = false; // only then does closing it belong to us
+};
+
+struct Music::Sound
+{
+    std::vector<float> stereo; // output shape: interleaved 44.1 kHz stereo
+    unsigned int msLength = 0; // of the file as decoded, before any conversion
+    std::string name;
+};
+
+// Made with the device, because the device's callback mixes from it from the first buffer on;
+// it carries music from the first play() on.
+struct Music::Channel
+{
+    Playback playback;
+    SpectrumAnalyser analyser;
+    std::array<float, SpectrumAnalyser::WINDOW_SIZE> window{};
+
+    static void fill(void* userdata, Uint8* stream, int length)
+    {
+        auto* self = static_cast<Channel*>(userdata);
+        self->playback.mix(reinterpret_cast<std::int16_t*>(stream),
+                           static_cast<std::size_t>(length) / (OUTPUT_CHANNELS * sizeof(std::int16_t)));
+    }
+};
+
+Music::Music()
+{
+    std::cout << "Music created" << std::endl;
+}
+
+Music::~Music()
+{
+    if (sound)
+    {
+        if (system)
+        {
+            SDL_LockAudio();
+            channel->playback.setTrack(nullptr, 0);
+            SDL_UnlockAudio();
+        }
+        sound.reset();
+    }
+    if (system)
+    {
+        // Waits for the audio thread to finish: after this nothing reads the channel.
+        SDL_CloseAudio();
+        if (system->startedAudioSubsystem)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        system.reset();
+    }
+    channel.reset();
+    std::cout << "Music deleted" << std::endl;
+}
+
+bool Music::create()
+{
+    if (system)
+        return true;
+    const bool audioWasUp = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    if (!audioWasUp && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
+        report(std::string("Cannot start the audio output: ") + SDL_GetError());
+        return false;
+    }
+    auto newChannel = std::make_unique<Channel>();
+    SDL_AudioSpec wanted;
+    std::memset(&wanted, 0, sizeof(wanted));
+    wanted.freq = OUTPUT_RATE;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = OUTPUT_CHANNELS;
+    wanted.samples = OUTPUT_BUFFER_FRAMES;
+    wanted.callback = &Channel::fill;
+    wanted.userdata = newChannel.get();
+    // No obtained spec: SDL then converts to whatever the device really plays, and the callback
+    // always sees 44.1 kHz stereo S16.
+    if (SDL_OpenAudio(&wanted, nullptr) != 0)
+    {
+        report(std::string("Cannot open the audio device: ") + SDL_GetError());
+        if (!audioWasUp)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    channel = std::move(newChannel);
+    system = std::make_unique<System>();
+    system->startedAudioSubsystem = !audioWasUp;
+    SDL_PauseAudio(0);
+    return true;
+}
+
+bool Music::loadFile(const std::string& filename)
+{
+    if (sound)
+    {
+        SDL_LockAudio();
+        channel->playback.setTrack(nullptr, 0);
+        SDL_UnlockAudio();
+        sound.reset();
+    }
+    if (!system)
+    {
+        report("Cannot load '" + filename + "': no audio output");
+        return false;
+    }
+    try
+    {
+        Pcm pcm;
+        std::string error;
+        if (!decodeMp3File(filename, pcm, error))
+        {
+            report(error);
+            return false;
+        }
+        auto loaded = std::make_unique<Sound>();
+        loaded->msLength = pcm.msLength();
+        loaded->name = baseName(filename);
+        if (pcm.rate == static_cast<unsigned int>(OUTPUT_RATE) && pcm.channels == 2)
+            loaded->stereo = std::move(pcm.samples);
+        else
+            loaded->stereo = toOutputShape(pcm);
+        sound = std::move(loaded);
+    }
+    catch (const std::bad_alloc&)
+    {
+        report("Cannot load '" + filename + "': out of memory");
+        return false;
+    }
+    SDL_LockAudio();
+    channel->playback.setTrack(sound->stereo.data(), sound->stereo.size() / 2);
+    SDL_UnlockAudio();
+    return true;
+}
+
+void Music::play()
+{
+    if (!system || !sound)
+        return;
+    Playback& playback = channel->playback;
+    if (playback.isPlaying() && playback.isPaused())
+        playback.setPaused(false);
+    else
+        playback.start(); // one channel only: playing again restarts rather than layering a copy
+}
+
+void Music::pause()
+{
+    if (channel && channel->playback.isPlaying())
+        channel->playback.setPaused(true);
+}
+
+void Music::stop()
+{
+    if (channel)
+        channel->playback.stop();
+}
+
+void Music::update()
+{
+    // The audio thread pulls its samples by itself: there is no periodic work.
+}
+
+void Music::getSpectrum(float* spectrum, unsigned int precision)
+{
+    if (!channel || !channel->playback.isPlaying() || !spectrum)
+        return;
+    channel->playback.latestSamples(channel->window.data(), channel->window.size());
+    channel->analyser.analyse(channel->window.data(), spectrum, precision);
+}
+
+unsigned int Music::getMsLength() const
+{
+    if (!sound)
+    {
+        report("No music loaded: no length");
+        return 0;
+    }
+    return sound->msLength;
+}
+
+unsigned int Music::getMsPosition() const
+{
+    if (!channel || !channel->playback.isPlaying())
+    {
+        report("No music playing: no position");
+        return 0;
+    }
+    return static_cast<unsigned int>(channel->playback.position() * 1000ull / OUTPUT_RATE);
+}
+
+void Music::setMsPosition(unsigned int newPosition)
+{
+    if (!channel || !channel->playback.isPlaying())
+    {
+        report("No music playing: cannot move its position");
+        return;
+    }
+    const std::size_t frame = static_cast<std::size_t>(newPosition * static_cast<unsigned long long>(OUTPUT_RATE) / 1000);
+    if (frame >= channel->playback.length())
+    {
+        report("Position " + std::to_string(newPosition) + " ms is past the end of the music");
+        return;
+    }
+    channel->playback.seek(frame);
+}
+
+char* Music::getName() const
+{
+    char* name = new char[NAME_SIZE];
+    name[0] = '\0';
+    if (!sound)
+    {
+        report("No music loaded: no name");
+        return name;
+    }
+    std::strncpy(name, sound->name.c_str(), NAME_SIZE - 1);
+    name[NAME_SIZE - 1] = '\0';
+    return name;
+}

@@ -1,0 +1,178 @@
+// A fountain of coloured GL points: a fixed pool of records, aged every update (each sinks and
+// fades a little), retired after 201 ageings, and fed one new point per update from an emitter
+// that moves along a closed-form path of the phase `counter`.
+//
+// The five particle classes differ only in that path, the phase step and the point size. Each
+// derives from ParticleSystem<itself> and states them as
+//     static constexpr double STEP;                    // phase advance per update
+//     static constexpr float POINT_SIZE;               // GL point size
+//     static Vector3f path(float counter, float offset); // emitter offset from startPosition
+// Everything else — the pool, ageing, retiring, emission and drawing — lives here once.
+//
+// All motion is counted in update calls (frames), not milliseconds. The pool is allocated by the
+// constructor and never again; live records stay packed at its front so that one glDrawArrays
+// over interleaved position/colour arrays draws them straight from the pool.
+#ifndef VURKEL_OBJECTS_PARTICLESYSTEM_H
+#define VURKEL_OBJECTS_PARTICLESYSTEM_H
+
+#include "Types/Vector3.h"
+#include "Types/Vector4.h"
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+// The six colours the particle scenes give their fountains, in this order.
+extern const Colour4 particlePalette[6];
+
+// Around the particle draws of a scene: depth test off, additive blending (source alpha, one)
+// on; then blending off and depth test back on, whatever was set before.
+void beginParticleBlending();
+void endParticleBlending();
+
+// Draws each system of a list of owning pointers, in order, between the two calls above.
+template <typename Systems>
+void drawParticleSystems(const Systems& systems)
+{
+    beginParticleBlending();
+    for (const auto& pSystem : systems)
+        pSystem->draw();
+    endParticleBlending();
+}
+
+// Draws `count` GL points from interleaved arrays; leaves the point size set.
+void drawParticlePoints(const float* positions, const float* colours, int stride, unsigned int count,
+                        float pointSize);
+
+template <typename Variant>
+class ParticleSystem
+{
+public:
+    // Position first, colour right after it: draw() hands the records to GL with their size as
+    // stride.
+    struct Particule
+    {
+        Vector3f position;
+        Colour4 colour;
+        bool living = false; // carried along, read by nobody
+        unsigned int life = 0; // number of ageings so far
+    };
+
+    static const unsigned int MAX_LIFE = 200; // a record aged past this is retired
+
+    // An empty pool of nbParticules records. New points get `colour` darkened to 30 %, alpha kept.
+    ParticleSystem(const Vector3f& startPosition, const Colour4& colour, unsigned int nbParticules, float offset);
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
+
+    // Ages and retires the live points, emits one if the pool has room, advances the phase.
+    void update();
+    // Draws the live points; touches no blending or depth state (the caller sets them).
+    void draw() const;
+
+    // Inspection for tests and tools.
+    unsigned int getLivingParticules() const { return livingParticules; }
+    unsigned int getNbParticules() const { return static_cast<unsigned int>(particules.size()); }
+    const Particule& getParticule(unsigned int index) const { return particules[index]; }
+    float getCounter() const { return counter; }
+    float getOffset() const { return offset; }
+    const Vector3f& getStartPosition() const { return startPosition; }
+    const Colour4& getStartColour() const { return startColour; }
+
+protected:
+    ~ParticleSystem() = default;
+
+private:
+    static_assert(offsetof(Particule, position) == 0, "the vertex array starts each record");
+    static_assert(offsetof(Particule, colour) == 3 * sizeof(float), "the colour follows the position");
+
+    void ageAndRetire();
+    void emit();
+
+    std::vector<Particule> particules; // sized once; [0, livingParticules) are live
+    Vector3f startPosition;
+    Colour4 startColour;
+    unsigned int livingParticules;
+    float counter;
+    float offset;
+};
+
+namespace particles_detail
+{
+const double DARKENING = 0.3;
+const float SINK_PER_UPDATE = 0.002f;
+const float FADE_PER_UPDATE = 0.005f;
+
+inline float darken(float component)
+{
+    return static_cast<float>(component * DARKENING);
+}
+}
+
+template <typename Variant>
+ParticleSystem<Variant>::ParticleSystem(const Vector3f& startPosition, const Colour4& colour,
+                                        unsigned int nbParticules, float offset)
+    : particules(nbParticules),
+      startPosition(startPosition),
+      startColour(particles_detail::darken(colour.r), particles_detail::darken(colour.g),
+                  particles_detail::darken(colour.b), colour.a),
+      livingParticules(0),
+      counter(0.0f),
+      offset(offset)
+{
+}
+
+template <typename Variant>
+void ParticleSystem<Variant>::update()
+{
+    ageAndRetire();
+    emit();
+    counter = static_cast<float>(static_cast<double>(counter) + Variant::STEP);
+}
+
+// The last live record fills a retired slot and is not looked at again in this pass, so it
+// misses one ageing. That keeps retiring constant-time and the live records packed.
+template <typename Variant>
+void ParticleSystem<Variant>::ageAndRetire()
+{
+    for (unsigned int i = 0; i < livingParticules; ++i)
+    {
+        Particule& particule = particules[i];
+        if (particule.life > MAX_LIFE)
+        {
+            particule = particules[livingParticules - 1];
+            --livingParticules;
+        }
+        else
+        {
+            ++particule.life;
+            particule.position.y -= particles_detail::SINK_PER_UPDATE;
+            particule.colour.a -= particles_detail::FADE_PER_UPDATE;
+        }
+    }
+}
+
+template <typename Variant>
+void ParticleSystem<Variant>::emit()
+{
+    if (livingParticules >= particules.size())
+        return;
+    const Vector3f sway(std::sin(counter + offset), 0.0f, 0.0f);
+    Particule& particule = particules[livingParticules++];
+    particule.position = (startPosition + Variant::path(counter, offset)) + sway;
+    particule.colour = startColour;
+    particule.living = true;
+    particule.life = 0;
+}
+
+template <typename Variant>
+void ParticleSystem<Variant>::draw() const
+{
+    // An empty pool has no first record; GL then gets null arrays and a count of 0.
+    const float* positions = particules.empty() ? nullptr : &particules.front().position.x;
+    const float* colours = particules.empty() ? nullptr : &particules.front().colour.r;
+    drawParticlePoints(positions, colours, static_cast<int>(sizeof(Particule)), livingParticules,
+                       Variant::POINT_SIZE);
+}
+
+#endif

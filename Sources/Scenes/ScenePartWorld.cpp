@@ -1,0 +1,189 @@
+#include "Scenes/ScenePartWorld.h"
+
+#include "Objects/Grid.h"
+
+#include <algorithm>
+
+namespace
+{
+const unsigned int SHOT_MS = 25000;
+const unsigned int FADE_EDGE_MS = 500;
+const unsigned int FADE_OUT_FROM_MS = 10000; // scene time after which the long fade-out runs
+const float FADE_OUT_MS = 15000.0f;
+const float GRID_GAIN = 8.0f;
+const float PULSE_DECAY = 0.08f;
+const unsigned int POOL_SIZE = 500;
+
+const unsigned int IMPULSE_BANDS = 10;
+const float IMPULSE_THRESHOLD = 0.2f;
+const Colour4 IMPULSE_COLOUR(0.0f, 0.0f, 0.0f, 1.0f); // black: the waves darken the floor
+const float IMPULSE_SHIFT = 10.0f; // lattice points the random coordinates are moved back by
+const unsigned int IMPULSE_START_STEP = 1;
+const unsigned int IMPULSE_LIMIT = 6;
+
+// Six fountains per group, each a hundredth lower than the one before, with rising offsets.
+const unsigned int FOUNTAINS_PER_GROUP = 6;
+const float FOUNTAIN_OFFSETS[FOUNTAINS_PER_GROUP] = {0.2f, 0.4f, 0.6f, 0.7f, 0.9f, 1.1f};
+const float FOUNTAIN_STAGGER = 0.01f;
+struct FountainGroup
+{
+    float x;
+    float baseHeight;
+    float z;
+};
+const FountainGroup PARTICULES4_GROUP = {45.0f, 3.0f, 45.0f};
+const FountainGroup PARTICULES5_GROUPS[] = {{55.0f, 2.0f, 45.0f}, {45.0f, 2.0f, 60.0f}};
+
+const float FIELD_SIZE = 150.0f; // solids lie on [0, 150) in x and z, the grid's extent
+const Colour3 SOLID_COLOUR(117 / 255.0f, 117 / 255.0f, 117 / 255.0f);
+const Vector3f NO_ROTATION(0.0f, 0.0f, 0.0f);
+const float SOLID_SIZE = 0.5f;
+const unsigned int SPHERE_CELLS = 10;
+
+template <typename System>
+void addFountains(std::vector<std::unique_ptr<System>>& systems, const FountainGroup& group)
+{
+    for (unsigned int k = 0; k < FOUNTAINS_PER_GROUP; ++k)
+    {
+        const Vector3f start(group.x, group.baseHeight - FOUNTAIN_STAGGER * k, group.z);
+        systems.push_back(std::make_unique<System>(start, particlePalette[k], POOL_SIZE, FOUNTAIN_OFFSETS[k]));
+    }
+}
+
+// The activation order is the build order: the first resting solid of the list goes up.
+template <typename Item>
+void launchFirstResting(std::vector<std::unique_ptr<Item>>& solids)
+{
+    const auto resting =
+        std::find_if(solids.begin(), solids.end(), [](const std::unique_ptr<Item>& s) { return !s->getActive(); });
+    if (resting != solids.end())
+        (*resting)->setActive(true);
+}
+
+template <typename Item>
+void updateAll(std::vector<std::unique_ptr<Item>>& objects)
+{
+    for (const auto& pObject : objects)
+        pObject->update();
+}
+
+template <typename Item>
+void drawAll(const std::vector<std::unique_ptr<Item>>& objects)
+{
+    for (const auto& pObject : objects)
+        pObject->draw();
+}
+
+// A random lattice coordinate up to IMPULSE_SHIFT points before the axis. The value is kept
+// only when it truncates onto the axis: -1 or less is off the grid, and converting it to an
+// unsigned coordinate would be undefined.
+bool randomImpulseCoordinate(float fraction, unsigned int nbPoints, unsigned int& coordinate)
+{
+    const float value = fraction * nbPoints - IMPULSE_SHIFT;
+    if (value <= -1.0f)
+        return false;
+    coordinate = static_cast<unsigned int>(value);
+    return true;
+}
+}
+
+ScenePartWorld::ScenePartWorld()
+{
+    addCamera(Vector3f(20, 5.5f, 20), Vector3f(75, 0, 75), Vector3f(30, 1, 30), Vector3f(78, 1, 78), SHOT_MS);
+
+    addFountains(parts, PARTICULES4_GROUP);
+    for (const FountainGroup& group : PARTICULES5_GROUPS)
+        addFountains(parts2, group);
+
+    // x is drawn before z for every solid; the order of the 900 draws fixes the layout.
+    auto randomPlace = [] {
+        const float x = randomFraction() * FIELD_SIZE;
+        const float z = randomFraction() * FIELD_SIZE;
+        return Vector3f(x, 0.0f, z);
+    };
+    for (unsigned int i = 0; i < SOLIDS_PER_KIND; ++i)
+        cubes.push_back(std::make_unique<Cube>(randomPlace(), NO_ROTATION, SOLID_COLOUR, SOLID_SIZE, 0.0f));
+    for (unsigned int i = 0; i < SOLIDS_PER_KIND; ++i)
+        piramides.push_back(std::make_unique<Pyramide>(randomPlace(), NO_ROTATION, SOLID_COLOUR, SOLID_SIZE));
+    for (unsigned int i = 0; i < SOLIDS_PER_KIND; ++i)
+        spheres.push_back(
+            std::make_unique<Sphere>(randomPlace(), NO_ROTATION, SOLID_COLOUR, SOLID_SIZE, SPHERE_CELLS, 0.0f));
+}
+
+ScenePartWorld::~ScenePartWorld()
+{
+    cubes.clear();
+    piramides.clear();
+    spheres.clear();
+    parts.clear();
+    parts2.clear();
+}
+
+void ScenePartWorld::draw(Window*)
+{
+    drawAll(cubes);
+    drawAll(piramides);
+    drawAll(spheres);
+    beginParticleBlending();
+    drawAll(parts2);
+    drawAll(parts);
+    endParticleBlending();
+}
+
+bool ScenePartWorld::update(const Camera&, Grid* pGrid, Music* pMusic, unsigned int time)
+{
+    pGrid->setImpulsionValue(GRID_GAIN);
+    updateAll(cubes);
+    updateAll(piramides);
+    updateAll(spheres);
+    updateAll(parts2);
+    updateAll(parts);
+    if (startTime == 0)
+        startTime = time;
+    // The edge fades below only write near the shot's ends; in between the picture is at full.
+    fadeValue = 1.0f;
+    if (!runCameras(time, true))
+        return finish();
+    const unsigned int shotMs = currentCamera().getMsTime();
+    fadeInOut((time - startTime) % shotMs, shotMs, shotMs - FADE_EDGE_MS, float(FADE_EDGE_MS));
+    readSpectrum(pMusic);
+    fireImpulses(*pGrid);
+    pGrid->updateImpulsion();
+    pulseOnBass(PULSE_DECAY);
+    const unsigned int elapsed = time - startTime;
+    if (elapsed > FADE_OUT_FROM_MS)
+        fadeValue = (SHOT_MS - elapsed) / FADE_OUT_MS;
+    return true;
+}
+
+void ScenePartWorld::launch()
+{
+    launchFirstResting(cubes);
+    launchFirstResting(piramides);
+    launchFirstResting(spheres);
+}
+
+// The wave operations take `y` along world x, so the first draw, scaled by the lattice's
+// x count, is the `y` argument.
+void ScenePartWorld::fireImpulses(Grid& grid)
+{
+    bool started = false;
+    for (unsigned int band = 0; band < IMPULSE_BANDS; ++band)
+    {
+        if (spectrum[band] <= IMPULSE_THRESHOLD)
+            continue;
+        const float yFraction = randomFraction();
+        const float xFraction = randomFraction();
+        unsigned int yImp = 0;
+        unsigned int xImp = 0;
+        const bool onGridY = randomImpulseCoordinate(yFraction, grid.getNumberPointsX(), yImp);
+        const bool onGridX = randomImpulseCoordinate(xFraction, grid.getNumberPointsY(), xImp);
+        if (onGridY && onGridX)
+            grid.makeImpulsion(xImp, yImp, IMPULSE_COLOUR, IMPULSE_START_STEP, IMPULSE_LIMIT);
+        if (!started)
+        {
+            launch();
+            started = true;
+        }
+    }
+}

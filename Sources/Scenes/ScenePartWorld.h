@@ -1,0 +1,58 @@
+// Sixth and last scene: one 25 000 ms glide low across the grid, whose end ends the demo. The
+// floor is strewn with 150 cubes, 150 pyramids and 150 spheres; each update in which one of the
+// ten lowest bands is loud fires a dark impulse at a random place per loud band and sets one more
+// solid of each kind rising. Eighteen fountains in the six palette colours weave along the
+// camera's diagonal. Fade in over 500 ms, fade out over the last 15 s, pulse on the bass.
+#ifndef VURKEL_SCENES_SCENEPARTWORLD_H
+#define VURKEL_SCENES_SCENEPARTWORLD_H
+
+#include "Objects/Cube.h"
+#include "Objects/Particules4.h"
+#include "Objects/Particules5.h"
+#include "Objects/Pyramide.h"
+#include "Objects/Sphere.h"
+#include "Scenes/ShotScene.h"
+
+#include <memory>
+#include <vector>
+
+class ScenePartWorld : public ShotScene
+{
+public:
+    static const unsigned int SOLIDS_PER_KIND = 150;
+
+    // Builds the shot, the fountains, then the solids: 900 rand() draws, x then z of each cube,
+    // then of each pyramid, then of each sphere.
+    ScenePartWorld();
+    // Solids first, then fountains; the camera last.
+    ~ScenePartWorld() override;
+
+    // Solids with depth test, then the fountains additively blended without it; leaves depth
+    // test on and blending off. Changes no scene state.
+    void draw(Window* pWindow) override;
+    // Draws two rand() values per loud band (y coordinate first); none in a quiet frame.
+    bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) override;
+
+    // Inspection for tests and tools.
+    const Cube& getCube(unsigned int index) const { return *cubes[index]; }
+    const Pyramide& getPyramide(unsigned int index) const { return *piramides[index]; }
+    const Sphere& getSphere(unsigned int index) const { return *spheres[index]; }
+    unsigned int getParticules4Count() const { return static_cast<unsigned int>(parts.size()); }
+    unsigned int getParticules5Count() const { return static_cast<unsigned int>(parts2.size()); }
+    const Particules4& getParticules4(unsigned int index) const { return *parts[index]; }
+    const Particules5& getParticules5(unsigned int index) const { return *parts2[index]; }
+
+private:
+    // Sets the first resting cube, pyramid and sphere rising; nothing once all are up.
+    void launch();
+    // One impulse per loud band among the lowest ten, and at most one launch.
+    void fireImpulses(Grid& grid);
+
+    std::vector<std::unique_ptr<Particules4>> parts;
+    std::vector<std::unique_ptr<Particules5>> parts2;
+    std::vector<std::unique_ptr<Cube>> cubes;
+    std::vector<std::unique_ptr<Pyramide>> piramides;
+    std::vector<std::unique_ptr<Sphere>> spheres;
+};
+
+#endif

@@ -1,0 +1,31 @@
+// The intro titles: four red titles lying just above the flat grid, one per shot of 2820 ms,
+// each filmed from low height. The fade cycle runs from the scene's start, not from each shot's,
+// so every cut falls a frame later in it than the one before.
+#ifndef VURKEL_SCENES_SCENESAD_H
+#define VURKEL_SCENES_SCENESAD_H
+
+#include "Objects/Font.h"
+#include "Scenes/ShotScene.h"
+
+class SceneSad : public ShotScene
+{
+public:
+    static const unsigned int TITLE_COUNT = 4;
+
+    SceneSad();
+
+    // The title of the current step.
+    void draw(Window* pWindow) override;
+    // Starts the scene and its first shot in the same call; false once the fourth shot is over.
+    bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) override;
+
+    unsigned int getStep() const { return step; }
+    // The title draw() writes for the current step; null once the titles are over.
+    const FontText* getTitle() const;
+
+private:
+    Font f;
+    unsigned int step = 0; // the title shown; follows currentCam
+};
+
+#endif

@@ -1,0 +1,88 @@
+#include "Scenes/SceneSpectrumImpulsePart.h"
+
+#include "Objects/Grid.h"
+
+namespace
+{
+const unsigned int SHOT_MS = 15000;
+const unsigned int FADE_OUT_MS = 500;
+const float GRID_GAIN = 8.0f;
+const float PULSE_DECAY = 0.04f;
+const unsigned int POOL_SIZE = 500;
+
+const unsigned int IMPULSE_BANDS = 8;
+const float IMPULSE_THRESHOLD = 0.2f;
+const float IMPULSE_ALPHA = 0.7f;
+const unsigned int IMPULSE_START_STEP = 1;
+const unsigned int IMPULSE_LIMIT = 6;
+const double GRID_STEP = 1.5;       // world units per lattice point
+const float AHEAD_POINTS = 20.0f;   // waves start up to this many points beyond the camera's x
+const float SIDE_FIRST = 20.0f;     // and on these lattice rows along world z
+const float SIDE_POINTS = 10.0f;
+
+struct Fountain
+{
+    float y;
+    unsigned int colour; // index into the particle palette
+    float offset;
+};
+
+// Six fountains at one spot, each a hundredth lower than the one before, with rising offsets.
+const float FOUNTAIN_X = 55.0f;
+const float FOUNTAIN_Z = 40.0f;
+const Fountain FOUNTAINS[] = {
+    {3.0f, 0, 0.2f}, {2.99f, 1, 0.4f}, {2.98f, 2, 0.6f}, {2.97f, 3, 0.7f}, {2.96f, 4, 0.9f}, {2.95f, 5, 1.1f},
+};
+}
+
+SceneSpectrumImpulsePart::SceneSpectrumImpulsePart()
+{
+    addCamera(Vector3f(25, 5.5f, 20), Vector3f(65, 2, 20), Vector3f(35, 1, 30), Vector3f(75, 1, 30), SHOT_MS);
+    for (const Fountain& fountain : FOUNTAINS)
+        parts.push_back(std::make_unique<Particules3>(Vector3f(FOUNTAIN_X, fountain.y, FOUNTAIN_Z),
+                                                      particlePalette[fountain.colour], POOL_SIZE, fountain.offset));
+}
+
+void SceneSpectrumImpulsePart::draw(Window*)
+{
+    drawParticleSystems(parts);
+}
+
+bool SceneSpectrumImpulsePart::update(const Camera&, Grid* pGrid, Music* pMusic, unsigned int time)
+{
+    pGrid->setImpulsionValue(GRID_GAIN);
+    for (const auto& pPart : parts)
+        pPart->update();
+    if (startTime == 0)
+        startTime = time;
+    // The fade rule below only writes during the ramps; in between the picture is at full.
+    fadeValue = 1.0f;
+    if (!runCameras(time, true))
+        return finish();
+    const unsigned int shotMs = currentCamera().getMsTime();
+    fadeInOut((time - startTime) % shotMs, shotMs, shotMs - FADE_OUT_MS, float(FADE_OUT_MS));
+    readSpectrum(pMusic);
+    pGrid->updateSpectrum(spectrum.data(), SPECTRUM_SIZE);
+    fireImpulses(*pGrid);
+    pGrid->updateImpulsion();
+    pulseOnBass(PULSE_DECAY);
+    return true;
+}
+
+// The grid's wave `y` runs along world x (its `x` along world z), so the camera's world x turns
+// into lattice points for `y`. The five draws per wave come in the order red, green, blue, y, x.
+void SceneSpectrumImpulsePart::fireImpulses(Grid& grid)
+{
+    const float cameraX = currentCamera().getPosition().x;
+    for (unsigned int band = 0; band < IMPULSE_BANDS; ++band)
+    {
+        if (spectrum[band] <= IMPULSE_THRESHOLD)
+            continue;
+        const float red = randomFraction();
+        const float green = randomFraction();
+        const float blue = randomFraction();
+        const unsigned int y = static_cast<unsigned int>(randomFraction() * AHEAD_POINTS + cameraX / GRID_STEP);
+        const unsigned int x = static_cast<unsigned int>(randomFraction() * SIDE_POINTS + SIDE_FIRST);
+        grid.makeImpulsion(x, y, Colour4(red, green, blue, IMPULSE_ALPHA), IMPULSE_START_STEP, IMPULSE_LIMIT);
+    }
+}

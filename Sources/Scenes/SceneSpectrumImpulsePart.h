@@ -1,0 +1,35 @@
+// Fifth scene: one 15 000 ms glide along the grid. The spectrum raises the grid (gain 8), every
+// loud band among the eight lowest fires a randomly coloured impulse wave near the camera's path,
+// six fountains rise from one spot, drawn additively, and the picture pulses with the bass.
+#ifndef VURKEL_SCENES_SCENESPECTRUMIMPULSEPART_H
+#define VURKEL_SCENES_SCENESPECTRUMIMPULSEPART_H
+
+#include "Objects/Particules3.h"
+#include "Scenes/ShotScene.h"
+
+#include <memory>
+#include <vector>
+
+class SceneSpectrumImpulsePart : public ShotScene
+{
+public:
+    // Builds the shot, then the six fountains.
+    SceneSpectrumImpulsePart();
+
+    // The fountains, additively blended without depth test; leaves depth test on, blending off.
+    void draw(Window* pWindow) override;
+    // Acts from the first update on (no warm-up update). Draws five rand() values per impulse.
+    bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) override;
+
+    // Inspection for tests and tools.
+    unsigned int getParticleSystemCount() const { return static_cast<unsigned int>(parts.size()); }
+    const Particules3& getParticleSystem(unsigned int index) const { return *parts[index]; }
+
+private:
+    // One wave per band above the threshold, around the camera's current x.
+    void fireImpulses(Grid& grid);
+
+    std::vector<std::unique_ptr<Particules3>> parts;
+};
+
+#endif

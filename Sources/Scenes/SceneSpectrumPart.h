@@ -1,0 +1,33 @@
+// Fourth scene: the spectrum raises the grid (gain 10) while twelve fountains rise from two spots
+// near one corner, drawn additively, and the picture pulses with the bass. Two 5000 ms shots,
+// each with its own fade in and out.
+#ifndef VURKEL_SCENES_SCENESPECTRUMPART_H
+#define VURKEL_SCENES_SCENESPECTRUMPART_H
+
+#include "Objects/Particules2.h"
+#include "Scenes/ShotScene.h"
+
+#include <memory>
+#include <vector>
+
+class SceneSpectrumPart : public ShotScene
+{
+public:
+    // Builds the two shots, then the twelve fountains.
+    SceneSpectrumPart();
+
+    // The fountains, additively blended without depth test; leaves depth test on, blending off.
+    void draw(Window* pWindow) override;
+    // The first update only moves the fountains and records the start time; the shots run from
+    // the next one on.
+    bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) override;
+
+    // Inspection for tests and tools.
+    unsigned int getParticleSystemCount() const { return static_cast<unsigned int>(parts.size()); }
+    const Particules2& getParticleSystem(unsigned int index) const { return *parts[index]; }
+
+private:
+    std::vector<std::unique_ptr<Particules2>> parts;
+};
+
+#endif

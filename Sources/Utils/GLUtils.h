@@ -1,0 +1,33 @@
+// Turns a pending OpenGL error into an exception that names the step where it was found.
+// OpenGL keeps an error until someone reads it, so an error raised by earlier drawing surfaces
+// at the next check that runs: every GL call of this system that can fail is followed by one.
+#ifndef VURKEL_UTILS_GLUTILS_H
+#define VURKEL_UTILS_GLUTILS_H
+
+#include <GL/glew.h>
+
+#include <stdexcept>
+#include <string>
+
+class GLErrorException : public std::exception
+{
+public:
+    // Message: the error's text, then " in '" + functionName + "'".
+    GLErrorException(GLenum errorId, const std::string& functionName);
+    const char* what() const noexcept override { return message.c_str(); }
+
+    // The readable text of an OpenGL error code ("Unknown error" for codes without one).
+    static const char* errorText(GLenum errorId);
+
+private:
+    std::string message;
+};
+
+class GLUtils
+{
+public:
+    // Reads the error flag once; throws GLErrorException(error, functionName) unless it was clear.
+    static void checkError(const std::string& functionName);
+};
+
+#endif

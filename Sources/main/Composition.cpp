@@ -1,0 +1,138 @@
+#include "main/Composition.h"
+
+#include "3D/FrameBuffer.h"
+#include "3D/ScreenQuad.h"
+#include "3D/Shader.h"
+#include "3D/Texture.h"
+#include "Scenes/SceneManager.h"
+#include "Tarnis/Window.h"
+#include "Utils/GLUtils.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <iostream>
+
+namespace
+{
+// Fixed on purpose: the scene keeps a square aspect whatever the window's shape.
+const double FIELD_OF_VIEW = 45.0;
+const double ASPECT_RATIO = 1.0;
+const double NEAR_PLANE = 0.1;
+const double FAR_PLANE = 120.0;
+
+void attachTexture(FrameBuffer& frameBuffer, const Texture& texture)
+{
+    frameBuffer.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture.getID());
+}
+
+// With the pulse program enabled. A program without one of the uniforms gets location -1, for
+// which glUniform1f does nothing.
+void setPulseUniforms(const Shader& pulse, const Scene& scene)
+{
+    const GLuint program = static_cast<GLuint>(pulse.getProgram());
+    const GLint idPulse = glGetUniformLocation(program, "amplif");
+    GLUtils::checkError("glGetUniformLocation 'amplif'");
+    glUniform1f(idPulse, scene.getPulseValue());
+    const GLint idFade = glGetUniformLocation(program, "fade");
+    GLUtils::checkError("glGetUniformLocation 'fade'");
+    glUniform1f(idFade, scene.getFadeValue());
+}
+
+// The blur programs keep the spacing they declare; the lookup only checks the program state.
+void lookUpBlurOffset(const Shader& blur)
+{
+    const GLint idOffsetBlur = glGetUniformLocation(static_cast<GLuint>(blur.getProgram()), "blurOffset");
+    (void)idOffsetBlur;
+    GLUtils::checkError("glGetUniformLocation 'blurOffset'");
+}
+
+void drawScene(Window& window, SceneManager& sm, Shader& pulse)
+{
+    pulse.enable();
+    setPulseUniforms(pulse, *sm.getCurrentScene());
+    sm.draw(&window);
+    Shader::disable();
+}
+
+void sceneIntoTexture(Window& window, SceneManager& sm, const FrameResources& r)
+{
+    attachTexture(r.frameBuffer, r.textureBucket);
+    r.frameBuffer.bind(GL_FRAMEBUFFER);
+    glViewport(0, 0, static_cast<GLsizei>(window.getWidth()), static_cast<GLsizei>(window.getHeight()));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(FIELD_OF_VIEW, ASPECT_RATIO, NEAR_PLANE, FAR_PLANE);
+    glMatrixMode(GL_MODELVIEW);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    window.clear();
+    drawScene(window, sm, r.pulseShader);
+    FrameBuffer::unbind(GL_FRAMEBUFFER);
+}
+
+void horizontalBlur(Window& window, const FrameResources& r)
+{
+    attachTexture(r.frameBuffer, r.textureHBlurBucket);
+    r.frameBuffer.bind(GL_FRAMEBUFFER);
+    // Never seen: the quad covers the whole target.
+    glClearColor(0.0f, 0.0f, 0.25f, 1.0f);
+    window.clear();
+    r.hBlurShader.enable();
+    lookUpBlurOffset(r.hBlurShader);
+    ScreenQuad::draw(r.textureBucket, window);
+    Shader::disable();
+    GLUtils::checkError("Draw");
+    FrameBuffer::unbind(GL_FRAMEBUFFER);
+}
+
+void sceneWithGlowOntoWindow(Window& window, SceneManager& sm, const FrameResources& r)
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    window.clear();
+    drawScene(window, sm, r.pulseShader);
+
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    r.vBlurShader.enable();
+    lookUpBlurOffset(r.vBlurShader);
+    ScreenQuad::draw(r.textureHBlurBucket, window);
+    Shader::disable();
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+}
+
+void composeFrame(Window& window, SceneManager& sm, const FrameResources& resources)
+{
+    sceneIntoTexture(window, sm, resources);
+    horizontalBlur(window, resources);
+    sceneWithGlowOntoWindow(window, sm, resources);
+}
+
+void showFrame(Window& window, SceneManager& sm, const FrameResources& resources)
+{
+    composeFrame(window, sm, resources);
+    window.refresh();
+}
+
+void reportPendingGLError()
+{
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        std::cerr << "OpenGL Error: " << static_cast<unsigned int>(error) << std::endl;
+}
+
+void prepareTexturing()
+{
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+}
+
+void prepareFrameBuffer(FrameBuffer& frameBuffer, const Texture& texture)
+{
+    attachTexture(frameBuffer, texture);
+    frameBuffer.bind(GL_FRAMEBUFFER);
+    frameBuffer.validate(GL_FRAMEBUFFER);
+    FrameBuffer::unbind(GL_FRAMEBUFFER);
+}

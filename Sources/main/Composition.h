@@ -1,0 +1,49 @@
+// The frame composition: three passes that give the demo its glow.
+//   1. the current scene, through the pulse program, into textureBucket;
+//   2. textureBucket through the horizontal blur into textureHBlurBucket;
+//   3. the scene again onto the window, then textureHBlurBucket through the vertical blur,
+//      added on top weighted by its alpha.
+// The scene is drawn as the scene manager leaves it: the first frame of every scene is composed
+// before that scene's first update. Every GL error surfaces as a GLErrorException at the next
+// check, which ends the frame at once.
+//
+// Also here: the GL set-up the entry does once before the first frame, so that a second program
+// (an offline capture tool) composes exactly the same picture.
+#ifndef VURKEL_MAIN_COMPOSITION_H
+#define VURKEL_MAIN_COMPOSITION_H
+
+class FrameBuffer;
+class SceneManager;
+class Shader;
+class Texture;
+class Window;
+
+// What one frame is composed with; all of it lives from start-up to shutdown. Both textures
+// have the window's size; the framebuffer gets a colour attachment only (no depth).
+struct FrameResources
+{
+    Shader& pulseShader;
+    Shader& hBlurShader;
+    Shader& vBlurShader;
+    Texture& textureBucket;
+    Texture& textureHBlurBucket;
+    FrameBuffer& frameBuffer;
+};
+
+// Passes 1 to 3, leaving the picture in the window's back buffer (not shown, so a caller may read
+// it back). Afterwards blending is off, the depth test on and the modelview matrix current.
+void composeFrame(Window& window, SceneManager& sm, const FrameResources& resources);
+// composeFrame, then the window's refresh(): the frame loop's body.
+void showFrame(Window& window, SceneManager& sm, const FrameResources& resources);
+
+// Start-up, once the camera exists: an OpenGL error pending here is reported on stderr
+// ("OpenGL Error: <code>") and cleared; start-up goes on.
+void reportPendingGLError();
+// Start-up, before the render textures are created: 2D texturing on (the first screen quad turns
+// it off for good), face culling off for the whole run.
+void prepareTexturing();
+// Start-up, once the framebuffer is created: attaches the texture as colour attachment 0,
+// validates the framebuffer (an incomplete one is only reported) and leaves it unbound.
+void prepareFrameBuffer(FrameBuffer& frameBuffer, const Texture& texture);
+
+#endif

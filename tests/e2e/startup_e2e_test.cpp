@@ -1,0 +1,157 @@
+// Start-up and shutdown of the real demo, as a process on a private X server.
+#include "Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+const std::vector<std::string> STARTUP_LINES = {
+    "Tarnis initiliased", "Music created", "Scene creation", "Geometry generation", "Texture preparation (R2T)",
+    "Frame buffer preparation (R2T)", "FrameBuffer created", "Start !"};
+const std::vector<std::string> SHUTDOWN_LINES = {"End !", "Music deleted", "Tarnis closed"};
+
+// True if `wanted` appear in `lines` in this order (other lines may come between them).
+bool inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted)
+{
+    auto at = lines.begin();
+    for (const std::string& line : wanted)
+    {
+        at = std::find(at, lines.end(), line);
+        if (at == lines.end())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+bool has(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// Starts the demo, waits for "Start !", holds Escape and gives the exit status.
+int startAndEscape(harness::Demo& demo)
+{
+    if (!demo.waitForLine("Start !", 60s))
+        return -100;
+    demo.holdEscape();
+    const int status = demo.wait(30s);
+    demo.releaseKeys();
+    return status;
+}
+}
+
+TEST(Startup, EscapeEndsANormalRunWithEveryLineInOrder)
+{
+    harness::WorkDir dir;
+    harness::Demo demo(dir);
+    ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.out() << demo.err();
+    EXPECT_EQ(demo.windowSize("Oxlen- (OpenGL)"), std::optional<std::string>("640x480"));
+    demo.holdEscape();
+    EXPECT_EQ(demo.wait(30s), 0) << demo.err();
+    const std::vector<std::string> lines = demo.outLines();
+    EXPECT_TRUE(inOrder(lines, STARTUP_LINES)) << demo.out();
+    EXPECT_TRUE(inOrder(lines, SHUTDOWN_LINES)) << demo.out();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("GL Texture ID created: ", 0) == 0; }),
+              2);
+    // The framebuffer named at creation is the one deleted after "End !".
+    auto created = std::find_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.rfind("New FrameBuffer id: ", 0) == 0; });
+    ASSERT_NE(created, lines.end());
+    const std::string id = created->substr(std::string("New FrameBuffer id: ").size());
+    EXPECT_TRUE(inOrder(lines, {"End !", "FrameBuffer '" + id + "' deleted", "Music deleted", "Tarnis closed"}));
+    EXPECT_EQ(lines.back(), "Tarnis closed");
+}
+
+struct SettingsCase
+{
+    const char* name;
+    std::optional<std::string> settings; // nullopt: no file at all
+    std::string windowSize;
+    std::string stderrHolds;
+};
+
+class StartupSettings : public testing::TestWithParam<SettingsCase>
+{
+};
+
+TEST_P(StartupSettings, OpensTheWindowTheSettingsAskFor)
+{
+    const SettingsCase& c = GetParam();
+    harness::WorkDir dir;
+    if (c.settings)
+        dir.write("data/settings.ini", *c.settings);
+    else
+        dir.remove("data/settings.ini");
+    harness::Demo demo(dir);
+    ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.err();
+    EXPECT_EQ(demo.windowSize("Oxlen- (OpenGL)"), std::optional<std::string>(c.windowSize));
+    demo.holdEscape();
+    EXPECT_EQ(demo.wait(30s), 0);
+    if (c.stderrHolds.empty())
+        EXPECT_EQ(demo.err(), "");
+    else
+        EXPECT_NE(demo.err().find(c.stderrHolds), std::string::npos) << demo.err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartupSettings,
+    testing::Values(SettingsCase{"Missing", std::nullopt, "640x480", "Fail to open the setting file\n"},
+                    SettingsCase{"Sized", "seed 7\nhres 800\nvres 600\n", "800x600", ""},
+                    SettingsCase{"Truncated", "hres 320.9 vres 240.2", "320x240", ""},
+                    SettingsCase{"OutOfRange", "hres -5\nvres 1e20\n", "640x480",
+                                 "Setting 'vres' out of range (1e+20), using 480\n"}),
+    [](const testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
+
+TEST(Startup, MissingFramebufferExtensionEndsPolitely)
+{
+    harness::WorkDir dir;
+    harness::Options options;
+    options.env["MESA_EXTENSION_OVERRIDE"] = "-GL_ARB_framebuffer_object";
+    harness::Demo demo(dir, options);
+    EXPECT_EQ(demo.wait(60s), 0) << demo.err();
+    EXPECT_EQ(demo.outLines(), (std::vector<std::string>{"Tarnis initiliased",
+                                                          "Extension 'GL_ARB_framebuffer_object' not found",
+                                                          "The demo needs better hardware. Sorry about it",
+                                                          "Tarnis closed"}));
+}
+
+TEST(Startup, NoDisplayIsAWindowCreationFailure)
+{
+    harness::WorkDir dir;
+    harness::Options options;
+    options.withDisplay = false;
+    harness::Demo demo(dir, options);
+    EXPECT_EQ(demo.wait(60s), 252);
+    EXPECT_EQ(demo.err(), "Fail to create the window\nException cought\n");
+    EXPECT_EQ(demo.out(), "");
+}
+
+struct SignalCase
+{
+    int signo;
+    int status;
+};
+
+class StopSignals : public testing::TestWithParam<SignalCase>
+{
+};
+
+TEST_P(StopSignals, EndTheDemoThroughTheNormalShutdown)
+{
+    harness::WorkDir dir;
+    harness::Demo demo(dir);
+    ASSERT_TRUE(demo.waitForLine("Start !", 60s));
+    demo.signal(GetParam().signo);
+    EXPECT_EQ(demo.wait(10s), GetParam().status);
+    EXPECT_TRUE(inOrder(demo.outLines(), SHUTDOWN_LINES)) << demo.out();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignals,
+                         testing::Values(SignalCase{SIGINT, 128 + SIGINT}, SignalCase{SIGTERM, 128 + SIGTERM}));

@@ -1,0 +1,186 @@
+// Decoding through the real player: exact lengths of generated MP3s, and every broken file
+// refused with one line on stderr.
+#include "MusicTestSupport.h"
+
+#include "Music/Mp3Decoder.h"
+#include "Music/Music.h"
+
+#include <cstdlib>
+
+using namespace musictest;
+
+namespace
+{
+class DecodingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VURKEL_REQUIRE_LAME();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    ScratchDir dir;
+};
+
+TEST_F(DecodingTest, GeneratedFilesKeepTheirExactLengthRateAndChannels)
+{
+    struct Case
+    {
+        unsigned int rate;
+        unsigned int channels;
+        std::size_t frames;
+        int kbps;
+        unsigned int msLength;
+    };
+    const Case cases[] = {
+        {44100, 2, 44100, 128, 1000},
+        {44100, 2, 56000, 128, 1269}, // not a whole number of MP3 frames, nor of ms
+        {22050, 1, 11025, 64, 500},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channel(s)");
+        const std::string path = dir.file("tone" + std::to_string(c.rate) + ".mp3");
+        const std::vector<double> frequencies(c.channels, 440.0);
+        ASSERT_TRUE(writeMp3(path, c.rate, c.channels, sines(c.rate, frequencies, c.frames, 0.5), c.kbps));
+
+        Pcm pcm;
+        std::string error;
+        ASSERT_TRUE(decodeMp3File(path, pcm, error)) << error;
+        EXPECT_EQ(pcm.rate, c.rate);
+        EXPECT_EQ(pcm.channels, c.channels);
+        EXPECT_EQ(pcm.frames(), c.frames);
+
+        Music music;
+        ASSERT_TRUE(music.create());
+        ASSERT_TRUE(music.loadFile(path));
+        EXPECT_EQ(music.getMsLength(), c.msLength);
+        char* name = music.getName();
+        EXPECT_STREQ(name, ("tone" + std::to_string(c.rate) + ".mp3").c_str());
+        delete[] name;
+    }
+}
+
+// A rising tone never repeats: a part of a long track decoded at the wrong place shows.
+std::vector<float> chirp(unsigned int rate, std::size_t frames)
+{
+    const double pi = std::acos(-1.0);
+    std::vector<float> samples;
+    for (std::size_t n = 0; n < frames; ++n)
+    {
+        const double t = static_cast<double>(n) / rate;
+        const float value = static_cast<float>(0.5 * std::sin(2.0 * pi * (200.0 * t + 20.0 * t * t)));
+        samples.push_back(value);
+        samples.push_back(-value);
+    }
+    return samples;
+}
+
+TEST_F(DecodingTest, ALongTrackDecodesIntoTheSoundThatWasEncoded)
+{
+    const std::size_t frames = 44100 * 21 + 777;
+    const std::vector<float> source = chirp(44100, frames);
+    const std::string path = dir.file("long.mp3");
+    ASSERT_TRUE(writeMp3(path, 44100, 2, source, 192));
+
+    Pcm pcm;
+    std::string error;
+    ASSERT_TRUE(decodeMp3File(path, pcm, error)) << error;
+    ASSERT_EQ(pcm.frames(), frames);
+    // Block by block, the coding error stays far below the signal (0.35 RMS).
+    const std::size_t block = 1024;
+    for (std::size_t start = 0; start + block <= frames; start += block)
+    {
+        double squares = 0.0;
+        for (std::size_t i = 2 * start; i < 2 * (start + block); ++i)
+            squares += (pcm.samples[i] - source[i]) * (pcm.samples[i] - source[i]);
+        ASSERT_LT(std::sqrt(squares / (2 * block)), 0.02) << "frames from " << start;
+    }
+
+    const std::string bytes = readBytes(path);
+    const std::string truncated = dir.file("long-truncated.mp3");
+    writeBytes(truncated, bytes.substr(0, bytes.size() * 6 / 10));
+    EXPECT_FALSE(decodeMp3File(truncated, pcm, error));
+    EXPECT_NE(error.find("truncated"), std::string::npos) << error;
+    EXPECT_EQ(pcm.frames(), 0u);
+}
+
+TEST_F(DecodingTest, BrokenFilesAreRefusedWithOneErrorLine)
+{
+    const std::string good = dir.file("good.mp3");
+    ASSERT_TRUE(writeMp3(good, 44100, 2, sines(44100, {440.0, 660.0}, 44100, 0.5), 128));
+    const std::string goodBytes = readBytes(good);
+    writeBytes(dir.file("text.mp3"), std::string(4000, 'x') + "\nthis is not music\n");
+    writeBytes(dir.file("empty.mp3"), "");
+    writeBytes(dir.file("truncated.mp3"), goodBytes.substr(0, goodBytes.size() / 2));
+
+    struct Case
+    {
+        const char* what;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"missing", dir.file("missing.mp3")},
+        {"not an MP3", dir.file("text.mp3")},
+        {"zero bytes", dir.file("empty.mp3")},
+        {"truncated", dir.file("truncated.mp3")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Pcm pcm;
+        std::string error;
+        EXPECT_FALSE(decodeMp3File(c.path, pcm, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(pcm.frames(), 0u);
+
+        Music music;
+        ASSERT_TRUE(music.create());
+        ASSERT_TRUE(music.loadFile(good));
+        testing::internal::CaptureStderr();
+        const bool loaded = music.loadFile(c.path);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(lineCount(errors), 1u) << errors;
+        EXPECT_GT(errors.size(), 1u);
+        // The previous sound is gone too: nothing left to play.
+        float spectrum[4] = {7.0f, 7.0f, 7.0f, 7.0f};
+        music.play();
+        music.getSpectrum(spectrum, 4);
+        EXPECT_EQ(spectrum[0], 7.0f);
+    }
+}
+
+TEST_F(DecodingTest, WithoutAnAudioDeviceEveryOperationIsHarmless)
+{
+    const std::string good = dir.file("good.mp3");
+    ASSERT_TRUE(writeMp3(good, 44100, 2, sines(44100, {440.0, 660.0}, 4410, 0.5), 128));
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+
+    Music music;
+    testing::internal::CaptureStderr();
+    const bool created = music.create();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(created);
+    EXPECT_EQ(lineCount(errors), 1u) << errors;
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(music.loadFile(good));
+    music.play();
+    music.pause();
+    music.update();
+    float spectrum[512];
+    std::fill(spectrum, spectrum + 512, 7.0f);
+    music.getSpectrum(spectrum, 512);
+    EXPECT_EQ(music.getMsLength(), 0u);
+    EXPECT_EQ(music.getMsPosition(), 0u);
+    music.setMsPosition(100);
+    char* name = music.getName();
+    EXPECT_STREQ(name, "");
+    delete[] name;
+    music.stop();
+    testing::internal::GetCapturedStderr();
+    for (float value : spectrum)
+        ASSERT_EQ(value, 7.0f);
+}
+}

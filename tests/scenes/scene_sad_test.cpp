@@ -1,0 +1,168 @@
+#include "3D/Camera/LinearCamera.h"
+#include "Objects/Grid.h"
+#include "Scenes/SceneSad.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+const unsigned int T = 1000;
+const unsigned int SHOT = 2820;
+
+class SceneSadTest : public ::testing::Test
+{
+protected:
+    bool updateAt(unsigned int time) { return scene.update(unused, &grid, nullptr, time); }
+
+    LinearCamera unused{Vector3f(), Vector3f(), Vector3f(), Vector3f(), Vector3f(0, 1, 0), 1};
+    Grid grid{4, 4, 1.5f};
+    SceneSad scene;
+};
+
+void expectNear(const Vector3f& actual, const Vector3f& wanted)
+{
+    EXPECT_NEAR(actual.x, wanted.x, 1e-4f);
+    EXPECT_NEAR(actual.y, wanted.y, 1e-4f);
+    EXPECT_NEAR(actual.z, wanted.z, 1e-4f);
+}
+}
+
+TEST_F(SceneSadTest, FirstUpdateStartsTheSceneAndItsFirstShotOnBlack)
+{
+    EXPECT_TRUE(updateAt(T));
+    EXPECT_EQ(scene.getStartTime(), T);
+    EXPECT_EQ(scene.getFadeValue(), 0.0f);
+    EXPECT_EQ(scene.getStep(), 0u);
+    // The camera's clock started at T too: half its travel later it is half-way.
+    EXPECT_TRUE(updateAt(T + SHOT / 2));
+    expectNear(scene.getCamera(0).getPosition(), Vector3f(36, 4, 34));
+    expectNear(scene.getCamera(0).getDirection(), Vector3f(35, 0, 36.5f));
+}
+
+TEST_F(SceneSadTest, FadeRisesHoldsThenFallsWithinTheCycle)
+{
+    struct Case
+    {
+        unsigned int camTime;
+        float fade;
+    };
+    // Each row follows the one before it; 500 to 570 keep the previous value.
+    const Case cases[] = {
+        {250, 0.5f},  {499, 0.998f}, {500, 0.998f},         {530, 0.998f},       {570, 0.998f},
+        {571, 2249.0f / 2250.0f},   {1695, 0.5f},          {2819, 1.0f / 2250.0f},
+    };
+    ASSERT_TRUE(updateAt(T));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.camTime);
+        EXPECT_TRUE(updateAt(T + c.camTime));
+        EXPECT_FLOAT_EQ(scene.getFadeValue(), c.fade);
+    }
+}
+
+TEST_F(SceneSadTest, HoldKeepsWhateverTheUpdateBeforeSet)
+{
+    ASSERT_TRUE(updateAt(T));
+    ASSERT_TRUE(updateAt(T + 250));
+    EXPECT_TRUE(updateAt(T + 530));
+    EXPECT_FLOAT_EQ(scene.getFadeValue(), 0.5f);
+}
+
+TEST_F(SceneSadTest, FadeCycleCountsFromTheSceneStartNotFromTheShot)
+{
+    ASSERT_TRUE(updateAt(T));
+    ASSERT_TRUE(updateAt(T + SHOT));      // elapsed equal to the travel: still shot 1
+    EXPECT_EQ(scene.getStep(), 0u);
+    ASSERT_TRUE(updateAt(T + SHOT + 15)); // the cut; camTime is 15 in the cycle
+    EXPECT_EQ(scene.getStep(), 1u);
+    EXPECT_FLOAT_EQ(scene.getFadeValue(), 15.0f / 500.0f);
+    ASSERT_TRUE(updateAt(T + SHOT + 265)); // shot 2 started at +15; the cycle says 265
+    EXPECT_FLOAT_EQ(scene.getFadeValue(), 265.0f / 500.0f);
+}
+
+TEST_F(SceneSadTest, ShowsOneTitlePerShotAndEndsAfterTheFourth)
+{
+    struct Title
+    {
+        Vector3f position;
+        std::string text;
+        float scale;
+    };
+    const Title titles[] = {
+        {Vector3f(36, 1, 36), "Trevolk", 0.3f},
+        {Vector3f(42, 1, 36), "Presents", 0.3f},
+        {Vector3f(42, 1, 42), "A new demo", 0.3f},
+        {Vector3f(36, 1, 42), "Vurkel", 0.4f},
+    };
+    ASSERT_EQ(scene.getCameraCount(), 4u);
+
+    std::vector<unsigned int> cuts; // update times at which the step moved
+    unsigned int time = T;
+    unsigned int lastStep = 0;
+    bool playing = true;
+    for (; playing && time < T + 5 * SHOT; time += 15)
+    {
+        playing = updateAt(time);
+        EXPECT_EQ(scene.getPulseValue(), 0.0f);
+        EXPECT_EQ(scene.getStep(), scene.getCurrentCam());
+        if (scene.getStep() != lastStep)
+        {
+            cuts.push_back(time);
+            lastStep = scene.getStep();
+        }
+        if (!playing)
+            break;
+        const unsigned int step = scene.getStep();
+        ASSERT_LT(step, 4u);
+        const FontText* title = scene.getTitle();
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text, titles[step].text);
+        EXPECT_EQ(title->scale, titles[step].scale);
+        EXPECT_EQ(title->operation, FONT_DRAW_TEXT);
+        expectNear(title->position, titles[step].position);
+        EXPECT_EQ(scene.getCamera(step).getMsTime(), SHOT);
+    }
+    EXPECT_FALSE(playing);
+    EXPECT_EQ(scene.getFadeValue(), 0.0f);
+    EXPECT_EQ(scene.getStep(), 4u);
+    EXPECT_EQ(scene.getTitle(), nullptr);
+    // A shot is over in the first update past its 2820 ms; the next one starts its clock in
+    // the update after the cut.
+    EXPECT_EQ(cuts, (std::vector<unsigned int>{T + 2835, T + 5685, T + 8535, T + 11385}));
+}
+
+TEST_F(SceneSadTest, ShotsTravelFromTheirStartToTheirEnd)
+{
+    struct Shot
+    {
+        Vector3f positionStart, positionEnd, interestStart, interestEnd;
+    };
+    const Shot shots[] = {
+        {Vector3f(38, 4, 34), Vector3f(34, 4, 34), Vector3f(36, 0, 37), Vector3f(34, 0, 36)},
+        {Vector3f(44, 4, 34), Vector3f(41, 4, 34), Vector3f(38, 0, 37), Vector3f(41, 0, 36)},
+        {Vector3f(44, 5, 40), Vector3f(41, 5, 41), Vector3f(38, 0, 39), Vector3f(41, 0, 43)},
+        {Vector3f(34, 5, 40), Vector3f(38, 5, 43), Vector3f(36, 0, 42), Vector3f(34, 0, 42)},
+    };
+    for (unsigned int shot = 0; shot < 4; ++shot)
+    {
+        SCOPED_TRACE(shot);
+        expectNear(scene.getCamera(shot).getPosition(), shots[shot].positionStart);
+        expectNear(scene.getCamera(shot).getDirection(), shots[shot].interestStart);
+        expectNear(scene.getCamera(shot).getUp(), Vector3f(0, 1, 0));
+    }
+    // Updates that land exactly on the end of each travel, then one past it.
+    unsigned int time = T;
+    for (unsigned int shot = 0; shot < 4; ++shot)
+    {
+        SCOPED_TRACE(shot);
+        ASSERT_TRUE(updateAt(time));
+        ASSERT_TRUE(updateAt(time + SHOT));
+        expectNear(scene.getCamera(shot).getPosition(), shots[shot].positionEnd);
+        expectNear(scene.getCamera(shot).getDirection(), shots[shot].interestEnd);
+        EXPECT_EQ(updateAt(time + SHOT + 1), shot < 3);
+        time += SHOT + 2;
+    }
+}

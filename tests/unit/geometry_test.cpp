@@ -1,0 +1,105 @@
+#include "3D/LineRenderer.h"
+#include "3D/Point.h"
+#include "Utils/MathUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <sstream>
+
+namespace
+{
+Point at(float x)
+{
+    return Point(Vector3f(x, 0, 0), Colour4(1, 1, 1, 1));
+}
+
+std::vector<Point> points(int count)
+{
+    std::vector<Point> list;
+    for (int i = 0; i < count; ++i)
+        list.push_back(at(float(i)));
+    return list;
+}
+}
+
+TEST(Point, IsSevenPackedFloatsWithTheColourAtByteTwelve)
+{
+    EXPECT_EQ(sizeof(Point), 28u);
+    EXPECT_EQ(offsetof(Point, position), 0u);
+    EXPECT_EQ(offsetof(Point, colour), 12u);
+    Point p[2];
+    EXPECT_EQ(reinterpret_cast<char*>(&p[1]) - reinterpret_cast<char*>(&p[0]), 28);
+}
+
+TEST(Point, DefaultsAreOpaqueBlackAtTheOrigin)
+{
+    const Point p;
+    EXPECT_EQ(p.position.x, 0.0f);
+    EXPECT_EQ(p.position.z, 0.0f);
+    EXPECT_EQ(p.colour.r, 0.0f);
+    EXPECT_EQ(p.colour.a, 1.0f);
+    EXPECT_EQ(Colour4().a, 1.0f);
+    EXPECT_EQ(Colour4(Vector3f(0.1f, 0.2f, 0.3f)).a, 1.0f);
+}
+
+TEST(Vector, ColourAndGeometricNamesShareStorage)
+{
+    Colour4 c(0.1f, 0.2f, 0.3f, 0.4f);
+    c.r = 0.9f;
+    EXPECT_EQ(c.x, 0.9f);
+    EXPECT_EQ(c.w, 0.4f);
+    std::ostringstream out;
+    out << Vector3f(6, 6, 0.5f);
+    EXPECT_EQ(out.str(), "X: 6 Y: 6 Z: 0.5");
+}
+
+TEST(MathUtils, DegToRanUsesTheEightDecimalPi)
+{
+    EXPECT_EQ(MathUtils::degToRan(180.0f), static_cast<float>(180.0 * (3.14159265 / 180.0)));
+    EXPECT_EQ(MathUtils::degToRan(0.0f), 0.0f);
+}
+
+TEST(MathUtils, LerpMovesTheFractionOfTheWayAlphaIncluded)
+{
+    const Colour4 c = MathUtils::lerp(Colour4(0, 0, 0, 0), Colour4(1, 0.5f, 0, 1), 0.1f);
+    EXPECT_FLOAT_EQ(c.r, 0.1f);
+    EXPECT_FLOAT_EQ(c.g, 0.05f);
+    EXPECT_FLOAT_EQ(c.a, 0.1f);
+    EXPECT_FLOAT_EQ(MathUtils::lerp(Vector3f(0, 0, 0), Vector3f(2, 0, 0), 1.5f).x, 3.0f); // no clamping
+}
+
+TEST(LineRenderer, IndexedMeshesAreOffsetByTheVerticesAlreadyThere)
+{
+    LineRenderer lr;
+    lr.addLines(points(4)); // 4 vertices, indices 0..3
+    lr.addLine(at(9), at(10));
+    lr.addLines(points(3), {0, 1, 1, 2});
+    EXPECT_EQ(lr.getNbPoints(), 9u);
+    EXPECT_EQ(lr.getIndices(), (std::vector<unsigned int>{0, 1, 2, 3, 4, 5, 6, 7, 7, 8}));
+}
+
+TEST(LineRenderer, OddPairListDropsTheLastPointWithOneWarning)
+{
+    LineRenderer lr;
+    lr.addLines(points(2));
+    testing::internal::CaptureStdout();
+    lr.addLines(points(5));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Warning: You are trying to add a odd number to the LineRenderer (last point truncated)\n");
+    EXPECT_EQ(lr.getNbPoints(), 6u);
+    EXPECT_EQ(lr.getIndices(), (std::vector<unsigned int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(lr.getVertices().back().position.x, 3.0f);
+}
+
+TEST(LineRenderer, ClearKeepsStorageSoRefillingDoesNotMove)
+{
+    LineRenderer lr;
+    lr.addLines(points(100), std::vector<unsigned int>(100, 0));
+    const Point* storage = lr.getVertices().data();
+    lr.clear();
+    EXPECT_EQ(lr.getNbPoints(), 0u);
+    EXPECT_EQ(lr.getNbIndices(), 0u);
+    lr.addLines(points(100), std::vector<unsigned int>(100, 0));
+    EXPECT_EQ(lr.getVertices().data(), storage);
+}

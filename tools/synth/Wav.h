@@ -1,0 +1,16 @@
+// 16-bit stereo PCM WAV output, rounded to the nearest step (no dither: the same samples always
+// give the same bytes).
+#ifndef VURKEL_SYNTH_WAV_H
+#define VURKEL_SYNTH_WAV_H
+
+#include <string>
+#include <vector>
+
+namespace synth
+{
+// Samples at full scale 1.0; values beyond it are clamped. False if the file cannot be written.
+bool writeWav16(const std::string& path, const std::vector<float>& left, const std::vector<float>& right,
+                unsigned int rate);
+}
+
+#endif
