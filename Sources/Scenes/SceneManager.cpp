@@ -1,5 +1,8 @@
 #include "Scenes/SceneManager.h"
 
+// A null scene is a programming error that must stop the program in every build, release
+// builds (NDEBUG) included; it would otherwise crash later, far from its cause.
+#undef NDEBUG
 #include <cassert>
 
 SceneManager::SceneManager() : currentScene(0), grid(100, 100, 1.5f)

@@ -1,0 +1,98 @@
+// The grid's per-frame costs: one spectrum step, one wave step over the whole lattice, and the
+// scene manager's rebuild of the line list it draws the grid through. "allocs/iter" counts
+// calls of the global operator new inside the timed loop; the frame loop should make none.
+#include "3D/LineRenderer.h"
+#include "Objects/Grid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+std::atomic<std::size_t> allocations{0};
+
+void* countedAllocation(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+}
+
+void* operator new(std::size_t size) { return countedAllocation(size); }
+void* operator new[](std::size_t size) { return countedAllocation(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace
+{
+const unsigned int SIZE = 100;
+const float STEP = 1.5f;
+
+// Runs `frame` in the timed loop and reports the allocations it made per iteration.
+template <typename Frame>
+void timeFrames(benchmark::State& state, Frame frame)
+{
+    const std::size_t before = allocations.load();
+    for (auto _ : state)
+        frame();
+    const double made = double(allocations.load() - before);
+    state.counters["allocs/iter"] = benchmark::Counter(made / double(state.iterations()));
+}
+
+void BM_GridUpdateSpectrum(benchmark::State& state)
+{
+    std::srand(1);
+    Grid grid(SIZE, SIZE, STEP);
+    std::array<float, 512> loud{}, quiet{};
+    for (unsigned int g = 0; g < 16; ++g)
+        loud[g] = 0.02f + 0.01f * g;
+    unsigned int frameNumber = 0;
+    timeFrames(state, [&] {
+        // A beat every eighth frame, sinking in between: both branches stay busy.
+        grid.updateSpectrum((++frameNumber % 8 == 0 ? loud : quiet).data(), 512);
+        benchmark::DoNotOptimize(grid.getPoints().data());
+    });
+}
+BENCHMARK(BM_GridUpdateSpectrum);
+
+void BM_GridUpdateImpulsionWholeLattice(benchmark::State& state)
+{
+    std::srand(1);
+    Grid grid(SIZE, SIZE, STEP);
+    // A red wave from the centre reaching every point; red never fades back within the end
+    // test, so the clock keeps running and every call scans the whole lattice.
+    grid.makeImpulsion(SIZE / 2, SIZE / 2, Colour4(1, 0, 0, 0.7f), 1, 2 * SIZE + 1);
+    timeFrames(state, [&] {
+        grid.updateImpulsion();
+        benchmark::DoNotOptimize(grid.getPoints().data());
+    });
+    if (grid.getImpulsionUpdateStep() == 0)
+        state.SkipWithError("the wave ended: the figure would not cover a running wave");
+}
+BENCHMARK(BM_GridUpdateImpulsionWholeLattice);
+
+void BM_ManagerGridLineListRebuild(benchmark::State& state)
+{
+    std::srand(1);
+    Grid grid(SIZE, SIZE, STEP);
+    LineRenderer lr;
+    const auto rebuild = [&] {
+        lr.clear();
+        lr.addIndexedLines(grid.getPoints(), grid.getIndices());
+        benchmark::DoNotOptimize(lr.getVertices().data());
+    };
+    const std::size_t beforeFirst = allocations.load();
+    rebuild(); // the first frame sizes the lists
+    state.counters["first frame allocs"] = double(allocations.load() - beforeFirst);
+    timeFrames(state, rebuild);
+}
+BENCHMARK(BM_ManagerGridLineListRebuild);
+}
