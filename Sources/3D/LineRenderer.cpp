@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <iostream>
 
 void LineRenderer::addLine(const Point& p1, const Point& p2)
@@ -37,9 +38,11 @@ void LineRenderer::addIndexedLines(const std::vector<Point>& listPoints, const s
 {
     const unsigned int first = getNbPoints();
     vertices.insert(vertices.end(), listPoints.begin(), listPoints.end());
-    indices.reserve(indices.size() + listIndices.size());
-    for (unsigned int index : listIndices)
-        indices.push_back(index + first);
+    // One resize and a plain loop: the grid's 39 600 indices are rebuilt this way every frame.
+    const std::size_t old = indices.size();
+    indices.resize(old + listIndices.size());
+    std::transform(listIndices.begin(), listIndices.end(), indices.begin() + old,
+                   [first](unsigned int index) { return index + first; });
 }
 
 void LineRenderer::clear()

@@ -1,9 +1,21 @@
 #include "Scenes/SceneManager.h"
 
-// A null scene is a programming error that must stop the program in every build, release
-// builds (NDEBUG) included; it would otherwise crash later, far from its cause.
-#undef NDEBUG
-#include <cassert>
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+// A null scene is a programming error: stop at once, in every build, rather than crash later far
+// from its cause.
+void requireScene(const Scene* pScene)
+{
+    if (!pScene)
+    {
+        std::cerr << "SceneManager::addScene: assertion 'pScene' failed" << std::endl;
+        std::abort();
+    }
+}
+}
 
 SceneManager::SceneManager() : currentScene(0), grid(100, 100, 1.5f)
 {
@@ -18,7 +30,7 @@ SceneManager::~SceneManager()
 
 void SceneManager::addScene(Scene* pScene)
 {
-    assert(pScene);
+    requireScene(pScene);
     scenes.emplace_back(pScene);
 }
 
