@@ -1,0 +1,171 @@
+// Cost of one composed frame (scene update excluded) beside a bare clear and swap at the same
+// window size, plus the pieces a frame is made of. Needs a display of at least 1920 x 1080:
+//   xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" build/tests/vurkel_benchmarks
+// (-noreset: Xvfb otherwise restarts when its last client leaves, and the next window may fail
+// to open). glFinish() ends every iteration so the driver's work is inside the measurement.
+// VURKEL_SHADER_DIR (with a trailing slash) measures other GLSL files than data/shaders/.
+#include "../gl/SceneDoubles.h"
+
+#include "3D/ScreenQuad.h"
+#include "Tarnis/Engine.h"
+
+#include <GL/glu.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace
+{
+// Draws nothing of its own: the frame holds the shared grid only, seen from above its near edge.
+class EmptyScene : public Scene
+{
+public:
+    EmptyScene() : camera(Vector3f(74.0f, 14.0f, -6.0f), Vector3f(0.0f, -6.0f, 30.0f), Vector3f(0.0f, 1.0f, 0.0f)) {}
+    void setSceneRender() override { camera.apply(); }
+    void draw(Window*) override {}
+    bool update(const Camera&, Grid*, Music*, unsigned int) override { return true; }
+
+private:
+    GLUCamera camera;
+};
+
+std::string shaderDir()
+{
+    const char* dir = std::getenv("VURKEL_SHADER_DIR");
+    return dir ? dir : VURKEL_SOURCE_DIR "/data/shaders/";
+}
+
+// One window with the demo's programs, render targets and grid.
+struct FrameSetting
+{
+    FrameSetting(unsigned int width, unsigned int height)
+        : engine(EAPI_OpenGL | EAPI_SDL, width, height, "vurkel-bench", false), composer(*engine.getWindow(), shaderDir())
+    {
+        sm.addScene(new EmptyScene);
+        // The render textures hold a frame, as they do after the first frame of the demo.
+        showFrame(window(), sm, composer.resources());
+    }
+    Window& window() { return *engine.getWindow(); }
+
+    Engine engine;
+    GlowComposer composer;
+    SceneManager sm;
+};
+
+// Benchmarks run size by size, so a window is opened once per size.
+FrameSetting* settingFor(benchmark::State& state)
+{
+    static std::unique_ptr<FrameSetting> current;
+    if (!std::getenv("DISPLAY"))
+    {
+        state.SkipWithError("no display");
+        return nullptr;
+    }
+    const unsigned int width = static_cast<unsigned int>(state.range(0));
+    const unsigned int height = static_cast<unsigned int>(state.range(1));
+    if (!current || current->window().getWidth() != width || current->window().getHeight() != height)
+    {
+        current.reset();
+        current = std::make_unique<FrameSetting>(width, height);
+    }
+    state.SetLabel(std::to_string(width) + "x" + std::to_string(height));
+    return current.get();
+}
+
+void BM_ClearAndSwap(benchmark::State& state)
+{
+    FrameSetting* s = settingFor(state);
+    if (!s)
+        return;
+    for (auto _ : state)
+    {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        s->window().clear();
+        s->window().refresh();
+        glFinish();
+    }
+}
+
+// The scene pass alone onto the window, with its clear and swap.
+void BM_SceneOnceAndSwap(benchmark::State& state)
+{
+    FrameSetting* s = settingFor(state);
+    if (!s)
+        return;
+    for (auto _ : state)
+    {
+        glViewport(0, 0, static_cast<GLsizei>(s->window().getWidth()), static_cast<GLsizei>(s->window().getHeight()));
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(45.0, 1.0, 0.1, 120.0);
+        glMatrixMode(GL_MODELVIEW);
+        s->window().clear();
+        s->composer.pulse.enable();
+        glUniform1f(glGetUniformLocation(static_cast<GLuint>(s->composer.pulse.getProgram()), "fade"), 1.0f);
+        s->sm.draw(&s->window());
+        Shader::disable();
+        s->window().refresh();
+        glFinish();
+    }
+}
+
+// The demo's frame: three passes and the swap.
+void BM_ComposedFrame(benchmark::State& state)
+{
+    FrameSetting* s = settingFor(state);
+    if (!s)
+        return;
+    const FrameResources resources = s->composer.resources();
+    for (auto _ : state)
+    {
+        showFrame(s->window(), s->sm, resources);
+        glFinish();
+    }
+}
+
+// One screen-sized quad over the first render texture into the second, through a program or none.
+void runQuad(benchmark::State& state, Shader GlowComposer::*program)
+{
+    FrameSetting* s = settingFor(state);
+    if (!s)
+        return;
+    GlowComposer& c = s->composer;
+    for (auto _ : state)
+    {
+        c.frameBuffer.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, c.textureHBlurBucket.getID());
+        c.frameBuffer.bind(GL_FRAMEBUFFER);
+        if (program)
+            (c.*program).enable();
+        ScreenQuad::draw(c.textureBucket, s->window());
+        Shader::disable();
+        FrameBuffer::unbind(GL_FRAMEBUFFER);
+        glFinish();
+    }
+}
+
+void BM_PlainQuad(benchmark::State& state) { runQuad(state, nullptr); }
+void BM_HBlurQuad(benchmark::State& state) { runQuad(state, &GlowComposer::hBlur); }
+void BM_VBlurQuad(benchmark::State& state) { runQuad(state, &GlowComposer::vBlur); }
+
+void registerAll()
+{
+    const std::pair<int, int> sizes[] = {{640, 480}, {1920, 1080}};
+    for (const auto& size : sizes)
+    {
+        const auto add = [&](const char* name, void (*fn)(benchmark::State&)) {
+            benchmark::RegisterBenchmark(name, fn)
+                ->Args({size.first, size.second})
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        };
+        add("BM_ClearAndSwap", BM_ClearAndSwap);
+        add("BM_SceneOnceAndSwap", BM_SceneOnceAndSwap);
+        add("BM_ComposedFrame", BM_ComposedFrame);
+        add("BM_PlainQuad", BM_PlainQuad);
+        add("BM_HBlurQuad", BM_HBlurQuad);
+        add("BM_VBlurQuad", BM_VBlurQuad);
+    }
+}
+
+const int registered = (registerAll(), 0);
+}

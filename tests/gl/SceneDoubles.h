@@ -1,0 +1,143 @@
+// Scenes and composition set-up for the GL tests and the frame benchmark.
+#ifndef VURKEL_TESTS_GL_SCENEDOUBLES_H
+#define VURKEL_TESTS_GL_SCENEDOUBLES_H
+
+#include "3D/Camera/GLUCamera.h"
+#include "3D/FrameBuffer.h"
+#include "3D/LineRenderer.h"
+#include "3D/Shader.h"
+#include "3D/Texture.h"
+#include "Scenes/Scene.h"
+#include "Scenes/SceneManager.h"
+#include "Tarnis/Window.h"
+#include "main/Composition.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A scene that holds still: one fixed view over the grid, its own lines, values set by the test.
+class StillScene : public Scene
+{
+public:
+    // Looks from above the near edge of the grid towards its middle.
+    StillScene()
+        : camera(Vector3f(74.0f, 9.0f, -6.0f), Vector3f(0.0f, -4.0f, 30.0f), Vector3f(0.0f, 1.0f, 0.0f))
+    {
+    }
+
+    void setSceneRender() override { camera.apply(); }
+    void draw(Window*) override
+    {
+        ++drawCount;
+        if (fillViewport)
+            fill();
+        lines.draw(lineWidth);
+        if (drawCount == errorOnDraw)
+            glEnable(0xFFFF);
+        if (leaveStateDirty)
+        {
+            glEnable(GL_BLEND);
+            glDisable(GL_DEPTH_TEST);
+        }
+    }
+    bool update(const Camera&, Grid*, Music*, unsigned int) override
+    {
+        ++updateCount;
+        return true;
+    }
+
+    void setValues(float pulse, float fade)
+    {
+        pulseValue = pulse;
+        fadeValue = fade;
+    }
+    void setCamera(const Vector3f& position, const Vector3f& direction)
+    {
+        camera = GLUCamera(position, direction, Vector3f(0.0f, 1.0f, 0.0f));
+    }
+
+    // The whole viewport in white, in front of everything else.
+    static void fill()
+    {
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glBegin(GL_QUADS);
+        glVertex2f(-1.0f, -1.0f);
+        glVertex2f(1.0f, -1.0f);
+        glVertex2f(1.0f, 1.0f);
+        glVertex2f(-1.0f, 1.0f);
+        glEnd();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+    }
+
+    GLUCamera camera;
+    LineRenderer lines;
+    unsigned int lineWidth = 4;
+    bool fillViewport = false;
+    // The draw (counted from 1) that leaves an OpenGL error behind; 0 for none.
+    unsigned int errorOnDraw = 0;
+    bool leaveStateDirty = false;
+    unsigned int drawCount = 0;
+    unsigned int updateCount = 0;
+};
+
+// The demo's three programs, two window-sized textures and the framebuffer, set up as the entry
+// does it.
+struct GlowComposer
+{
+    explicit GlowComposer(const Window& window, const std::string& shaderDir = VURKEL_SOURCE_DIR "/data/shaders/")
+        : pulse(shaderDir + "pulse.vs", shaderDir + "pulse.ps"),
+          hBlur(shaderDir + "hblur.vs", shaderDir + "hblur.ps"),
+          vBlur(shaderDir + "vblur.vs", shaderDir + "vblur.ps"),
+          textureBucket(window.getWidth(), window.getHeight()),
+          textureHBlurBucket(window.getWidth(), window.getHeight())
+    {
+        prepareTexturing();
+        prepareFrameBuffer(frameBuffer, textureBucket);
+    }
+
+    FrameResources resources() { return FrameResources{pulse, hBlur, vBlur, textureBucket, textureHBlurBucket, frameBuffer}; }
+
+    Shader pulse;
+    Shader hBlur;
+    Shader vBlur;
+    Texture textureBucket;
+    Texture textureHBlurBucket;
+    FrameBuffer frameBuffer;
+};
+
+// A SceneManager holding one StillScene, reachable by the test.
+struct StillTimeline
+{
+    StillTimeline() : scene(new StillScene) { sm.addScene(scene); }
+    SceneManager sm;
+    StillScene* scene;
+};
+
+// Writes RGBA rows (bottom first) as a binary PPM, top row first.
+inline bool writePpm(const std::string& path, const std::vector<unsigned char>& rgba, unsigned int width,
+                     unsigned int height)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    std::fprintf(file, "P6\n%u %u\n255\n", width, height);
+    for (unsigned int row = height; row-- > 0;)
+        for (unsigned int x = 0; x < width; ++x)
+            std::fwrite(&rgba[(static_cast<std::size_t>(row) * width + x) * 4], 1, 3, file);
+    return std::fclose(file) == 0;
+}
+
+#endif

@@ -1,0 +1,265 @@
+#include "GLTestContext.h"
+#include "SceneDoubles.h"
+#include "TempFolder.h"
+
+#include "Utils/GLUtils.h"
+
+#include <GL/glu.h>
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+const char* const SCENE_VERTEX = "#version 120\nvoid main() { gl_Position = ftransform(); }\n";
+// The scene's colour is (amplif, fade, 0.25): the picture shows which values arrived.
+const char* const VALUES_FRAGMENT = "#version 120\nuniform float amplif;\nuniform float fade;\n"
+                                    "void main() { gl_FragColor = vec4(amplif, fade, 0.25, 1.0); }\n";
+const char* const NO_FADE_FRAGMENT = "#version 120\nuniform float amplif;\n"
+                                     "void main() { gl_FragColor = vec4(amplif, 0.0, 0.25, 1.0); }\n";
+const char* const QUAD_VERTEX = "#version 120\nvoid main() { gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = ftransform(); }\n";
+
+// A blur that copies its source, with the given output alpha.
+std::string copyFragment(float alpha)
+{
+    return "#version 120\nuniform sampler2D source;\nvoid main() { gl_FragColor = "
+           "vec4(texture2D(source, gl_TexCoord[0].st).rgb, " +
+           std::to_string(alpha) + "); }\n";
+}
+
+// Shows its own blurOffset (declared 0.5) in one channel, over its source.
+std::string offsetFragment(int channel)
+{
+    return "#version 120\nuniform sampler2D source;\nuniform float blurOffset = 0.5;\nvoid main() { vec4 c = "
+           "texture2D(source, gl_TexCoord[0].st); c[" +
+           std::to_string(channel) + "] += blurOffset; gl_FragColor = vec4(c.rgb, 1.0); }\n";
+}
+
+class Composition : public GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        if (IsSkipped())
+            return;
+        // Looking up and away from the grid: only the scene's own drawing shows.
+        timeline.scene->setCamera(Vector3f(74.0f, 60.0f, 200.0f), Vector3f(0.0f, 1.0f, 10.0f));
+    }
+    void TearDown() override
+    {
+        CaptureStdout();
+        composer.reset();
+        GetCapturedStdout();
+    }
+
+    // The three programs from text (vertex, fragment pairs), the textures and the framebuffer.
+    void useShaders(const std::string& pulseFragment, const std::string& vBlurFragment,
+                    const std::string& hBlurFragment = copyFragment(1.0f))
+    {
+        folder.write("pulse.vs", SCENE_VERTEX);
+        folder.write("pulse.ps", pulseFragment);
+        folder.write("hblur.vs", QUAD_VERTEX);
+        folder.write("hblur.ps", hBlurFragment);
+        folder.write("vblur.vs", QUAD_VERTEX);
+        folder.write("vblur.ps", vBlurFragment);
+        useShaderFolder(folder.path + "/");
+    }
+    void useShaderFolder(const std::string& dir)
+    {
+        CaptureStdout();
+        composer.reset();
+        composer = std::make_unique<GlowComposer>(*window(), dir);
+        GetCapturedStdout();
+    }
+
+    void compose() { composeFrame(*window(), timeline.sm, composer->resources()); }
+
+    std::array<int, 3> centrePixel()
+    {
+        const std::vector<unsigned char> pixels = readPixels();
+        const unsigned char* p = &pixels[((HEIGHT / 2) * WIDTH + WIDTH / 2) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    TempFolder folder;
+    StillTimeline timeline;
+    std::unique_ptr<GlowComposer> composer;
+};
+
+TEST_F(Composition, TheFirstFrameShowsTheSceneAsItsConstructorLeftIt)
+{
+    useShaderFolder(VURKEL_SOURCE_DIR "/data/shaders/");
+    timeline.scene->fillViewport = true;
+    compose();
+    EXPECT_EQ(timeline.scene->drawCount, 2u) << "drawn once for the glow, once for the window";
+    EXPECT_EQ(timeline.scene->updateCount, 0u);
+    // Pulse and fade are 0: the scene is black and so is its glow.
+    const std::vector<unsigned char> pixels = readPixels();
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        ASSERT_EQ(pixels[i] + pixels[i + 1] + pixels[i + 2], 0) << "pixel " << i / 4;
+}
+
+TEST_F(Composition, TheGlowIsAddedWeightedByTheVerticalBlursAlpha)
+{
+    struct Case
+    {
+        float alpha;
+        double gain; // of the scene colour on the window
+    };
+    timeline.scene->fillViewport = true;
+    timeline.scene->setValues(0.2f, 0.4f);
+    for (const Case& c : {Case{0.0f, 1.0}, Case{0.5f, 1.5}, Case{1.0f, 2.0}})
+    {
+        useShaders(VALUES_FRAGMENT, copyFragment(c.alpha));
+        compose();
+        const std::array<int, 3> p = centrePixel();
+        EXPECT_NEAR(p[0], 0.2 * 255 * c.gain, 2.0) << "alpha " << c.alpha;
+        EXPECT_NEAR(p[1], 0.4 * 255 * c.gain, 2.0) << "alpha " << c.alpha;
+        EXPECT_NEAR(p[2], 0.25 * 255 * c.gain, 2.0) << "alpha " << c.alpha;
+    }
+}
+
+TEST_F(Composition, TheBlurProgramsKeepTheirOwnBlurOffset)
+{
+    timeline.scene->setValues(0.0f, 0.0f);
+    useShaders(VALUES_FRAGMENT, offsetFragment(0), offsetFragment(1));
+    compose();
+    const std::array<int, 3> p = centrePixel();
+    EXPECT_NEAR(p[0], 0.5 * 255, 1.0) << "vertical blur";
+    EXPECT_NEAR(p[1], 0.5 * 255, 1.0) << "horizontal blur, through the vertical one";
+}
+
+TEST_F(Composition, APulseProgramWithoutFadeIsGivenAmplifOnly)
+{
+    timeline.scene->fillViewport = true;
+    timeline.scene->setValues(0.6f, 1.0f);
+    useShaders(NO_FADE_FRAGMENT, copyFragment(0.0f));
+    EXPECT_NO_THROW(compose());
+    const std::array<int, 3> p = centrePixel();
+    EXPECT_NEAR(p[0], 0.6 * 255, 1.0);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Composition, AfterAFrameBlendingIsOffAndTheDepthTestOnWhateverTheSceneDid)
+{
+    useShaderFolder(VURKEL_SOURCE_DIR "/data/shaders/");
+    timeline.scene->leaveStateDirty = true;
+    timeline.scene->setValues(1.0f, 1.0f);
+    glEnable(GL_BLEND);
+    compose();
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "the screen quad turned texturing off";
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    GLint value = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
+    EXPECT_EQ(value, 0);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+    EXPECT_EQ(value, 0);
+    glGetIntegerv(GL_MATRIX_MODE, &value);
+    EXPECT_EQ(value, GL_MODELVIEW);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Composition, TheSceneIsSeenWithASquareAspectWhateverTheWindowsShape)
+{
+    useShaderFolder(VURKEL_SOURCE_DIR "/data/shaders/");
+    compose();
+    std::array<GLfloat, 16> used{}, expected{};
+    glGetFloatv(GL_PROJECTION_MATRIX, used.data());
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluPerspective(45.0, 1.0, 0.1, 120.0);
+    glGetFloatv(GL_PROJECTION_MATRIX, expected.data());
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    EXPECT_EQ(used, expected);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], static_cast<GLint>(WIDTH));
+    EXPECT_EQ(viewport[3], static_cast<GLint>(HEIGHT));
+}
+
+TEST_F(Composition, AnErrorLeftByTheSceneSurfacesAtTheNextCheckOfItsPass)
+{
+    struct Case
+    {
+        unsigned int errorOnDraw;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, "Invalid enumerator in 'glBindFrameBuffer (unbind)'"},
+        {2, "Invalid enumerator in 'glGetUniformLocation 'blurOffset''"},
+    };
+    useShaderFolder(VURKEL_SOURCE_DIR "/data/shaders/");
+    for (const Case& c : cases)
+    {
+        timeline.scene->drawCount = 0;
+        timeline.scene->errorOnDraw = c.errorOnDraw;
+        try
+        {
+            compose();
+            ADD_FAILURE() << "no exception for draw " << c.errorOnDraw;
+        }
+        catch (const GLErrorException& e)
+        {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        Shader::disable();
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+    }
+}
+
+TEST_F(Composition, StartUpHelpersPrepareTheStateTheFramesRelyOn)
+{
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_CULL_FACE);
+    prepareTexturing();
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+
+    CaptureStdout();
+    const Texture target(WIDTH, HEIGHT);
+    FrameBuffer frameBuffer;
+    GetCapturedStdout();
+    CaptureStderr();
+    prepareFrameBuffer(frameBuffer, target);
+    EXPECT_EQ(GetCapturedStderr(), "") << "a complete framebuffer";
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+    GLint attached = 0;
+    frameBuffer.bind(GL_FRAMEBUFFER);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+    FrameBuffer::unbind(GL_FRAMEBUFFER);
+    EXPECT_EQ(static_cast<GLuint>(attached), target.getID());
+}
+
+TEST_F(Composition, APendingErrorAtStartUpIsReportedAndCleared)
+{
+    struct Case
+    {
+        bool makeError;
+        const char* err;
+    };
+    for (const Case& c : {Case{false, ""}, Case{true, "OpenGL Error: 1280\n"}})
+    {
+        if (c.makeError)
+            glEnable(0xFFFF);
+        CaptureStderr();
+        reportPendingGLError();
+        EXPECT_EQ(GetCapturedStderr(), c.err);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+}

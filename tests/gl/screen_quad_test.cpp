@@ -1,0 +1,154 @@
+#include "GLTestContext.h"
+
+#include "3D/FrameBuffer.h"
+#include "3D/ScreenQuad.h"
+#include "3D/Texture.h"
+#include "Utils/GLUtils.h"
+
+#include <GL/glu.h>
+
+#include <array>
+
+namespace
+{
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+std::array<GLfloat, 16> matrix(GLenum which)
+{
+    std::array<GLfloat, 16> m{};
+    glGetFloatv(which, m.data());
+    return m;
+}
+
+GLint integer(GLenum name)
+{
+    GLint v = -1;
+    glGetIntegerv(name, &v);
+    return v;
+}
+
+class ScreenQuads : public GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        if (IsSkipped())
+            return;
+        CaptureStdout();
+        texture = std::make_unique<Texture>(WIDTH, HEIGHT);
+        frameBuffer = std::make_unique<FrameBuffer>();
+        GetCapturedStdout();
+        paintQuadrants();
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    void TearDown() override
+    {
+        CaptureStdout();
+        frameBuffer.reset();
+        texture.reset();
+        GetCapturedStdout();
+    }
+
+    // Bottom-left red, bottom-right green, top-left blue, top-right white.
+    void paintQuadrants()
+    {
+        frameBuffer->attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture->getID());
+        frameBuffer->bind(GL_FRAMEBUFFER);
+        glEnable(GL_SCISSOR_TEST);
+        const GLfloat colours[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+        for (int q = 0; q < 4; ++q)
+        {
+            glScissor((q % 2) * WIDTH / 2, (q / 2) * HEIGHT / 2, WIDTH / 2, HEIGHT / 2);
+            glClearColor(colours[q][0], colours[q][1], colours[q][2], 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        FrameBuffer::unbind(GL_FRAMEBUFFER);
+    }
+
+    std::unique_ptr<Texture> texture;
+    std::unique_ptr<FrameBuffer> frameBuffer;
+};
+
+TEST_F(ScreenQuads, ShowsTheTextureOverTheWholeViewportTheRightWayUp)
+{
+    glViewport(10, 10, 20, 20);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    window()->clear();
+    ScreenQuad::draw(*texture, *window());
+    const std::vector<unsigned char> pixels = readPixels();
+    struct Probe
+    {
+        unsigned int x, y;
+        unsigned char r, g, b;
+    };
+    const Probe probes[] = {
+        {0, 0, 255, 0, 0}, {WIDTH - 1, 0, 0, 255, 0}, {0, HEIGHT - 1, 0, 0, 255}, {WIDTH - 1, HEIGHT - 1, 255, 255, 255},
+        {WIDTH / 4, HEIGHT / 4, 255, 0, 0}, {3 * WIDTH / 4, 3 * HEIGHT / 4, 255, 255, 255},
+    };
+    for (const Probe& p : probes)
+    {
+        const unsigned char* px = &pixels[(p.y * WIDTH + p.x) * 4];
+        EXPECT_EQ(px[0], p.r) << p.x << "," << p.y;
+        EXPECT_EQ(px[1], p.g) << p.x << "," << p.y;
+        EXPECT_EQ(px[2], p.b) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(ScreenQuads, RestoresTheMatricesAndLeavesAKnownState)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 1.0, 0.1, 120.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(1, 2, 3, 0, 0, 0, 0, 1, 0);
+    glMatrixMode(GL_PROJECTION); // the quad leaves the modelview current whatever was before
+    const auto projection = matrix(GL_PROJECTION_MATRIX);
+    const auto modelview = matrix(GL_MODELVIEW_MATRIX);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glViewport(3, 4, 5, 6);
+
+    ScreenQuad::draw(*texture, *window());
+
+    EXPECT_EQ(matrix(GL_PROJECTION_MATRIX), projection);
+    EXPECT_EQ(matrix(GL_MODELVIEW_MATRIX), modelview);
+    EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "blending is the caller's";
+    EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), 0);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], static_cast<GLint>(WIDTH));
+    EXPECT_EQ(viewport[3], static_cast<GLint>(HEIGHT));
+    EXPECT_EQ(integer(GL_PROJECTION_STACK_DEPTH), 1);
+    EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), 1);
+    glDisable(GL_BLEND);
+}
+
+TEST_F(ScreenQuads, AnEarlierErrorSurfacesAtTheTextureBind)
+{
+    glEnable(0xFFFF);
+    try
+    {
+        ScreenQuad::draw(*texture, *window());
+        FAIL() << "no exception";
+    }
+    catch (const GLErrorException& e)
+    {
+        EXPECT_STREQ(e.what(), "Invalid enumerator in 'glBindTexture'");
+    }
+    // The frame is abandoned half-way: put the stacks back for the next test.
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+}

@@ -1,0 +1,198 @@
+#include "GLTestContext.h"
+#include "TempFolder.h"
+
+#include "3D/Shader.h"
+
+#include <sys/resource.h>
+
+#include <string>
+#include <typeinfo>
+
+namespace
+{
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+const char* const GOOD_VERTEX = "#version 120\nvoid main() { gl_Position = ftransform(); }\n";
+const char* const GOOD_FRAGMENT = "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n";
+const char* const BROKEN = "#version 120\nvoid main() { this is not glsl }\n";
+// Compiles, but a program needs a main in each stage.
+const char* const NO_MAIN_VERTEX = "#version 120\nvec4 unused() { return vec4(0.0); }\n";
+
+class Shaders : public GLTest
+{
+protected:
+    // What building a program from these two files writes and throws.
+    struct Outcome
+    {
+        std::string out;
+        std::string err;
+        std::string thrownType; // empty when the program was built
+        std::string message;
+    };
+
+    Outcome build(const std::string& vertexFile, const std::string& fragmentFile)
+    {
+        Outcome o;
+        CaptureStdout();
+        CaptureStderr();
+        try
+        {
+            Shader s(vertexFile, fragmentFile);
+        }
+        catch (const ShaderException& e)
+        {
+            o.thrownType = typeid(e).name();
+            o.message = e.what();
+        }
+        o.err = GetCapturedStderr();
+        o.out = GetCapturedStdout();
+        return o;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(Shaders, BothFilesMissingAreBothReportedVertexFirst)
+{
+    const std::string vs = folder.file("missing.vs");
+    const std::string ps = folder.file("missing.ps");
+    const Outcome o = build(vs, ps);
+    EXPECT_EQ(o.err, "Erreur d'ouverture du fichier: '" + vs + "'\nErreur d'ouverture du fichier: '" + ps + "'\n");
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.thrownType, typeid(ShaderException).name());
+    EXPECT_EQ(o.message, "Fail to read shaders");
+}
+
+TEST_F(Shaders, OneMissingFileIsEnough)
+{
+    const std::string vs = folder.write("good.vs", GOOD_VERTEX);
+    const std::string ps = folder.file("missing.ps");
+    const Outcome o = build(vs, ps);
+    EXPECT_EQ(o.err, "Erreur d'ouverture du fichier: '" + ps + "'\n");
+    EXPECT_EQ(o.message, "Fail to read shaders");
+}
+
+TEST_F(Shaders, AFolderIsNotASourceFile)
+{
+    const std::string vs = folder.write("good.vs", GOOD_VERTEX);
+    const Outcome o = build(vs, folder.path);
+    EXPECT_EQ(o.err, "Erreur d'ouverture du fichier: '" + folder.path + "'\n");
+    EXPECT_EQ(o.message, "Fail to read shaders");
+}
+
+TEST_F(Shaders, AVertexShaderThatDoesNotCompileReportsOnlyItsOwnLog)
+{
+    const std::string vs = folder.write("broken.vs", BROKEN);
+    const std::string ps = folder.write("broken.ps", BROKEN);
+    const Outcome o = build(vs, ps);
+    const std::string head = "Fail to link the shader '" + vs + "': ";
+    ASSERT_EQ(o.out.compare(0, head.size(), head), 0) << o.out;
+    EXPECT_GT(o.out.size(), head.size() + 1) << "the driver's log follows";
+    EXPECT_EQ(o.out.back(), '\n');
+    EXPECT_EQ(o.out.find(ps), std::string::npos) << "the fragment shader is not examined";
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.thrownType, typeid(ShaderCreationException).name());
+    EXPECT_EQ(o.message, "Fail to create the shader");
+}
+
+TEST_F(Shaders, AFragmentShaderThatDoesNotCompileIsReportedByItsFile)
+{
+    const std::string vs = folder.write("good.vs", GOOD_VERTEX);
+    const std::string ps = folder.write("broken.ps", BROKEN);
+    const Outcome o = build(vs, ps);
+    const std::string head = "Fail to link the shader '" + ps + "': ";
+    EXPECT_EQ(o.out.compare(0, head.size(), head), 0) << o.out;
+    EXPECT_EQ(o.thrownType, typeid(ShaderCreationException).name());
+}
+
+TEST_F(Shaders, AnEmptySourceDoesNotCompile)
+{
+    const std::string vs = folder.write("empty.vs", "");
+    const std::string ps = folder.write("good.ps", GOOD_FRAGMENT);
+    EXPECT_EQ(build(vs, ps).thrownType, typeid(ShaderCreationException).name());
+}
+
+TEST_F(Shaders, APairThatCompilesButDoesNotLinkWritesTheLinkLogOnStandardError)
+{
+    const std::string vs = folder.write("pulse.vs", NO_MAIN_VERTEX);
+    const std::string ps = folder.write("pulse.ps", GOOD_FRAGMENT);
+    const Outcome o = build(vs, ps);
+    const std::string head = "Erreur lors du liage du shader:\n";
+    ASSERT_EQ(o.err.compare(0, head.size(), head), 0) << o.err;
+    EXPECT_GT(o.err.size(), head.size()) << "the driver's log follows";
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.thrownType, typeid(ShaderLoadingException).name());
+    EXPECT_EQ(o.message, "Fail to create the shader: " + vs + " " + ps + " Linking");
+}
+
+TEST_F(Shaders, OnlyTheTextBeforeAZeroByteIsCompiled)
+{
+    const std::string vs = folder.write("zero.vs", std::string(GOOD_VERTEX) + '\0' + "garbage that would not compile");
+    const std::string ps = folder.write("good.ps", GOOD_FRAGMENT);
+    const Outcome o = build(vs, ps);
+    EXPECT_EQ(o.thrownType, "") << o.message << o.out;
+}
+
+TEST_F(Shaders, AProgramSwitchesOnAndOffAndReleasesItsObjects)
+{
+    const std::string vs = folder.write("good.vs", GOOD_VERTEX);
+    const std::string ps = folder.write("good.ps", GOOD_FRAGMENT);
+    GLuint program = 0;
+    {
+        Shader s(vs, ps);
+        program = static_cast<GLuint>(s.getProgram());
+        EXPECT_TRUE(glIsProgram(program));
+        s.enable();
+        GLint current = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        EXPECT_EQ(static_cast<GLuint>(current), program);
+        Shader::disable();
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        EXPECT_EQ(current, 0);
+        s.enable();
+    }
+    GLint current = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, 0);
+    EXPECT_FALSE(glIsProgram(program));
+}
+
+TEST_F(Shaders, TheDemoProgramsBuild)
+{
+    const std::string dir = VURKEL_SOURCE_DIR "/data/shaders/";
+    for (const char* name : {"pulse", "hblur", "vblur"})
+    {
+        const Outcome o = build(dir + name + ".vs", dir + name + ".ps");
+        EXPECT_EQ(o.thrownType, "") << name << ": " << o.out << o.err;
+    }
+}
+
+// No memory for a source file: the French text goes out in ISO-8859-1, then an empty line.
+TEST_F(Shaders, NoMemoryForASourceIsReportedInLatin1)
+{
+    // A sparse file far larger than the address space left to the process.
+    const std::string vs = folder.file("huge.vs");
+    {
+        std::ofstream(vs, std::ios::binary).put('x');
+    }
+    std::filesystem::resize_file(vs, std::uintmax_t(3) << 30);
+    const std::string ps = folder.write("good.ps", GOOD_FRAGMENT);
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    std::ifstream status("/proc/self/statm");
+    std::size_t pages = 0;
+    status >> pages;
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(pages) * 4096 + (rlim_t(256) << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    const Outcome o = build(vs, ps);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+
+    EXPECT_EQ(o.err, "Erreur d'allocation de la m\xE9moire pour y placer le contenu du fichier\n\n");
+    EXPECT_EQ(o.message, "Fail to read shaders");
+}
+}
