@@ -72,6 +72,7 @@ std::string baseName(const std::string& path)
 struct Music::System
 {
     bool startedAudioSubsystem = false; // only then does closing it belong to us
+    bool offline = false;               // no device: the caller mixes through mixOffline
 };
 
 struct Music::Sound
@@ -108,20 +109,20 @@ Music::~Music()
     {
         if (system)
         {
-            SDL_LockAudio();
+            lockDevice();
             channel->playback.setTrack(nullptr, 0);
-            SDL_UnlockAudio();
+            unlockDevice();
         }
         sound.reset();
     }
-    if (system)
+    if (system && !system->offline)
     {
         // Waits for the audio thread to finish: after this nothing reads the channel.
         SDL_CloseAudio();
         if (system->startedAudioSubsystem)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        system.reset();
     }
+    system.reset();
     channel.reset();
     std::cout << "Music deleted" << std::endl;
 }
@@ -165,9 +166,9 @@ bool Music::loadFile(const std::string& filename)
 {
     if (sound)
     {
-        SDL_LockAudio();
+        lockDevice();
         channel->playback.setTrack(nullptr, 0);
-        SDL_UnlockAudio();
+        unlockDevice();
         sound.reset();
     }
     if (!system)
@@ -198,9 +199,9 @@ bool Music::loadFile(const std::string& filename)
         report("Cannot load '" + filename + "': out of memory");
         return false;
     }
-    SDL_LockAudio();
+    lockDevice();
     channel->playback.setTrack(sound->stereo.data(), sound->stereo.size() / 2);
-    SDL_UnlockAudio();
+    unlockDevice();
     return true;
 }
 
@@ -288,4 +289,32 @@ char* Music::getName() const
     std::strncpy(name, sound->name.c_str(), NAME_SIZE - 1);
     name[NAME_SIZE - 1] = '\0';
     return name;
+}
+
+bool Music::createOffline()
+{
+    if (system)
+        return false;
+    channel = std::make_unique<Channel>();
+    system = std::make_unique<System>();
+    system->offline = true;
+    return true;
+}
+
+void Music::mixOffline(std::int16_t* out, std::size_t frames)
+{
+    if (system && system->offline)
+        channel->playback.mix(out, frames);
+}
+
+void Music::lockDevice()
+{
+    if (system && !system->offline)
+        SDL_LockAudio();
+}
+
+void Music::unlockDevice()
+{
+    if (system && !system->offline)
+        SDL_UnlockAudio();
 }

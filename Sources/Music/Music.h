@@ -6,6 +6,8 @@
 #ifndef VURKEL_MUSIC_MUSIC_H
 #define VURKEL_MUSIC_MUSIC_H
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -40,10 +42,23 @@ public:
     // The sound's name in a new 50-character buffer that the caller releases with delete[].
     char* getName() const;
 
+    // Offline rendering (capture tools): instead of create(), a channel without any audio device.
+    // Nothing mixes by itself; mixOffline hands out the next samples exactly as the device
+    // callback would, so getSpectrum reads what the live path would read at the caller's clock.
+    // False when a device or an offline channel already exists.
+    bool createOffline();
+    // Offline only: the next `frames` frames of the channel as interleaved stereo S16 (silence
+    // when stopped or paused). Does nothing with a real device.
+    void mixOffline(std::int16_t* out, std::size_t frames);
+
 private:
     struct System;  // the opened audio device
     struct Sound;   // the decoded samples
     struct Channel; // play state shared with the audio thread
+
+    // Keep the device from mixing while the track is swapped; no-ops without a device.
+    void lockDevice();
+    void unlockDevice();
 
     std::unique_ptr<System> system;
     std::unique_ptr<Sound> sound;

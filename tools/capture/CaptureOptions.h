@@ -1,0 +1,36 @@
+// The command line of vurkel-capture, parsed without touching the display or the files, so that
+// every mistake is reported before anything starts.
+#ifndef VURKEL_CAPTURE_CAPTUREOPTIONS_H
+#define VURKEL_CAPTURE_CAPTUREOPTIONS_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CaptureOptions
+{
+    static constexpr unsigned int MAX_SIDE = 16384;
+
+    std::string outDir = "capture";
+    std::string video;                  // empty: PNG frames and a WAV into outDir
+    std::string root;                   // folder holding data/; empty: the working folder
+    unsigned int width = 1920;
+    unsigned int height = 1080;
+    unsigned int fps = 0;               // 0: the demo's 15 ms step
+    std::optional<std::uint64_t> first; // --frames A-B (inclusive; no B: to the end)
+    std::optional<std::uint64_t> last;
+    std::vector<double> stills;         // --at, in seconds, in the order given
+    std::optional<unsigned int> seed;   // none: the settings file's, else 42
+    bool help = false;
+};
+
+// False (and `error` set to one readable sentence) on an unknown option, a missing or malformed
+// value, or options that contradict each other.
+bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& options, std::string& error);
+// "WxH" with both sides from 1 to MAX_SIDE.
+bool parseSize(const std::string& text, unsigned int& width, unsigned int& height);
+
+const char* captureUsage();
+
+#endif

@@ -1,0 +1,133 @@
+// The demo's timeline on a virtual clock, for programs that render it offline (capture, bench).
+//
+// Start-up follows the entry's order (seed, engine, extensions, music, camera, scenes, shader
+// programs, render textures, framebuffer), so a seed gives the same random draws as in the demo,
+// and every frame is composed by the demo's own composeFrame. Only the clock differs: frame k is
+// composed at engine time START_TIME + k x step, whatever the machine's speed, and the music is
+// mixed offline up to that moment, so the scenes read the spectrum of exactly those samples.
+//
+// The window is opened (not full-screen) at the size of the picture: the composition's viewports
+// and render textures follow the window, so the frames are what the demo shows at that size.
+#ifndef VURKEL_CAPTURE_OFFLINEDEMO_H
+#define VURKEL_CAPTURE_OFFLINEDEMO_H
+
+#include "Png.h"
+#include "main/Composition.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Engine;
+class FrameBuffer;
+class Music;
+class RotatingCamera;
+class SceneManager;
+class Shader;
+class Texture;
+class Window;
+
+// Frame k's moment: k x step after the start, the step a fraction of a millisecond.
+class FrameClock
+{
+public:
+    static constexpr unsigned int DEMO_STEP_MS = 15; // the demo's frame pacing
+    static constexpr unsigned int SAMPLE_RATE = 44100;
+
+    FrameClock() : FrameClock(DEMO_STEP_MS, 1) {}
+    static FrameClock perSecond(unsigned int framesPerSecond) { return FrameClock(1000, framesPerSecond); }
+
+    // Milliseconds from the start to frame k, rounded to the nearest: the scenes take whole ms.
+    std::uint64_t msAt(std::uint64_t frame) const { return (2 * frame * numerator + denominator) / (2 * denominator); }
+    // Music frames (44.1 kHz) from the start to frame k's moment, exact but for the last sample.
+    std::uint64_t samplesAt(std::uint64_t frame) const
+    {
+        return frame * numerator * SAMPLE_RATE / (denominator * 1000);
+    }
+    // The frame nearest to `seconds` after the start.
+    std::uint64_t frameNearest(double seconds) const;
+    double framesPerSecond() const { return 1000.0 * denominator / numerator; }
+    // The rate as an exact fraction, e.g. "200/3" (ffmpeg reads it so).
+    std::string rateText() const;
+
+private:
+    FrameClock(std::uint64_t numeratorMs, std::uint64_t denominator);
+    std::uint64_t numerator;   // ms ...
+    std::uint64_t denominator; // ... per this many frames
+};
+
+// Where each scene begins and how long the timeline is, in frames of a clock.
+struct TimelinePlan
+{
+    std::uint64_t frameCount = 0;           // frames composed before the last scene ends
+    std::vector<std::uint64_t> sceneStarts; // first frame composed with each scene
+};
+
+// Runs the timeline once without any drawing or sound (a scene's length follows only its cameras
+// and the clock) to find its frame count and scene boundaries. Leaves rand() reseeded with `seed`.
+TimelinePlan planTimeline(const FrameClock& clock, unsigned int seed);
+
+class OfflineDemo
+{
+public:
+    // Engine time of frame 0; 0 would mean "not started yet" to the cameras.
+    static constexpr unsigned int START_TIME = 1000;
+
+    // Builds everything from the files under data/ in the working folder. Throws
+    // std::runtime_error with a readable reason (no OpenGL extension, no window of that size,
+    // shaders, music), or the engine's own exceptions.
+    OfflineDemo(unsigned int width, unsigned int height, unsigned int seed, const FrameClock& clock);
+    ~OfflineDemo();
+    OfflineDemo(const OfflineDemo&) = delete;
+    OfflineDemo& operator=(const OfflineDemo&) = delete;
+
+    // The frame that compose() draws: frame k shows the timeline after k updates.
+    std::uint64_t frame() const { return currentFrame; }
+    bool finished() const { return over; }
+    unsigned int sceneIndex() const;
+
+    // The demo's composition of the current frame into the window's back buffer (not shown).
+    void compose();
+    // compose(), then the buffers are swapped, as the demo's frame loop does.
+    void show();
+    // The back buffer as composed, top row first.
+    void readFrame(RgbImage& image) const;
+
+    // To the next frame, in the entry's order: the music plays on to its moment (the mixed
+    // stereo S16 samples are appended to `sound` when given), then update() below.
+    bool advance(std::vector<std::int16_t>* sound = nullptr);
+    // The two halves of advance, for timing the update alone.
+    void playMusicToNextFrame(std::vector<std::int16_t>* sound);
+    // The entry's orbiting camera, then the scenes at the frame's engine time. False once the
+    // last scene has ended; nothing may be composed or updated after that.
+    bool update();
+
+    Window& window();
+    unsigned int width() const { return pictureWidth; }
+    unsigned int height() const { return pictureHeight; }
+
+private:
+    unsigned int pictureWidth;
+    unsigned int pictureHeight;
+    FrameClock clock;
+    std::uint64_t currentFrame = 0;
+    std::uint64_t mixedSamples = 0;
+    bool over = false;
+    std::vector<std::int16_t> mixBuffer;
+
+    // In the entry's order of creation; destroyed in reverse.
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Music> music;
+    std::unique_ptr<RotatingCamera> camera;
+    std::unique_ptr<SceneManager> scenes;
+    std::unique_ptr<Shader> pulseShader;
+    std::unique_ptr<Shader> hBlurShader;
+    std::unique_ptr<Shader> vBlurShader;
+    std::unique_ptr<Texture> textureBucket;
+    std::unique_ptr<Texture> textureHBlurBucket;
+    std::unique_ptr<FrameBuffer> frameBuffer;
+    std::unique_ptr<FrameResources> resources;
+};
+
+#endif
