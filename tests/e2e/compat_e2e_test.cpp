@@ -4,8 +4,7 @@
 // against each; the same moments must look alike and the sound must be the music under both.
 // Screenshots are kept in build/test-output/compat/.
 #include "Harness.h"
-
-#include "Music/Mp3Decoder.h"
+#include "SdlLibraries.h"
 
 #include <gtest/gtest.h>
 
@@ -13,43 +12,18 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <functional>
-#include <iterator>
 #include <optional>
 
 namespace fs = std::filesystem;
+using namespace sdllibs;
 using namespace std::chrono;
 using namespace std::chrono_literals;
 
 namespace
 {
 const char* const CAPTION = "Oxlen- (OpenGL)";
-const char* const COMPAT_LIB_SUBDIR = "usr/lib/x86_64-linux-gnu/sdl12-compat";
-const char* const FETCH_HINT = "run scripts/fetch-sdl12-compat.sh to extract it into build/sdl12-compat/";
-
-// Where the layer's libSDL-1.2.so.0 is, if it has been fetched.
-std::optional<fs::path> compatLibraryDir()
-{
-    for (const fs::path& root : {fs::path(VURKEL_BINARY_DIR) / "sdl12-compat", harness::sourceDir() / "build" / "sdl12-compat"})
-        if (fs::exists(root / COMPAT_LIB_SUBDIR / "libSDL-1.2.so.0"))
-            return root / COMPAT_LIB_SUBDIR;
-    return std::nullopt;
-}
-
-struct Library
-{
-    const char* name;
-    std::optional<fs::path> dir; // none: the system's classic library
-    // What the library's disk audio driver says on stderr, which tells the two apart.
-    const char* diskBanner;
-};
-
-const Library CLASSIC = {"classic", std::nullopt, "You are using the SDL disk writer audio driver!"};
-Library compatLibrary(const fs::path& dir)
-{
-    return {"compat", dir, "You are using the SDL disk i/o audio driver!"};
-}
 
 // A screenshot of the whole screen.
 struct Picture
@@ -127,31 +101,15 @@ struct DemoRun
     double playedSeconds = 0;        // from "Start !" to the Escape press
 };
 
-std::vector<std::int16_t> readSound(const fs::path& raw)
-{
-    std::ifstream in(raw, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::copy(bytes.data(), bytes.data() + samples.size() * 2, reinterpret_cast<char*>(samples.data()));
-    return samples;
-}
-
 // One run: the demo on a screen of `screen`, sound through the disk driver paced at about real
 // time, a screenshot at each moment, then Escape.
 DemoRun runDemo(const Library& library, const std::vector<Moment>& moments, const std::string& screen)
 {
     harness::WorkDir dir;
     const fs::path raw = dir.path() / "sound.raw";
-    harness::Options options;
+    harness::Options options = optionsFor(library, raw);
     options.screen = screen;
     options.limit = 120s;
-    options.env["SDL_AUDIODRIVER"] = "disk";
-    options.env["SDL_DISKAUDIOFILE"] = raw.string();
-    options.env["SDL_DISKAUDIODELAY"] = "11"; // a 512-frame buffer lasts 11.6 ms
-    if (library.dir)
-        options.env["LD_LIBRARY_PATH"] = library.dir->string();
-    else
-        options.unsetEnv.push_back("LD_LIBRARY_PATH");
 
     DemoRun run;
     harness::Demo demo(dir, options);
@@ -195,73 +153,19 @@ std::vector<std::string> withoutNumbers(const std::vector<std::string>& lines)
     return result;
 }
 
-// The music as the device receives it: decoded, then rounded to 16 bits.
-std::vector<std::int16_t> musicAsS16()
-{
-    Pcm pcm;
-    std::string error;
-    if (!decodeMp3File((harness::sourceDir() / "data/music/vurkel.mp3").string(), pcm, error) || pcm.channels != 2 ||
-        pcm.rate != 44100)
-        return {};
-    std::vector<std::int16_t> s16(pcm.samples.size());
-    for (std::size_t i = 0; i < s16.size(); ++i)
-        s16[i] = static_cast<std::int16_t>(std::lrint(std::min(1.0f, std::max(-1.0f, pcm.samples[i])) * 32767.0f));
-    return s16;
-}
-
-std::size_t firstNonZeroFrame(const std::vector<std::int16_t>& stereo)
-{
-    const auto loud = std::find_if(stereo.begin(), stereo.end(), [](std::int16_t s) { return s != 0; });
-    return static_cast<std::size_t>(loud - stereo.begin()) / 2;
-}
-
-// What the disk file holds, against the music: silence, then the music from its first frame
-// without a sample lost, repeated or changed, then silence again once the music is stopped.
-struct SoundCheck
-{
-    bool hasMusic = false;
-    std::size_t leadingFrames = 0;  // of silence before the music
-    std::size_t musicFrames = 0;    // matching the music, from its start
-    std::size_t strayFrames = 0;    // after the music, neither music nor silence
-};
-
-SoundCheck checkSound(const std::vector<std::int16_t>& stream, const std::vector<std::int16_t>& music)
-{
-    SoundCheck check;
-    const std::size_t streamLoud = firstNonZeroFrame(stream);
-    const std::size_t musicLoud = firstNonZeroFrame(music);
-    if (stream.empty() || music.empty() || streamLoud * 2 >= stream.size() || streamLoud < musicLoud)
-        return check;
-    check.hasMusic = true;
-    check.leadingFrames = streamLoud - musicLoud;
-    const std::size_t frames = stream.size() / 2;
-    std::size_t f = check.leadingFrames;
-    auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
-    for (; f < frames && f - check.leadingFrames < music.size() / 2; ++f)
-    {
-        const std::size_t m = f - check.leadingFrames;
-        if (!near(stream[2 * f], music[2 * m]) || !near(stream[2 * f + 1], music[2 * m + 1]))
-            break;
-    }
-    check.musicFrames = f - check.leadingFrames;
-    for (; f < frames; ++f)
-        check.strayFrames += stream[2 * f] != 0 || stream[2 * f + 1] != 0;
-    return check;
-}
-
 void expectMusicWasPlayed(const DemoRun& run, const Library& library, const std::vector<std::int16_t>& music)
 {
     const SoundCheck sound = checkSound(run.sound, music);
     ASSERT_TRUE(sound.hasMusic) << library.name << ": the disk file holds no music (" << run.sound.size() / 2
                                 << " frames)\n" << run.err;
     // Paced by sleeps, the disk driver runs within a few percent of real time.
-    const double musicSeconds = sound.musicFrames / 44100.0;
+    const double musicSeconds = sound.musicFrames / RATE;
     EXPECT_GE(musicSeconds, run.playedSeconds * 0.9)
         << library.name << ": the music is intact for only " << musicSeconds << " s of " << run.playedSeconds << " s";
     EXPECT_LE(musicSeconds, run.playedSeconds * 1.1 + 0.5) << library.name;
     EXPECT_EQ(sound.strayFrames, 0u) << library.name << ": sound after the music's intact part";
     // From "Start !" on the music is due; before it the device plays silence for the start-up.
-    EXPECT_LT(sound.leadingFrames / 44100.0, 10.0) << library.name;
+    EXPECT_LT(sound.leadingFrames / RATE, 10.0) << library.name;
 }
 
 void expectSamePicture(const Picture& classic, const Picture& compat, const Moment& moment)
@@ -289,10 +193,10 @@ void expectSamePicture(const Picture& classic, const Picture& compat, const Mome
 // its own framebuffer, which is what blacked the screen out).
 TEST(SdlLibraries, SamePictureAndTheMusicUnderBoth)
 {
-    const std::optional<fs::path> compatDir = compatLibraryDir();
-    if (!compatDir)
-        GTEST_SKIP() << "SDL's compatibility layer over SDL 2 is not there: " << FETCH_HINT;
-    const Library compat = compatLibrary(*compatDir);
+    const std::optional<Library> compatFound = compatLibrary();
+    if (!compatFound)
+        GTEST_SKIP() << FETCH_HINT;
+    const Library compat = *compatFound;
 
     const std::vector<Moment> moments = {
         {"trevolk", 1500ms, 1.25, 0.9},
@@ -303,7 +207,7 @@ TEST(SdlLibraries, SamePictureAndTheMusicUnderBoth)
     ASSERT_FALSE(music.empty()) << "cannot decode data/music/vurkel.mp3";
 
     std::vector<DemoRun> runs;
-    for (const Library& library : {CLASSIC, compat})
+    for (const Library& library : {classicLibrary(), compat})
     {
         runs.push_back(runDemo(library, moments, "640x480x24"));
         const DemoRun& run = runs.back();
@@ -325,10 +229,10 @@ TEST(SdlLibraries, SamePictureAndTheMusicUnderBoth)
 // layout.
 TEST(SdlLibraries, TheLayerShowsTheSceneWhenItScalesFullScreen)
 {
-    const std::optional<fs::path> compatDir = compatLibraryDir();
-    if (!compatDir)
-        GTEST_SKIP() << "SDL's compatibility layer over SDL 2 is not there: " << FETCH_HINT;
-    const Library compat = compatLibrary(*compatDir);
+    const std::optional<Library> compatFound = compatLibrary();
+    if (!compatFound)
+        GTEST_SKIP() << FETCH_HINT;
+    const Library compat = *compatFound;
     const std::vector<Moment> moments = {{"trevolk", 1500ms, 0, 0}};
 
     const DemoRun run = runDemo(compat, moments, "1280x1024x24");
