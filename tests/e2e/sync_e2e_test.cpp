@@ -70,6 +70,9 @@ TEST_P(WholeRun, MusicStartsWithTheTimelineAndReachesTheDeviceWhole)
     ASSERT_FALSE(music.empty()) << "cannot decode data/music/vurkel.mp3";
 
     harness::WorkDir dir;
+    // Nobody looks at the picture here: a small window keeps the software renderer from
+    // crowding out the other tests running alongside (the timeline does not depend on it).
+    dir.write("data/settings.ini", "seed 42\nhres 160\nvres 120\nfullscreen 1\n");
     const fs::path raw = dir.path() / "sound.raw";
     harness::Options options = optionsFor(*library, raw);
     options.limit = 200s;
