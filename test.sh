@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh test
+# The compatibility layer over SDL 2, unpacked privately: the end-to-end suite runs under both.
+scripts/fetch-sdl12-compat.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
