@@ -2,6 +2,7 @@
 // committed references. A failing frame is written beside its reference (and their difference)
 // under build/test-output/golden/. VURKEL_GOLDEN_UPDATE=1 replaces the references instead.
 #include "GoldenCompare.h"
+#include "KeepDisplay.h"
 #include "Png.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,7 +92,9 @@ protected:
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display";
         fs::create_directories(OUTPUT);
+        keepDisplay = std::make_unique<KeepDisplay>();
     }
+    void TearDown() override { keepDisplay.reset(); }
 
     // Renders the stills `shift` seconds after their moments into a fresh folder.
     fs::path render(const std::string& folder, double shift, unsigned int frameShift)
@@ -111,6 +115,10 @@ protected:
         EXPECT_TRUE(readPng(png.string(), image, error)) << error;
         return image;
     }
+
+    // Xvfb resets when its last client leaves and refuses windows meanwhile: the test stays a
+    // client while the tool runs.
+    std::unique_ptr<KeepDisplay> keepDisplay;
 };
 
 TEST_F(GoldenFrames, EveryScenesStillMatchesItsReference)

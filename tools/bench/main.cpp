@@ -5,6 +5,7 @@
 // composition (three passes, swap, glFinish so that the GPU's work is counted), the ratio of
 // the composition to the floor, and the 95th percentile of update + composition.
 #include "CaptureOptions.h"
+#include "KeepDisplay.h"
 #include "OfflineDemo.h"
 #include "StopSignals.h"
 
@@ -209,6 +210,7 @@ int main(int argc, char** argv)
         if (!root.empty())
             std::filesystem::current_path(root);
         const TimelinePlan plan = planTimeline(FrameClock(), seed);
+        const KeepDisplay keepDisplay; // between the sizes' windows
         std::vector<SizeResult> results;
         for (const auto& size : sizes)
         {

@@ -7,6 +7,7 @@
 #include "Wav.h"
 
 #include "Tarnis/Engine.h"
+#include "Tarnis/Window.h"
 #include "Utils/GLUtils.h"
 #include "Utils/Settings.h"
 
@@ -204,6 +205,13 @@ private:
     Clock::time_point firstWritten{};
 };
 
+std::string secondsText(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.3f", seconds);
+    return text;
+}
+
 void listScenes(const TimelinePlan& plan, const FrameClock& clock)
 {
     for (std::size_t s = 0; s < plan.sceneStarts.size(); ++s)
@@ -281,8 +289,8 @@ int capture(const CaptureOptions& options)
         {
             const std::uint64_t frame = clock.frameNearest(seconds);
             if (frame > lastOfTimeline)
-                throw Failure("--at " + std::to_string(seconds) + " is past the end of the timeline (" +
-                              std::to_string(lastOfTimeline * 1000.0 / clock.framesPerSecond() / 1000.0) + " s)");
+                throw Failure("--at " + secondsText(seconds) + " is past the end of the timeline (last frame at " +
+                              secondsText(clock.msAt(lastOfTimeline) / 1000.0) + " s)");
             wanted.insert(frame);
         }
         first = *wanted.begin();
@@ -303,7 +311,19 @@ int capture(const CaptureOptions& options)
         return stills ? wanted.count(frame) > 0 : frame >= first && frame <= last;
     };
 
-    OfflineDemo demo(options.width, options.height, seed, clock);
+    std::unique_ptr<OfflineDemo> started;
+    try
+    {
+        started = std::make_unique<OfflineDemo>(options.width, options.height, seed, clock);
+    }
+    catch (const WindowCreationException& error)
+    {
+        throw Failure(std::string("cannot open an OpenGL window of ") + std::to_string(options.width) + "x" +
+                      std::to_string(options.height) + " (" + error.what() + "); " +
+                      (std::getenv("DISPLAY") ? "does the display offer OpenGL?"
+                                              : "there is no X display: run under xvfb-run -a -s \"-screen 0 1920x1080x24\""));
+    }
+    OfflineDemo& demo = *started;
     catchStopSignals();
 
     std::unique_ptr<Child> encoder;
