@@ -63,6 +63,11 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& o
             options.help = true;
             continue;
         }
+        if (name == "--scenes")
+        {
+            options.listScenes = true;
+            continue;
+        }
         const bool takesValue = name == "--out" || name == "--video" || name == "--root" || name == "--size" ||
                                 name == "--fps" || name == "--frames" || name == "--at" || name == "--seed";
         if (!takesValue)
@@ -170,6 +175,7 @@ const char* captureUsage()
            "  --at S[,S...]   stills at these times, in seconds from the start (no soundtrack)\n"
            "  --seed N        random seed (default: 'seed' of data/settings.ini, else 42)\n"
            "  --root DIR      folder holding data/ (default: the working folder)\n"
+           "  --scenes        print the frames and times of each scene at this rate, render nothing\n"
            "  --help          this text\n"
            "\n"
            "Frame k shows the timeline after k updates of the scenes, at k steps after the start;\n"

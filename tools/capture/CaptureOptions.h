@@ -22,6 +22,7 @@ struct CaptureOptions
     std::optional<std::uint64_t> last;
     std::vector<double> stills;         // --at, in seconds, in the order given
     std::optional<unsigned int> seed;   // none: the settings file's, else 42
+    bool listScenes = false;            // --scenes: print where each scene starts, render nothing
     bool help = false;
 };
 

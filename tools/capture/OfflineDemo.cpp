@@ -55,7 +55,6 @@ TimelinePlan planTimeline(const FrameClock& clock, unsigned int seed)
     std::srand(seed);
     TimelinePlan plan;
     {
-        Music silent; // never started: the scenes' spectrum arrays stay as they are
         std::unique_ptr<RotatingCamera> camera = entryCamera();
         SceneManager scenes;
         addTimelineScenes(scenes);
@@ -64,8 +63,9 @@ TimelinePlan planTimeline(const FrameClock& clock, unsigned int seed)
         {
             camera->update();
             const unsigned int before = scenes.getCurrentSceneIndex();
-            const bool over = scenes.update(*camera, &silent, OfflineDemo::START_TIME +
-                                                                  static_cast<unsigned int>(clock.msAt(frame)));
+            // Without music the scenes keep their spectrum arrays as they are.
+            const bool over =
+                scenes.update(*camera, nullptr, OfflineDemo::START_TIME + static_cast<unsigned int>(clock.msAt(frame)));
             if (over)
             {
                 plan.frameCount = frame;

@@ -3,9 +3,11 @@
 #include "CaptureOptions.h"
 #include "OfflineDemo.h"
 #include "Png.h"
+#include "StopSignals.h"
 #include "Wav.h"
 
 #include "Tarnis/Engine.h"
+#include "Tarnis/Window.h"
 #include "Utils/GLUtils.h"
 #include "Utils/Settings.h"
 
@@ -203,6 +205,26 @@ private:
     Clock::time_point firstWritten{};
 };
 
+std::string secondsText(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.3f", seconds);
+    return text;
+}
+
+void listScenes(const TimelinePlan& plan, const FrameClock& clock)
+{
+    for (std::size_t s = 0; s < plan.sceneStarts.size(); ++s)
+    {
+        const std::uint64_t begin = plan.sceneStarts[s];
+        const std::uint64_t end = s + 1 < plan.sceneStarts.size() ? plan.sceneStarts[s + 1] : plan.frameCount;
+        std::printf("scene %zu: frames %llu-%llu, %.3f s to %.3f s\n", s + 1, static_cast<unsigned long long>(begin),
+                    static_cast<unsigned long long>(end - 1), clock.msAt(begin) / 1000.0, clock.msAt(end) / 1000.0);
+    }
+    std::printf("%llu frames, %.3f s\n", static_cast<unsigned long long>(plan.frameCount),
+                clock.msAt(plan.frameCount) / 1000.0);
+}
+
 int capture(const CaptureOptions& options)
 {
     const fs::path outDir = fs::absolute(options.outDir);
@@ -217,6 +239,16 @@ int capture(const CaptureOptions& options)
     if (!fs::is_directory("data"))
         throw Failure("no data/ folder in '" + fs::current_path().string() +
                       "': run from the folder that holds it, or give --root");
+
+    const unsigned int seed = options.seed ? *options.seed
+                                           : static_cast<unsigned int>(Settings("data/settings.ini").getInteger("seed", 42));
+    const FrameClock clock = options.fps ? FrameClock::perSecond(options.fps) : FrameClock();
+    const TimelinePlan plan = planTimeline(clock, seed);
+    if (options.listScenes)
+    {
+        listScenes(plan, clock);
+        return 0;
+    }
 
     // Output first: a mistake there should not cost a run.
     fs::path workDir; // where the WAV goes, and the silent video before muxing
@@ -247,11 +279,6 @@ int capture(const CaptureOptions& options)
         }
     } cleanup{video.empty() ? fs::path() : workDir};
 
-    const unsigned int seed = options.seed ? *options.seed
-                                           : static_cast<unsigned int>(Settings("data/settings.ini").getInteger("seed", 42));
-    const FrameClock clock = options.fps ? FrameClock::perSecond(options.fps) : FrameClock();
-
-    const TimelinePlan plan = planTimeline(clock, seed);
     const std::uint64_t lastOfTimeline = plan.frameCount - 1;
     std::set<std::uint64_t> wanted;
     std::uint64_t first = 0, last = lastOfTimeline;
@@ -262,8 +289,8 @@ int capture(const CaptureOptions& options)
         {
             const std::uint64_t frame = clock.frameNearest(seconds);
             if (frame > lastOfTimeline)
-                throw Failure("--at " + std::to_string(seconds) + " is past the end of the timeline (" +
-                              std::to_string(lastOfTimeline * 1000.0 / clock.framesPerSecond() / 1000.0) + " s)");
+                throw Failure("--at " + secondsText(seconds) + " is past the end of the timeline (last frame at " +
+                              secondsText(clock.msAt(lastOfTimeline) / 1000.0) + " s)");
             wanted.insert(frame);
         }
         first = *wanted.begin();
@@ -284,7 +311,20 @@ int capture(const CaptureOptions& options)
         return stills ? wanted.count(frame) > 0 : frame >= first && frame <= last;
     };
 
-    OfflineDemo demo(options.width, options.height, seed, clock);
+    std::unique_ptr<OfflineDemo> started;
+    try
+    {
+        started = std::make_unique<OfflineDemo>(options.width, options.height, seed, clock);
+    }
+    catch (const WindowCreationException& error)
+    {
+        throw Failure(std::string("cannot open an OpenGL window of ") + std::to_string(options.width) + "x" +
+                      std::to_string(options.height) + " (" + error.what() + "); " +
+                      (std::getenv("DISPLAY") ? "does the display offer OpenGL?"
+                                              : "there is no X display: run under xvfb-run -a -s \"-screen 0 1920x1080x24\""));
+    }
+    OfflineDemo& demo = *started;
+    catchStopSignals();
 
     std::unique_ptr<Child> encoder;
     const fs::path silentVideo = workDir / "video.mkv";
@@ -306,6 +346,13 @@ int capture(const CaptureOptions& options)
     std::string error;
     for (std::uint64_t frame = 0; frame <= last; ++frame)
     {
+        if (stopSignal())
+        {
+            progress.finish(frame, written);
+            std::cerr << "vurkel-capture: stopped at frame " << frame << "; " << written
+                      << " frame(s) written, no soundtrack" << std::endl;
+            return 128 + stopSignal();
+        }
         // The frame before the first one written is composed too, so that the GL state the
         // composition leaves from frame to frame is the same as in a run from the start.
         const bool write = isWanted(frame);

@@ -1,0 +1,395 @@
+// The capture tool's parts that need no display: its command line, its clock, the timeline plan,
+// the PNG and WAV files, and the golden comparison's tolerance against perturbed frames.
+#include "CaptureOptions.h"
+#include "GoldenCompare.h"
+#include "OfflineDemo.h"
+#include "Png.h"
+#include "Wav.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class ScratchDir
+{
+public:
+    ScratchDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "vurkel-capture-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            ADD_FAILURE() << "mkdtemp failed";
+        path = pattern;
+    }
+    ~ScratchDir()
+    {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    std::string file(const std::string& name) const { return (path / name).string(); }
+
+private:
+    fs::path path;
+};
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool parse(const std::vector<std::string>& args, CaptureOptions& options, std::string& error)
+{
+    return parseCaptureOptions(args, options, error);
+}
+
+TEST(CaptureOptionsTest, DefaultsAreTheWholeTimelineAtFullHdOnTheDemosClock)
+{
+    CaptureOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({}, options, error)) << error;
+    EXPECT_EQ(options.width, 1920u);
+    EXPECT_EQ(options.height, 1080u);
+    EXPECT_EQ(options.fps, 0u);
+    EXPECT_EQ(options.outDir, "capture");
+    EXPECT_TRUE(options.video.empty());
+    EXPECT_FALSE(options.first || options.seed || options.help);
+    EXPECT_TRUE(options.stills.empty());
+}
+
+TEST(CaptureOptionsTest, ReadsEveryOption)
+{
+    CaptureOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--size", "320x240", "--fps", "60", "--frames", "10-20", "--seed", "7", "--out", "o", "--root",
+                       "r", "--video", "v.mp4"},
+                      options, error))
+        << error;
+    EXPECT_EQ(options.width, 320u);
+    EXPECT_EQ(options.height, 240u);
+    EXPECT_EQ(options.fps, 60u);
+    EXPECT_EQ(*options.first, 10u);
+    EXPECT_EQ(*options.last, 20u);
+    EXPECT_EQ(*options.seed, 7u);
+    EXPECT_EQ(options.outDir, "o");
+    EXPECT_EQ(options.root, "r");
+    EXPECT_EQ(options.video, "v.mp4");
+
+    ASSERT_TRUE(parse({"--frames", "100-"}, options, error)) << error;
+    EXPECT_EQ(*options.first, 100u);
+    EXPECT_FALSE(options.last) << "open end: to the end of the timeline";
+
+    ASSERT_TRUE(parse({"--at", "4,20.5,0"}, options, error)) << error;
+    EXPECT_EQ(options.stills, (std::vector<double>{4.0, 20.5, 0.0}));
+}
+
+TEST(CaptureOptionsTest, RefusesMistakesWithAReason)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* saying;
+    } cases[] = {
+        {{"--size", "0x240"}, "bad size"},
+        {{"--size", "320x"}, "bad size"},
+        {{"--size", "320X240"}, "bad size"},
+        {{"--size", "-320x240"}, "bad size"},
+        {{"--size", "16385x100"}, "bad size"},
+        {{"--size", "abc"}, "bad size"},
+        {{"--fps", "0"}, "bad frame rate"},
+        {{"--fps", "2.5"}, "bad frame rate"},
+        {{"--frames", "20-10"}, "bad range"},
+        {{"--frames", "x-10"}, "bad range"},
+        {{"--frames", "10"}, "bad range"},
+        {{"--at", "4,,5"}, "bad time"},
+        {{"--at", "-1"}, "bad time"},
+        {{"--seed", "-3"}, "bad seed"},
+        {{"--out", ""}, "non-empty"},
+        {{"--out"}, "needs a value"},
+        {{"--fast"}, "unknown option"},
+        {{"--frames", "1-2", "--at", "3"}, "cannot be combined"},
+        {{"--video", "v.mp4", "--at", "3"}, "--video"},
+    };
+    for (const auto& c : cases)
+    {
+        CaptureOptions options;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, options, error)) << c.args[0];
+        EXPECT_NE(error.find(c.saying), std::string::npos) << c.args[0] << ": " << error;
+    }
+}
+
+TEST(FrameClockTest, StepsOfTheDemoOrOfAFrameRate)
+{
+    const FrameClock demo;
+    EXPECT_EQ(demo.msAt(0), 0u);
+    EXPECT_EQ(demo.msAt(1), 15u);
+    EXPECT_EQ(demo.msAt(1000), 15000u);
+    EXPECT_EQ(demo.samplesAt(1), 661u); // 661.5
+    EXPECT_EQ(demo.samplesAt(2), 1323u);
+    EXPECT_EQ(demo.frameNearest(4.0), 267u); // 266.67
+    EXPECT_EQ(demo.rateText(), "200/3");
+    EXPECT_NEAR(demo.framesPerSecond(), 66.667, 0.001);
+
+    const FrameClock sixty = FrameClock::perSecond(60);
+    EXPECT_EQ(sixty.msAt(1), 17u); // 16.67, to the nearest ms
+    EXPECT_EQ(sixty.msAt(2), 33u);
+    EXPECT_EQ(sixty.msAt(3), 50u);
+    EXPECT_EQ(sixty.samplesAt(60), 44100u);
+    EXPECT_EQ(sixty.samplesAt(1), 735u);
+    EXPECT_EQ(sixty.rateText(), "60");
+    EXPECT_EQ(sixty.frameNearest(1.5), 90u);
+}
+
+// The scenes end on their cameras' clocks: the plan's scene lengths follow the timeline's camera
+// durations (each camera change and each scene change costing about a frame), whatever the seed.
+TEST(TimelinePlanTest, SceneLengthsFollowTheCamerasAndNotTheSeed)
+{
+    const struct
+    {
+        unsigned int ms;
+        unsigned int cameras;
+    } timeline[] = {{11280, 4}, {22032, 4}, {19530, 1}, {10000, 2}, {15000, 1}, {25000, 1}};
+    const FrameClock clock;
+    const TimelinePlan plan = planTimeline(clock, 42);
+    ASSERT_EQ(plan.sceneStarts.size(), 6u);
+    EXPECT_EQ(plan.sceneStarts[0], 0u);
+    for (std::size_t s = 0; s < 6; ++s)
+    {
+        const std::uint64_t end = s + 1 < 6 ? plan.sceneStarts[s + 1] : plan.frameCount;
+        ASSERT_GT(end, plan.sceneStarts[s]);
+        const double lengthMs = static_cast<double>(clock.msAt(end) - clock.msAt(plan.sceneStarts[s]));
+        EXPECT_GE(lengthMs, timeline[s].ms) << "scene " << s + 1;
+        EXPECT_LE(lengthMs, timeline[s].ms + (2.0 * timeline[s].cameras + 1) * 15) << "scene " << s + 1;
+    }
+    const TimelinePlan other = planTimeline(clock, 7);
+    EXPECT_EQ(other.sceneStarts, plan.sceneStarts);
+    EXPECT_EQ(other.frameCount, plan.frameCount);
+
+    // At another rate the same scenes last the same time, in other frames.
+    const FrameClock sixty = FrameClock::perSecond(60);
+    const TimelinePlan atSixty = planTimeline(sixty, 42);
+    EXPECT_NEAR(static_cast<double>(sixty.msAt(atSixty.frameCount)), static_cast<double>(clock.msAt(plan.frameCount)),
+                6 * 2 * 17.0);
+}
+
+TEST(TimelinePlanTest, LeavesTheGeneratorSeededAsTheDemoStartsIt)
+{
+    std::srand(7);
+    const int first = std::rand();
+    const int second = std::rand();
+    planTimeline(FrameClock(), 7);
+    EXPECT_EQ(std::rand(), first);
+    EXPECT_EQ(std::rand(), second);
+}
+
+RgbImage noise(unsigned int width, unsigned int height, unsigned int seed)
+{
+    std::mt19937 generator(seed);
+    RgbImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<std::size_t>(width) * height * 3);
+    for (unsigned char& byte : image.pixels)
+        byte = static_cast<unsigned char>(generator());
+    return image;
+}
+
+TEST(PngTest, WhatIsWrittenReadsBackExactly)
+{
+    ScratchDir dir;
+    for (int level : {0, 1, 9})
+    {
+        const RgbImage image = noise(37, 11, 5);
+        std::string error;
+        ASSERT_TRUE(writePng(dir.file("n.png"), image, error, level)) << error;
+        RgbImage back;
+        ASSERT_TRUE(readPng(dir.file("n.png"), back, error)) << error;
+        EXPECT_EQ(back.width, 37u);
+        EXPECT_EQ(back.height, 11u);
+        EXPECT_EQ(back.pixels, image.pixels) << "level " << level;
+    }
+}
+
+// ImageMagick writes filtered rows (Sub, Up, Average, Paeth chosen per row) and sometimes
+// palettes or grey: a reference someone re-saved must still read as the same pixels.
+TEST(PngTest, ReadsFilesThatImageMagickWrote)
+{
+    if (std::system("command -v convert >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick is not installed";
+    ScratchDir dir;
+    RgbImage image = noise(64, 48, 9);
+    for (unsigned int y = 0; y < 24; ++y) // smooth rows too, on which the filters pay
+        for (unsigned int x = 0; x < 64 * 3; ++x)
+            image.row(y)[x] = static_cast<unsigned char>(x + 3 * y);
+    std::string ppm = "P6\n64 48\n255\n";
+    ppm.append(reinterpret_cast<const char*>(image.pixels.data()), image.pixels.size());
+    std::ofstream(dir.file("in.ppm"), std::ios::binary) << ppm;
+    const struct
+    {
+        const char* options;
+        const char* name;
+    } variants[] = {{"", "rgb.png"}, {"-define png:color-type=6", "rgba.png"}, {"-quality 95", "filtered.png"}};
+    for (const auto& v : variants)
+    {
+        const std::string command =
+            "convert '" + dir.file("in.ppm") + "' " + v.options + " 'PNG24:" + dir.file(v.name) + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        RgbImage back;
+        std::string error;
+        ASSERT_TRUE(readPng(dir.file(v.name), back, error)) << v.name << ": " << error;
+        EXPECT_EQ(back.pixels, image.pixels) << v.name;
+    }
+    // Grey: every channel the same.
+    ASSERT_EQ(std::system(("convert '" + dir.file("in.ppm") + "' -colorspace Gray -depth 8 'PNG8:" +
+                           dir.file("grey.png") + "'")
+                              .c_str()),
+              0);
+    RgbImage grey;
+    std::string error;
+    ASSERT_TRUE(readPng(dir.file("grey.png"), grey, error)) << error;
+    for (std::size_t p = 0; p < grey.pixels.size(); p += 3)
+        ASSERT_TRUE(grey.pixels[p] == grey.pixels[p + 1] && grey.pixels[p] == grey.pixels[p + 2]);
+}
+
+TEST(PngTest, DamagedOrForeignFilesAreRefusedWithAReason)
+{
+    ScratchDir dir;
+    std::string error;
+    ASSERT_TRUE(writePng(dir.file("good.png"), noise(8, 8, 1), error));
+    std::string bytes = readBytes(dir.file("good.png"));
+    const struct
+    {
+        const char* name;
+        std::string contents;
+        const char* saying;
+    } cases[] = {
+        {"text.png", "hello, not a picture", "not a PNG"},
+        {"crc.png", bytes.substr(0, 40) + char(bytes[40] ^ 0x55) + bytes.substr(41), "CRC"},
+        {"no-end.png", bytes.substr(0, bytes.size() - 12), "incomplete"},
+        {"cut.png", bytes.substr(0, bytes.size() - 20), "truncated"},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream(dir.file(c.name), std::ios::binary) << c.contents;
+        RgbImage image;
+        EXPECT_FALSE(readPng(dir.file(c.name), image, error)) << c.name;
+        EXPECT_NE(error.find(c.saying), std::string::npos) << c.name << ": " << error;
+        EXPECT_TRUE(image.empty());
+    }
+    RgbImage image;
+    EXPECT_FALSE(readPng(dir.file("missing.png"), image, error));
+    EXPECT_FALSE(writePng(dir.file("no/such/folder/x.png"), noise(2, 2, 1), error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
+TEST(WavTest, SixteenBitStereoWithTheRightHeader)
+{
+    ScratchDir dir;
+    std::string error;
+    ASSERT_TRUE(writeWav(dir.file("s.wav"), {1, -1, 32767, -32768}, 2, 44100, error)) << error;
+    const std::string bytes = readBytes(dir.file("s.wav"));
+    ASSERT_EQ(bytes.size(), 44u + 8u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    auto le32 = [&](std::size_t at) {
+        return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
+               std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
+    };
+    EXPECT_EQ(le32(4), 44u);      // RIFF size: all but the first 8 bytes
+    EXPECT_EQ(le32(24), 44100u);  // rate
+    EXPECT_EQ(le32(28), 176400u); // bytes per second
+    EXPECT_EQ(le32(40), 8u);      // data bytes
+    EXPECT_EQ(bytes.substr(44), std::string("\x01\x00\xff\xff\xff\x7f\x00\x80", 8));
+}
+
+// The tolerance against perturbations of a real frame: what llvmpipe builds may differ by passes,
+// what a person would call a change fails.
+class GoldenToleranceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        const std::string path = std::string(VURKEL_SOURCE_DIR) + "/tests/golden/reference/6-world.png";
+        ASSERT_TRUE(readPng(path, reference, error)) << error;
+    }
+    RgbImage reference;
+};
+
+TEST_F(GoldenToleranceTest, PassesWhatRenderersMayDifferBy)
+{
+    EXPECT_TRUE(golden::compare(reference, reference).withinTolerance());
+    EXPECT_EQ(golden::compare(reference, reference).differingPixels, 0u);
+
+    RgbImage rounded = reference; // every level a little off, as another rounding would give
+    std::mt19937 generator(3);
+    for (unsigned char& byte : rounded.pixels)
+        byte = static_cast<unsigned char>(std::clamp(int(byte) + int(generator() % 7) - 3, 0, 255));
+    EXPECT_TRUE(golden::compare(reference, rounded).withinTolerance()) << golden::compare(reference, rounded).describe();
+
+    RgbImage speckled = reference; // the odd pixel at a line's edge
+    const std::size_t pixels = reference.pixels.size() / 3;
+    for (std::size_t p = 0; p < pixels / 1000; ++p)
+        speckled.pixels[3 * ((p * 7919) % pixels)] ^= 0xff;
+    EXPECT_TRUE(golden::compare(reference, speckled).withinTolerance()) << golden::compare(reference, speckled).describe();
+}
+
+TEST_F(GoldenToleranceTest, FailsOnRealChanges)
+{
+    const unsigned int w = reference.width, h = reference.height;
+    RgbImage shifted = reference; // the view moved by one pixel
+    for (unsigned int y = 0; y < h; ++y)
+        for (unsigned int x = w - 1; x > 0; --x)
+            std::copy_n(reference.row(y) + 3 * (x - 1), 3, shifted.row(y) + 3 * x);
+    RgbImage darker = reference; // a fade 10 % lower
+    for (unsigned char& byte : darker.pixels)
+        byte = static_cast<unsigned char>(byte * 0.9);
+    RgbImage patched = reference; // an object of 16 x 16 pixels more
+    for (unsigned int y = 100; y < 116; ++y)
+        for (unsigned int x = 100; x < 116; ++x)
+            std::fill_n(patched.row(y) + 3 * x, 3, static_cast<unsigned char>(patched.row(y)[3 * x] < 128 ? 255 : 0));
+    RgbImage recoloured = reference; // red and blue swapped
+    for (std::size_t p = 0; p < recoloured.pixels.size(); p += 3)
+        std::swap(recoloured.pixels[p], recoloured.pixels[p + 2]);
+    RgbImage smaller;
+    smaller.width = w - 1;
+    smaller.height = h;
+    smaller.pixels.assign(static_cast<std::size_t>(w - 1) * h * 3, 0);
+
+    const struct
+    {
+        const char* what;
+        const RgbImage& image;
+    } changes[] = {{"shifted", shifted}, {"darker", darker}, {"patched", patched}, {"recoloured", recoloured},
+                   {"smaller", smaller}};
+    for (const auto& change : changes)
+        EXPECT_FALSE(golden::compare(reference, change.image).withinTolerance())
+            << change.what << ": " << golden::compare(reference, change.image).describe();
+}
+
+TEST_F(GoldenToleranceTest, TheSideBySideSheetShowsReferenceOutputAndRedDifferences)
+{
+    RgbImage patched = reference;
+    std::fill_n(patched.row(10) + 3 * 20, 3, static_cast<unsigned char>(patched.row(10)[60] < 128 ? 255 : 0));
+    const RgbImage sheet = golden::sideBySide(reference, patched);
+    const unsigned int w = reference.width;
+    ASSERT_EQ(sheet.width, 3 * w + 8);
+    ASSERT_EQ(sheet.height, reference.height);
+    EXPECT_TRUE(std::equal(reference.row(10), reference.row(10) + 3 * w, sheet.row(10)));
+    EXPECT_TRUE(std::equal(patched.row(10), patched.row(10) + 3 * w, sheet.row(10) + 3 * (w + 4)));
+    const unsigned char* marked = sheet.row(10) + 3 * (2 * (w + 4) + 20);
+    EXPECT_EQ(marked[0], 255);
+    EXPECT_EQ(marked[1], 0);
+    const unsigned char* same = sheet.row(11) + 3 * (2 * (w + 4) + 20);
+    EXPECT_EQ(same[0], 0);
+}
+}

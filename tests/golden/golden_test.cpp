@@ -1,0 +1,168 @@
+// One still of every scene, rendered by vurkel-capture at 320 x 240 with seed 42, against the
+// committed references. A failing frame is written beside its reference (and their difference)
+// under build/test-output/golden/. VURKEL_GOLDEN_UPDATE=1 replaces the references instead.
+#include "GoldenCompare.h"
+#include "KeepDisplay.h"
+#include "Png.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+struct Still
+{
+    const char* name;
+    double seconds; // well inside its scene, where it shows something
+    unsigned int frame; // the same moment as a frame number of the demo's 15 ms clock
+};
+
+const Still STILLS[] = {
+    {"1-titles", 4.0, 267},
+    {"2-spectrum", 20.0, 1333},
+    {"3-greetings", 42.0, 2800},
+    {"4-particles", 58.0, 3867},
+    {"5-impulses", 70.0, 4667},
+    {"6-world", 88.0, 5867},
+};
+
+const fs::path REFERENCES = fs::path(VURKEL_SOURCE_DIR) / "tests" / "golden" / "reference";
+const fs::path OUTPUT = fs::path(VURKEL_BINARY_DIR) / "test-output" / "golden";
+
+std::string frameFile(unsigned int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame_%06u.png", frame);
+    return name;
+}
+
+// Runs the capture tool on the project's own data; its stderr goes to a file for the message.
+int runCapture(const std::vector<std::string>& extra, const fs::path& outDir, std::string& messages)
+{
+    std::vector<std::string> args = {VURKEL_CAPTURE_BIN, "--root", VURKEL_SOURCE_DIR, "--size", "320x240",
+                                     "--seed", "42", "--out", outDir.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const fs::path log = outDir.string() + ".log";
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (!freopen(log.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
+            _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    messages = text.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string timesOf(double shift)
+{
+    std::string times;
+    for (const Still& still : STILLS)
+        times += (times.empty() ? "" : ",") + std::to_string(still.seconds + shift);
+    return times;
+}
+
+class GoldenFrames : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        fs::create_directories(OUTPUT);
+        keepDisplay = std::make_unique<KeepDisplay>();
+    }
+    void TearDown() override { keepDisplay.reset(); }
+
+    // Renders the stills `shift` seconds after their moments into a fresh folder.
+    fs::path render(const std::string& folder, double shift, unsigned int frameShift)
+    {
+        const fs::path dir = OUTPUT / folder;
+        fs::remove_all(dir);
+        std::string messages;
+        EXPECT_EQ(runCapture({"--at", timesOf(shift)}, dir, messages), 0) << messages;
+        for (const Still& still : STILLS)
+            EXPECT_TRUE(fs::exists(dir / frameFile(still.frame + frameShift))) << still.name << "\n" << messages;
+        return dir;
+    }
+
+    static RgbImage load(const fs::path& png)
+    {
+        RgbImage image;
+        std::string error;
+        EXPECT_TRUE(readPng(png.string(), image, error)) << error;
+        return image;
+    }
+
+    // Xvfb resets when its last client leaves and refuses windows meanwhile: the test stays a
+    // client while the tool runs.
+    std::unique_ptr<KeepDisplay> keepDisplay;
+};
+
+TEST_F(GoldenFrames, EveryScenesStillMatchesItsReference)
+{
+    const fs::path dir = render("run", 0.0, 0);
+    const bool update = std::getenv("VURKEL_GOLDEN_UPDATE") != nullptr;
+    for (const Still& still : STILLS)
+    {
+        const fs::path output = dir / frameFile(still.frame);
+        const fs::path reference = REFERENCES / (std::string(still.name) + ".png");
+        if (update)
+        {
+            fs::create_directories(REFERENCES);
+            fs::copy_file(output, reference, fs::copy_options::overwrite_existing);
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(reference)) << reference << " is missing (VURKEL_GOLDEN_UPDATE=1 writes it)";
+        const RgbImage expected = load(reference);
+        const RgbImage actual = load(output);
+        const golden::Difference difference = golden::compare(expected, actual);
+        if (!difference.withinTolerance())
+        {
+            const fs::path sheet = OUTPUT / (std::string(still.name) + "-reference-output-difference.png");
+            std::string error;
+            EXPECT_TRUE(writePng(sheet.string(), golden::sideBySide(expected, actual), error)) << error;
+            ADD_FAILURE() << still.name << " at " << still.seconds << " s: " << difference.describe()
+                          << "\n  reference, output and difference: " << sheet;
+        }
+    }
+    if (update)
+        GTEST_SKIP() << "references rewritten in " << REFERENCES;
+}
+
+// The tolerance must not hide a real change: the same stills one frame (15 ms) later, in which
+// the cameras, particles and grid have moved a little, all fail.
+TEST_F(GoldenFrames, OneFrameLaterIsCaughtInEveryScene)
+{
+    const fs::path dir = render("one-frame-later", 0.015, 1);
+    for (const Still& still : STILLS)
+    {
+        const fs::path reference = REFERENCES / (std::string(still.name) + ".png");
+        ASSERT_TRUE(fs::exists(reference)) << reference;
+        const golden::Difference difference = golden::compare(load(reference), load(dir / frameFile(still.frame + 1)));
+        EXPECT_FALSE(difference.withinTolerance()) << still.name << ": " << difference.describe();
+    }
+}
+}
