@@ -8,7 +8,8 @@ if(TARGET vurkel-capture)
   gtest_discover_tests(capture_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS unit TIMEOUT 120)
 
-  add_executable(golden_tests ${CMAKE_CURRENT_LIST_DIR}/golden_test.cpp ${CMAKE_CURRENT_LIST_DIR}/GoldenCompare.cpp)
+  add_executable(golden_tests ${CMAKE_CURRENT_LIST_DIR}/golden_test.cpp ${CMAKE_CURRENT_LIST_DIR}/capture_process_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CaptureRun.cpp ${CMAKE_CURRENT_LIST_DIR}/GoldenCompare.cpp)
   target_link_libraries(golden_tests PRIVATE vurkel_offline GTest::gtest GTest::gtest_main)
   add_dependencies(golden_tests vurkel-capture)
   target_compile_definitions(golden_tests PRIVATE

@@ -1,20 +1,17 @@
 // One still of every scene, rendered by vurkel-capture at 320 x 240 with seed 42, against the
 // committed references. A failing frame is written beside its reference (and their difference)
 // under build/test-output/golden/. VURKEL_GOLDEN_UPDATE=1 replaces the references instead.
+#include "CaptureOptions.h"
+#include "CaptureRun.h"
 #include "GoldenCompare.h"
 #include "KeepDisplay.h"
 #include "Png.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,41 +38,6 @@ const Still STILLS[] = {
 const fs::path REFERENCES = fs::path(VURKEL_SOURCE_DIR) / "tests" / "golden" / "reference";
 const fs::path OUTPUT = fs::path(VURKEL_BINARY_DIR) / "test-output" / "golden";
 
-std::string frameFile(unsigned int frame)
-{
-    char name[32];
-    std::snprintf(name, sizeof(name), "frame_%06u.png", frame);
-    return name;
-}
-
-// Runs the capture tool on the project's own data; its stderr goes to a file for the message.
-int runCapture(const std::vector<std::string>& extra, const fs::path& outDir, std::string& messages)
-{
-    std::vector<std::string> args = {VURKEL_CAPTURE_BIN, "--root", VURKEL_SOURCE_DIR, "--size", "320x240",
-                                     "--seed", "42", "--out", outDir.string()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    const fs::path log = outDir.string() + ".log";
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (!freopen(log.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
-            _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    messages = text.str();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string timesOf(double shift)
 {
     std::string times;
@@ -101,10 +63,10 @@ protected:
     {
         const fs::path dir = OUTPUT / folder;
         fs::remove_all(dir);
-        std::string messages;
-        EXPECT_EQ(runCapture({"--at", timesOf(shift)}, dir, messages), 0) << messages;
+        const CaptureRun run = runCapture({"--at", timesOf(shift)}, dir);
+        EXPECT_EQ(run.status, 0) << run.messages;
         for (const Still& still : STILLS)
-            EXPECT_TRUE(fs::exists(dir / frameFile(still.frame + frameShift))) << still.name << "\n" << messages;
+            EXPECT_TRUE(fs::exists(dir / frameName(still.frame + frameShift))) << still.name << "\n" << run.messages;
         return dir;
     }
 
@@ -127,7 +89,7 @@ TEST_F(GoldenFrames, EveryScenesStillMatchesItsReference)
     const bool update = std::getenv("VURKEL_GOLDEN_UPDATE") != nullptr;
     for (const Still& still : STILLS)
     {
-        const fs::path output = dir / frameFile(still.frame);
+        const fs::path output = dir / frameName(still.frame);
         const fs::path reference = REFERENCES / (std::string(still.name) + ".png");
         if (update)
         {
@@ -161,7 +123,7 @@ TEST_F(GoldenFrames, OneFrameLaterIsCaughtInEveryScene)
     {
         const fs::path reference = REFERENCES / (std::string(still.name) + ".png");
         ASSERT_TRUE(fs::exists(reference)) << reference;
-        const golden::Difference difference = golden::compare(load(reference), load(dir / frameFile(still.frame + 1)));
+        const golden::Difference difference = golden::compare(load(reference), load(dir / frameName(still.frame + 1)));
         EXPECT_FALSE(difference.withinTolerance()) << still.name << ": " << difference.describe();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -181,4 +182,11 @@ const char* captureUsage()
            "Frame k shows the timeline after k updates of the scenes, at k steps after the start;\n"
            "frame numbers count from the start of the timeline whatever part is rendered. The WAV\n"
            "starts at the first frame written. Exit status: 0 done, 1 failure, 2 bad command line.\n";
+}
+
+std::string frameName(std::uint64_t frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame_%06llu.png", static_cast<unsigned long long>(frame));
+    return name;
 }

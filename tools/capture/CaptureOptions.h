@@ -34,4 +34,7 @@ bool parseSize(const std::string& text, unsigned int& width, unsigned int& heigh
 
 const char* captureUsage();
 
+// File name of a written frame: frame_NNNNNN.png, numbered from the start of the timeline.
+std::string frameName(std::uint64_t frame);
+
 #endif

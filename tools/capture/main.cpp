@@ -46,13 +46,6 @@ struct Failure : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-std::string frameName(std::uint64_t frame)
-{
-    char name[32];
-    std::snprintf(name, sizeof(name), "frame_%06llu.png", static_cast<unsigned long long>(frame));
-    return name;
-}
-
 // Creates the folder if needed and proves that a file can be written into it.
 void requireWritableFolder(const fs::path& folder)
 {

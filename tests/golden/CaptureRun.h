@@ -1,0 +1,19 @@
+// Runs vurkel-capture as a process, the way a user would, and gives its status and messages.
+#ifndef VURKEL_TESTS_CAPTURERUN_H
+#define VURKEL_TESTS_CAPTURERUN_H
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct CaptureRun
+{
+    int status = -1;      // exit status, -1 when killed by a signal
+    std::string messages; // everything written on stderr
+};
+
+// vurkel-capture on the project's own data at 320 x 240 with seed 42, writing into `outDir`,
+// then `extra`; later options override earlier ones. Stderr is kept in `outDir`.log.
+CaptureRun runCapture(const std::vector<std::string>& extra, const std::filesystem::path& outDir);
+
+#endif
