@@ -13,36 +13,18 @@
 #include "Tarnis/Controllers/InputManager.h"
 #include "Tarnis/Controllers/SDL_Keyboard.h"
 #include "Tarnis/Engine.h"
+#include "Tarnis/StopSignals.h"
 #include "Tarnis/Window.h"
 #include "Utils/GLUtils.h"
 #include "Utils/Settings.h"
 #include "main/Composition.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 
 namespace
 {
-volatile std::sig_atomic_t stopSignal = 0;
-
-extern "C" void onStopSignal(int signo)
-{
-    stopSignal = signo;
-}
-
-// Installed after SDL has started, replacing the handlers SDL sets up for itself, so that the
-// frame loop sees the request and the normal shutdown restores the display and the audio device.
-void catchStopSignals()
-{
-    struct sigaction action = {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
 int runDemo()
 {
     Settings setting("data/settings.ini");
@@ -115,7 +97,7 @@ int runDemo()
         imp.update();
         e.waitFrame();
 
-        if (im.needEscape() || stopSignal)
+        if (im.needEscape() || stopSignal())
             break;
         if (sm.update(c, &m, e.getTime()))
             break;
@@ -126,7 +108,7 @@ int runDemo()
     pHBlurShader.reset();
     pSimpleShader.reset();
     m.stop();
-    return stopSignal ? 128 + stopSignal : 0;
+    return stopSignal() ? 128 + stopSignal() : 0;
 }
 }
 

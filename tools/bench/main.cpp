@@ -7,7 +7,7 @@
 #include "CaptureOptions.h"
 #include "KeepDisplay.h"
 #include "OfflineDemo.h"
-#include "StopSignals.h"
+#include "Tarnis/StopSignals.h"
 
 #include "Tarnis/Window.h"
 

@@ -3,7 +3,7 @@
 #include "CaptureOptions.h"
 #include "OfflineDemo.h"
 #include "Png.h"
-#include "StopSignals.h"
+#include "Tarnis/StopSignals.h"
 #include "Wav.h"
 
 #include "Tarnis/Engine.h"
