@@ -3,6 +3,7 @@
 #include "CaptureOptions.h"
 #include "CaptureRun.h"
 #include "KeepDisplay.h"
+#include "TempFolder.h"
 #include "Music/Mp3Decoder.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,10 @@ namespace
 {
 const fs::path OUTPUT = fs::path(VURKEL_BINARY_DIR) / "test-output" / "capture";
 
-std::string bytesOf(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The 16-bit samples of a canonical 44-byte-header WAV as written by the tool.
 std::vector<std::int16_t> wavSamples(const fs::path& file)
 {
-    const std::string bytes = bytesOf(file);
+    const std::string bytes = readBytes(file.string());
     std::vector<std::int16_t> samples;
     if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(36, 4, "data") != 0)
         return samples;
@@ -103,8 +98,8 @@ TEST_F(CaptureProcess, TheSameSeedGivesTheSameBytesAnotherSeedAnotherPicture)
     ASSERT_EQ(runCapture({"--at", "20", "--seed", "7"}, other).status, 0);
     const std::string frame = frameName(1333);
     ASSERT_TRUE(fs::exists(first / frame));
-    EXPECT_TRUE(bytesOf(first / frame) == bytesOf(second / frame));
-    EXPECT_FALSE(bytesOf(first / frame) == bytesOf(other / frame));
+    EXPECT_TRUE(readBytes((first / frame).string()) == readBytes((second / frame).string()));
+    EXPECT_FALSE(readBytes((first / frame).string()) == readBytes((other / frame).string()));
 }
 
 struct Mistake

@@ -6,6 +6,8 @@
 #include "Png.h"
 #include "Wav.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,33 +20,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-class ScratchDir
-{
-public:
-    ScratchDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "vurkel-capture-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            ADD_FAILURE() << "mkdtemp failed";
-        path = pattern;
-    }
-    ~ScratchDir()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-
-private:
-    fs::path path;
-};
-
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool parse(const std::vector<std::string>& args, CaptureOptions& options, std::string& error)
 {
     return parseCaptureOptions(args, options, error);
@@ -204,7 +179,7 @@ RgbImage noise(unsigned int width, unsigned int height, unsigned int seed)
 
 TEST(PngTest, WhatIsWrittenReadsBackExactly)
 {
-    ScratchDir dir;
+    TempFolder dir;
     for (int level : {0, 1, 9})
     {
         const RgbImage image = noise(37, 11, 5);
@@ -224,7 +199,7 @@ TEST(PngTest, ReadsFilesThatImageMagickWrote)
 {
     if (std::system("command -v convert >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "ImageMagick is not installed";
-    ScratchDir dir;
+    TempFolder dir;
     RgbImage image = noise(64, 48, 9);
     for (unsigned int y = 0; y < 24; ++y) // smooth rows too, on which the filters pay
         for (unsigned int x = 0; x < 64 * 3; ++x)
@@ -261,7 +236,7 @@ TEST(PngTest, ReadsFilesThatImageMagickWrote)
 
 TEST(PngTest, DamagedOrForeignFilesAreRefusedWithAReason)
 {
-    ScratchDir dir;
+    TempFolder dir;
     std::string error;
     ASSERT_TRUE(writePng(dir.file("good.png"), noise(8, 8, 1), error));
     std::string bytes = readBytes(dir.file("good.png"));
@@ -292,7 +267,7 @@ TEST(PngTest, DamagedOrForeignFilesAreRefusedWithAReason)
 
 TEST(WavTest, SixteenBitStereoWithTheRightHeader)
 {
-    ScratchDir dir;
+    TempFolder dir;
     std::string error;
     ASSERT_TRUE(writeWav(dir.file("s.wav"), {1, -1, 32767, -32768}, 2, 44100, error)) << error;
     const std::string bytes = readBytes(dir.file("s.wav"));

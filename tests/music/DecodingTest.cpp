@@ -19,7 +19,7 @@ protected:
         VURKEL_REQUIRE_LAME();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    ScratchDir dir;
+    TempFolder dir;
 };
 
 TEST_F(DecodingTest, GeneratedFilesKeepTheirExactLengthRateAndChannels)

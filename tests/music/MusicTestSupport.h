@@ -2,6 +2,8 @@
 #ifndef VURKEL_TESTS_MUSICTESTSUPPORT_H
 #define VURKEL_TESTS_MUSICTESTSUPPORT_H
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,28 +18,6 @@
 namespace musictest
 {
 namespace fs = std::filesystem;
-
-// A fresh folder, removed with everything in it.
-class ScratchDir
-{
-public:
-    ScratchDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "vurkel-music-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            ADD_FAILURE() << "mkdtemp failed";
-        path = pattern;
-    }
-    ~ScratchDir()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-
-private:
-    fs::path path;
-};
 
 // Interleaved samples of a sine per channel; channel c runs at frequencies[c].
 inline std::vector<float> sines(unsigned int rate, const std::vector<double>& frequencies,
@@ -96,12 +76,6 @@ inline bool writeMp3(const std::string& mp3Path, unsigned int rate, unsigned int
 inline void writeBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline std::size_t lineCount(const std::string& text)

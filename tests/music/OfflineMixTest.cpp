@@ -30,7 +30,7 @@ protected:
         ASSERT_EQ(decoded.channels, 2u);
     }
 
-    ScratchDir dir;
+    TempFolder dir;
     std::string path;
     Pcm decoded;
 };

@@ -140,7 +140,7 @@ std::size_t firstLoudFrame(const std::vector<std::int16_t>& stream)
 TEST(MusicOutputTest, TheDiskDriverReceivesTheDecodedMusicFromItsStartAndLooping)
 {
     VURKEL_REQUIRE_LAME();
-    ScratchDir dir;
+    TempFolder dir;
     const std::string mp3 = dir.file("two-tones.mp3");
     const std::string raw = dir.file("out.raw");
     ASSERT_TRUE(writeMp3(mp3, 44100, 2, sines(44100, {440.0, 660.0}, 22050, 0.6), 192));

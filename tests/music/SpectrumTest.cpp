@@ -95,7 +95,7 @@ protected:
         return false;
     }
 
-    ScratchDir dir;
+    TempFolder dir;
 };
 
 TEST_F(PlayerSpectrumTest, ThePlayingChannelShowsTheToneOfItsFirstChannel)

@@ -113,7 +113,7 @@ double msBetween(Clock::time_point a, Clock::time_point b)
 TEST(SyncTest, TheSpectrumIsWithinOneFrameOfTheSoundPlayed)
 {
     VURKEL_REQUIRE_LAME();
-    ScratchDir dir;
+    TempFolder dir;
     const std::string mp3 = dir.file("bursts.mp3");
     const std::string raw = dir.file("out.raw");
     ASSERT_TRUE(writeMp3(mp3, RATE, 2, toneBursts(), 320));

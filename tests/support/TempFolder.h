@@ -1,10 +1,11 @@
 // A private folder under /tmp for files a test writes, removed with its contents afterwards.
-#ifndef VURKEL_TESTS_GL_TEMPFOLDER_H
-#define VURKEL_TESTS_GL_TEMPFOLDER_H
+#ifndef VURKEL_TESTS_TEMPFOLDER_H
+#define VURKEL_TESTS_TEMPFOLDER_H
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 class TempFolder
@@ -12,7 +13,7 @@ class TempFolder
 public:
     TempFolder()
     {
-        char pattern[] = "/tmp/vurkel-gl-XXXXXX";
+        char pattern[] = "/tmp/vurkel-test-XXXXXX";
         const char* made = mkdtemp(pattern);
         path = made ? made : "";
     }
@@ -35,5 +36,12 @@ public:
 
     std::string path;
 };
+
+// The whole file as bytes (empty when it cannot be read).
+inline std::string readBytes(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 #endif
