@@ -28,10 +28,13 @@ times=$(for f in "${stills[@]}"; do awk -v f="$f" 'BEGIN { printf "%.3f,", f * 1
 
 labelled=()
 for f in "${stills[@]}"; do
-  scene=$(awk -v f="$f" '/^scene/ { split($4, r, "-"); sub(",", "", r[2]); if (f >= r[1] && f <= r[2]) { sub(":", "", $2); print $2 } }' "$tmp/scenes")
+  scene=$(awk -v f="$f" '/^scene/ { split($4, r, "-"); sub(",", "", r[2]); if (f + 0 >= r[1] + 0 && f + 0 <= r[2] + 0) { sub(":", "", $2); print $2 } }' "$tmp/scenes")
   label=$(awk -v f="$f" -v s="$scene" 'BEGIN { printf "%.1f s - scene %s", f * 15 / 1000, s }')
   labelled+=(-label "$label" "$tmp/stills/$(printf 'frame_%06d.png' "$f")")
 done
 mkdir -p "$(dirname "$out")"
-montage "${labelled[@]}" -tile 4x4 -geometry +4+4 -background '#202020' -fill '#d0d0d0' -pointsize 14 "$out"
+# ImageMagick's default font comes from Ghostscript, which Debian does not pull in: DejaVu does.
+font=()
+convert -list font 2>/dev/null | grep -q 'Font: DejaVu-Sans$' && font=(-font DejaVu-Sans)
+montage "${labelled[@]}" -tile 4x4 -geometry +4+4 -background '#202020' -fill '#d0d0d0' "${font[@]}" -pointsize 14 "$out"
 echo "wrote $out"
