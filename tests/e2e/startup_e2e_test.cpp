@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 
 using namespace std::chrono_literals;
 
@@ -102,56 +101,8 @@ TEST_P(StartupSettings, OpensTheWindowTheSettingsAskFor)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, StartupSettings,
-    testing::Values(SettingsCase{"Missing", std::nullopt, "640x480", "Fail to open the setting file\n"},
-                    SettingsCase{"Sized", "seed 7\nhres 800\nvres 600\n", "800x600", ""},
-                    SettingsCase{"Truncated", "hres 320.9 vres 240.2", "320x240", ""},
-                    SettingsCase{"OutOfRange", "hres -5\nvres 1e20\n", "640x480",
-                                 "Setting 'vres' out of range (1e+20), using 480\n"}),
+    testing::Values(SettingsCase{"Sized", "seed 7\nhres 800\nvres 600\n", "800x600", ""},
+                    SettingsCase{"Truncated", "hres 320.9 vres 240.2", "320x240", ""}),
     [](const testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
 
-TEST(Startup, MissingFramebufferExtensionEndsPolitely)
-{
-    harness::WorkDir dir;
-    harness::Options options;
-    options.env["MESA_EXTENSION_OVERRIDE"] = "-GL_ARB_framebuffer_object";
-    harness::Demo demo(dir, options);
-    EXPECT_EQ(demo.wait(60s), 0) << demo.err();
-    EXPECT_EQ(demo.outLines(), (std::vector<std::string>{"Tarnis initiliased",
-                                                          "Extension 'GL_ARB_framebuffer_object' not found",
-                                                          "The demo needs better hardware. Sorry about it",
-                                                          "Tarnis closed"}));
-}
-
-TEST(Startup, NoDisplayIsAWindowCreationFailure)
-{
-    harness::WorkDir dir;
-    harness::Options options;
-    options.withDisplay = false;
-    harness::Demo demo(dir, options);
-    EXPECT_EQ(demo.wait(60s), 252);
-    EXPECT_EQ(demo.err(), "Fail to create the window\nException cought\n");
-    EXPECT_EQ(demo.out(), "");
-}
-
-struct SignalCase
-{
-    int signo;
-    int status;
-};
-
-class StopSignals : public testing::TestWithParam<SignalCase>
-{
-};
-
-TEST_P(StopSignals, EndTheDemoThroughTheNormalShutdown)
-{
-    harness::WorkDir dir;
-    harness::Demo demo(dir);
-    ASSERT_TRUE(demo.waitForLine("Start !", 60s));
-    demo.signal(GetParam().signo);
-    EXPECT_EQ(demo.wait(10s), GetParam().status);
-    EXPECT_TRUE(inOrder(demo.outLines(), SHUTDOWN_LINES)) << demo.out();
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignals,
-                         testing::Values(SignalCase{SIGINT, 128 + SIGINT}, SignalCase{SIGTERM, 128 + SIGTERM}));
+// Missing files, hostile values, missing hardware and stop signals: fault_matrix_e2e_test.cpp.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -176,6 +177,7 @@ bool Demo::running()
     {
         finished = true;
         status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        killingSignal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
         return false;
     }
     return true;
@@ -267,6 +269,20 @@ std::optional<std::string> Demo::windowSize(const std::string& title)
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
+std::optional<std::string> Demo::screenSize()
+{
+    const fs::path info = dir.path() / "xdpyinfo.txt";
+    if (runX("xdpyinfo > '" + info.string() + "' 2>/dev/null") != 0)
+        return std::nullopt;
+    for (const std::string& line : splitLines(readWhole(info)))
+    {
+        int width = -1, height = -1;
+        if (std::sscanf(line.c_str(), "  dimensions: %dx%d pixels", &width, &height) == 2)
+            return std::to_string(width) + "x" + std::to_string(height);
+    }
+    return std::nullopt;
+}
+
 int Demo::wait(milliseconds timeout)
 {
     const auto deadline = steady_clock::now() + timeout;
@@ -279,11 +295,17 @@ int Demo::wait(milliseconds timeout)
             waitpid(pid, &ignored, 0);
             finished = true;
             status = -1;
+            killingSignal = SIGKILL;
             return -1;
         }
         std::this_thread::sleep_for(milliseconds(10));
     }
     return status;
+}
+
+bool processGroupGone(int processGroup)
+{
+    return processGroup > 0 && kill(-processGroup, 0) != 0 && errno == ESRCH;
 }
 
 std::string Demo::out() const

@@ -24,6 +24,7 @@ public:
 
     bool ok() const { return pid > 0 && !display.empty(); }
     const std::string& name() const { return display; } // e.g. ":42"
+    int processId() const { return pid; }                // also its process group
 
 private:
     int pid = -1;
@@ -80,10 +81,17 @@ public:
     bool screenshot(const std::filesystem::path& png);
     // Asks the X server for the window's geometry ("WxH") and title.
     std::optional<std::string> windowSize(const std::string& title);
+    // The private X server's screen size ("WxH") as it reports it now.
+    std::optional<std::string> screenSize();
     // Waits for the end: the exit status (0-255), 128 + signal when killed, -1 on timeout (killed).
     int wait(std::chrono::milliseconds timeout);
     int wait() { return wait(std::chrono::duration_cast<std::chrono::milliseconds>(limit)); }
     bool running();
+    // Once the program has ended: the signal that killed it, 0 if it exited by itself.
+    int killedBy() const { return killingSignal; }
+    // The program's process group (its own pid) and the private X server's (-1 without one).
+    int processId() const { return pid; }
+    int xvfbProcessId() const { return xvfb ? xvfb->processId() : -1; }
 
     std::string out() const;
     std::vector<std::string> outLines() const;
@@ -103,8 +111,12 @@ private:
     bool startKnown = false;
     int pid = -1;
     int status = -1;
+    int killingSignal = 0;
     bool finished = false;
 };
+
+// True when no process of the group is left (zombies included: a reaped group is gone).
+bool processGroupGone(int processGroup);
 
 // Reads a PNG through ImageMagick into RGB bytes (width, height set); empty on failure.
 std::vector<unsigned char> readPngRgb(const std::filesystem::path& png, int& width, int& height);

@@ -1,0 +1,309 @@
+// The demo against hostile inputs and stop requests, one row per fault: what it writes on each
+// stream, how it ends, and that nothing of it is left behind (no process of its group, no window,
+// the X screen at its size, the private X server gone with the harness).
+//
+// Console expectations are whole streams, line by line, as shell-style patterns: "*" stands for
+// any text inside a line (ids, driver logs), and a line "**" for any number of whole lines. The
+// driver's compile and link logs are Mesa's; only a word of each is relied on.
+#include "Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace
+{
+using Lines = std::vector<std::string>;
+
+const std::string ANY_LINES = "**";
+const char* const WINDOW_TITLE = "Oxlen- (OpenGL)";
+const char* const SCREEN = "1280x1024"; // the harness's X screen; the demo asks for less
+
+// Start-up up to the frame loop, and the normal shutdown after it.
+const Lines UNTIL_SHADERS = {"Tarnis initiliased", "Music created", "Scene creation", "Geometry generation"};
+const Lines FROM_TEXTURES = {"Texture preparation (R2T)",      "GL Texture ID created: *", "GL Texture ID created: *",
+                             "Frame buffer preparation (R2T)", "New FrameBuffer id: *",    "FrameBuffer created",
+                             "Start !"};
+const Lines NORMAL_END = {"End !", "FrameBuffer '*' deleted", "Music deleted", "Tarnis closed"};
+// An exception out of the loop: the objects go in reverse order, without "End !".
+const Lines UNWOUND_FROM_LOOP = {"FrameBuffer '*' deleted", "Music deleted", "Tarnis closed"};
+// A shader failure: the objects built so far go, the render targets were never made.
+const Lines UNWOUND_FROM_SHADERS = {"Music deleted", "Tarnis closed"};
+const Lines DISK_AUDIO_BANNER = {"WARNING: You are using the SDL disk writer audio driver!",
+                                 " Writing to file [sdlaudio.raw]."};
+
+Lines join(std::initializer_list<Lines> parts)
+{
+    Lines all;
+    for (const Lines& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+const Lines RUN = join({UNTIL_SHADERS, FROM_TEXTURES, NORMAL_END});
+
+// "*" in a pattern stands for any run of characters; nothing else is special.
+bool lineMatches(const char* pattern, const char* line)
+{
+    if (*pattern == '\0')
+        return *line == '\0';
+    if (*pattern == '*')
+        return lineMatches(pattern + 1, line) || (*line != '\0' && lineMatches(pattern, line + 1));
+    return *pattern == *line && lineMatches(pattern + 1, line + 1);
+}
+
+// Whether every line matches its pattern, ANY_LINES taking as many lines as needed.
+bool matches(const Lines& lines, std::size_t line, const Lines& patterns, std::size_t pattern)
+{
+    if (pattern == patterns.size())
+        return line == lines.size();
+    if (patterns[pattern] == ANY_LINES)
+    {
+        for (std::size_t skip = line; skip <= lines.size(); ++skip)
+            if (matches(lines, skip, patterns, pattern + 1))
+                return true;
+        return false;
+    }
+    return line < lines.size() && lineMatches(patterns[pattern].c_str(), lines[line].c_str()) &&
+           matches(lines, line + 1, patterns, pattern + 1);
+}
+
+Lines splitLines(const std::string& text)
+{
+    Lines lines;
+    std::size_t begin = 0;
+    while (begin < text.size())
+    {
+        const std::size_t end = text.find('\n', begin);
+        lines.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+        begin = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+testing::AssertionResult streamMatches(const char* stream, const std::string& text, const Lines& patterns)
+{
+    if (matches(splitLines(text), 0, patterns, 0))
+        return testing::AssertionSuccess();
+    std::string wanted;
+    for (const std::string& pattern : patterns)
+        wanted += "  " + pattern + "\n";
+    return testing::AssertionFailure() << stream << " was:\n" << text << "\nwanted lines like:\n" << wanted;
+}
+
+enum class Ending
+{
+    ByItself, // the fault ends it during start-up or in the loop
+    Escape,   // it runs: Escape after "Start !"
+    Signal,   // it runs: a signal once the loop has been going for a while
+};
+
+struct FaultCase
+{
+    const char* name;
+    // Files of the working copy to replace; no contents: removed.
+    std::vector<std::pair<std::string, std::optional<std::string>>> files;
+    std::map<std::string, std::string> env;
+    bool display;
+    Ending ending;
+    int signo;
+    int status;
+    Lines out;
+    Lines err;
+    std::optional<std::string> window; // the window's size while it runs
+};
+
+std::ostream& operator<<(std::ostream& os, const FaultCase& c)
+{
+    return os << c.name;
+}
+
+std::string bytes(const char* data, std::size_t size)
+{
+    return std::string(data, size);
+}
+
+// The start of the demo's own music: decodable as far as it goes.
+std::string truncatedMusic()
+{
+    std::ifstream in(harness::sourceDir() / "data/music/vurkel.mp3", std::ios::binary);
+    std::string head(64 * 1024, '\0');
+    in.read(&head[0], static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head;
+}
+
+std::map<std::string, std::string> glErrorAfterFrames(int frames)
+{
+    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") + std::string(":") : "";
+    return {{"LD_PRELOAD", VURKEL_GLFAULT_LIB},
+            {"VURKEL_GL_FAULT_AFTER_SWAPS", std::to_string(frames)},
+            // The helper is loaded before a sanitizer's runtime in an instrumented build.
+            {"ASAN_OPTIONS", asan + "verify_asan_link_order=0"}};
+}
+
+const std::map<std::string, std::string> DISK_AUDIO = {{"SDL_AUDIODRIVER", "disk"},
+                                                       {"SDL_DISKAUDIOFILE", "sdlaudio.raw"}};
+
+const char* const SETTINGS = "data/settings.ini";
+const char* const MUSIC = "data/music/vurkel.mp3";
+const std::string NOT_SETTINGS = bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe\x01hres\x7f", 24);
+
+std::vector<FaultCase> faultCases()
+{
+    const Lines runAndEnd = RUN;
+    return {
+        // Settings: a missing or unusable file means defaults; unusable values are said once.
+        {"NoSettingsFile", {{SETTINGS, std::nullopt}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
+         {"Fail to open the setting file"}, "640x480"},
+        {"EmptySettings", {{SETTINGS, ""}}, {}, true, Ending::Escape, 0, 0, runAndEnd, {}, "640x480"},
+        {"GarbageSettings", {{SETTINGS, NOT_SETTINGS}}, {}, true, Ending::Escape, 0, 0, runAndEnd, {}, "640x480"},
+        {"HresZero", {{SETTINGS, "hres 0\n"}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
+         {"Setting 'hres' out of range (0), using 640"}, "640x480"},
+        {"HresNegative", {{SETTINGS, "hres -5\nvres 300\n"}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
+         {"Setting 'hres' out of range (-5), using 640"}, "640x300"},
+        {"HresHuge", {{SETTINGS, "hres 1e12\n"}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
+         {"Setting 'hres' out of range (1e+12), using 640"}, "640x480"},
+        // The stream reads no number from "NaN": reading stops there, the pair before it counts.
+        {"HresNaN", {{SETTINGS, "vres 300\nhres NaN\nvres 200\n"}}, {}, true, Ending::Escape, 0, 0, runAndEnd, {},
+         "640x300"},
+        {"NameWithoutValueAtTheEnd", {{SETTINGS, "hres 800\nvres"}}, {}, true, Ending::Escape, 0, 0, runAndEnd, {},
+         "800x480"},
+        // Music: one line, then the demo runs in silence.
+        {"EmptyMusic", {{MUSIC, ""}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
+         {"'data/music/vurkel.mp3' is not an MP3 file"}, "640x480"},
+        {"TruncatedMusic", {{MUSIC, truncatedMusic()}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
+         {"'data/music/vurkel.mp3' is truncated"}, "640x480"},
+        {"MusicThatIsNotMp3", {{MUSIC, "[Playlist]\nFile1=vurkel.ogg\n"}}, {}, true, Ending::Escape, 0, 0,
+         runAndEnd, {"'data/music/vurkel.mp3' is not an MP3 file"}, "640x480"},
+        // Shaders: -3 before the render targets exist.
+        {"MissingShader", {{"data/shaders/hblur.ps", std::nullopt}}, {}, true, Ending::ByItself, 0, 253,
+         join({UNTIL_SHADERS, {"Fail to read shaders"}, UNWOUND_FROM_SHADERS}),
+         {"Erreur d'ouverture du fichier: 'data/shaders/hblur.ps'"}, std::nullopt},
+        {"EmptyShader", {{"data/shaders/pulse.vs", ""}}, {}, true, Ending::ByItself, 0, 253,
+         join({UNTIL_SHADERS,
+               {"Fail to link the shader 'data/shaders/pulse.vs': *error*", ANY_LINES, "Fail to create the shader"},
+               UNWOUND_FROM_SHADERS}),
+         {}, std::nullopt},
+        {"ShaderThatDoesNotCompile", {{"data/shaders/hblur.ps", "void main() { gl_FragColor = nonsense; }\n"}}, {},
+         true, Ending::ByItself, 0, 253,
+         join({UNTIL_SHADERS,
+               {"Fail to link the shader 'data/shaders/hblur.ps': *nonsense*", ANY_LINES, "Fail to create the shader"},
+               UNWOUND_FROM_SHADERS}),
+         {}, std::nullopt},
+        {"ShadersThatDoNotLink", {{"data/shaders/vblur.vs", "void helper() { }\n"}}, {}, true, Ending::ByItself, 0,
+         253,
+         join({UNTIL_SHADERS,
+               {"Fail to create the shader: data/shaders/vblur.vs data/shaders/vblur.ps Linking"},
+               UNWOUND_FROM_SHADERS}),
+         {"Erreur lors du liage du shader:", "*main*", ANY_LINES}, std::nullopt},
+        // Hardware: a polite end with status 0; the second extension is only asked for after the first.
+        {"MissingFramebufferExtension", {}, {{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_framebuffer_object"}}, true,
+         Ending::ByItself, 0, 0,
+         {"Tarnis initiliased", "Extension 'GL_ARB_framebuffer_object' not found",
+          "The demo needs better hardware. Sorry about it", "Tarnis closed"},
+         {}, std::nullopt},
+        {"MissingSrgbExtension", {}, {{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_framebuffer_sRGB"}}, true,
+         Ending::ByItself, 0, 0,
+         {"Tarnis initiliased", "Extension 'GL_ARB_framebuffer_sRGB' not found",
+          "The demo needs better hardware. Sorry about it", "Tarnis closed"},
+         {}, std::nullopt},
+        {"NoDisplay", {}, {}, false, Ending::ByItself, 0, 252, {}, {"Fail to create the window", "Exception cought"},
+         std::nullopt},
+        // An OpenGL error left pending after the fifth frame: the next frame's first check meets it.
+        {"GLErrorInTheLoop", {}, glErrorAfterFrames(5), true, Ending::ByItself, 0, 253,
+         join({UNTIL_SHADERS, FROM_TEXTURES, UNWOUND_FROM_LOOP}), {"Invalid operation in 'glBindFrameBuffer'"},
+         std::nullopt},
+        // Stop requests: the normal shutdown (display and audio device released), 128 + signal.
+        {"Sigint", {}, DISK_AUDIO, true, Ending::Signal, SIGINT, 128 + SIGINT, runAndEnd, DISK_AUDIO_BANNER,
+         "640x480"},
+        {"Sigterm", {}, DISK_AUDIO, true, Ending::Signal, SIGTERM, 128 + SIGTERM, runAndEnd, DISK_AUDIO_BANNER,
+         "640x480"},
+    };
+}
+
+class FaultMatrix : public testing::TestWithParam<FaultCase>
+{
+};
+
+TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
+{
+    const FaultCase& c = GetParam();
+    harness::WorkDir dir;
+    for (const auto& [file, contents] : c.files)
+        if (contents)
+            dir.write(file, *contents);
+        else
+            dir.remove(file);
+    harness::Options options;
+    options.env = c.env;
+    options.withDisplay = c.display;
+
+    int demoGroup = -1;
+    int xvfbGroup = -1;
+    {
+        harness::Demo demo(dir, options);
+        demoGroup = demo.processId();
+        xvfbGroup = demo.xvfbProcessId();
+        ASSERT_GT(demoGroup, 0);
+        ASSERT_EQ(xvfbGroup > 0, c.display);
+
+        int status = -1;
+        if (c.ending == Ending::ByItself)
+            status = demo.wait(60s);
+        else
+        {
+            ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.out() << demo.err();
+            EXPECT_EQ(demo.windowSize(WINDOW_TITLE), c.window);
+            if (c.ending == Ending::Escape)
+            {
+                demo.holdEscape();
+                status = demo.wait(30s);
+                demo.releaseKeys();
+            }
+            else
+            {
+                // Well inside the frame loop, then a couple of seconds at most to wind down.
+                ASSERT_TRUE(demo.waitUntilAfterStart(300ms)) << demo.out() << demo.err();
+                demo.signal(c.signo);
+                status = demo.wait(3s);
+            }
+        }
+
+        EXPECT_EQ(status, c.status) << demo.out() << demo.err();
+        EXPECT_EQ(demo.killedBy(), 0) << "the demo did not end by itself";
+        EXPECT_TRUE(streamMatches("stdout", demo.out(), c.out));
+        EXPECT_TRUE(streamMatches("stderr", demo.err(), c.err));
+        EXPECT_TRUE(harness::processGroupGone(demoGroup)) << "a process of the demo outlived it";
+        if (c.display)
+        {
+            // The X server still runs: the screen is at its own size and the window is gone.
+            EXPECT_EQ(demo.screenSize(), std::optional<std::string>(SCREEN));
+            EXPECT_EQ(demo.windowSize(WINDOW_TITLE), std::nullopt);
+        }
+        if (c.env.count("SDL_AUDIODRIVER"))
+        {
+            // The device was really open and fed before it was closed.
+            std::error_code none;
+            EXPECT_GT(fs::file_size(dir.path() / "sdlaudio.raw", none), 0u);
+        }
+    }
+    EXPECT_TRUE(harness::processGroupGone(demoGroup));
+    if (c.display)
+        EXPECT_TRUE(harness::processGroupGone(xvfbGroup)) << "the private X server outlived the case";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrix, testing::ValuesIn(faultCases()),
+                         [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+}
