@@ -1,6 +1,7 @@
 // Ctrl-C and kill. SDL replaces the default handlers with its own, which only queue a quit event
-// that nobody reads: these take them back once the engine is up, so that the frame loop sees the
-// request and the normal shutdown restores the display mode and releases the audio device.
+// that nobody reads (it leaves other handlers alone): these are installed before SDL starts, or
+// take the signals back once the engine is up, so that the frame loop sees the request and the
+// normal shutdown restores the display mode and releases the audio device.
 #ifndef VURKEL_TARNIS_STOPSIGNALS_H
 #define VURKEL_TARNIS_STOPSIGNALS_H
 

@@ -27,6 +27,10 @@ namespace
 {
 int runDemo()
 {
+    // Before SDL starts as well: SDL leaves handlers that are not the default in place, where it
+    // would otherwise turn a signal that comes while the window opens into a quit event that
+    // nobody reads. Taken again once the engine is up, in case a library did not.
+    catchStopSignals();
     Settings setting("data/settings.ini");
     std::srand(static_cast<unsigned int>(setting.getInteger("seed", 42)));
 
