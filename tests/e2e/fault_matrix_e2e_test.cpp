@@ -144,13 +144,14 @@ std::string truncatedMusic()
     return head;
 }
 
-std::map<std::string, std::string> glErrorAfterFrames(int frames)
+// The demo with the fault helper (preload/Faults.c) loaded and one of its faults switched on.
+std::map<std::string, std::string> withFault(const std::string& variable, const std::string& value)
 {
-    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") + std::string(":") : "";
-    return {{"LD_PRELOAD", VURKEL_GLFAULT_LIB},
-            {"VURKEL_GL_FAULT_AFTER_SWAPS", std::to_string(frames)},
+    const char* const sanitizer = std::getenv("ASAN_OPTIONS");
+    return {{"LD_PRELOAD", VURKEL_FAULTS_LIB},
+            {variable, value},
             // The helper is loaded before a sanitizer's runtime in an instrumented build.
-            {"ASAN_OPTIONS", asan + "verify_asan_link_order=0"}};
+            {"ASAN_OPTIONS", (sanitizer ? sanitizer + std::string(":") : std::string()) + "verify_asan_link_order=0"}};
 }
 
 const std::map<std::string, std::string> DISK_AUDIO = {{"SDL_AUDIODRIVER", "disk"},
@@ -178,6 +179,8 @@ std::vector<FaultCase> faultCases()
         // The stream reads no number from "NaN": reading stops there, the pair before it counts.
         {"HresNaN", {{SETTINGS, "vres 300\nhres NaN\nvres 200\n"}}, {}, true, Ending::Escape, 0, 0, runAndEnd, {},
          "640x300"},
+        {"HresBeyondTheScreen", {{SETTINGS, "hres 100000\n"}}, {}, true, Ending::ByItself, 0, 252, {},
+         {"Fail to create the window", "Exception cought"}, std::nullopt},
         {"NameWithoutValueAtTheEnd", {{SETTINGS, "hres 800\nvres"}}, {}, true, Ending::Escape, 0, 0, runAndEnd, {},
          "800x480"},
         // Music: one line, then the demo runs in silence.
@@ -222,7 +225,7 @@ std::vector<FaultCase> faultCases()
         {"NoDisplay", {}, {}, false, Ending::ByItself, 0, 252, {}, {"Fail to create the window", "Exception cought"},
          std::nullopt},
         // An OpenGL error left pending after the fifth frame: the next frame's first check meets it.
-        {"GLErrorInTheLoop", {}, glErrorAfterFrames(5), true, Ending::ByItself, 0, 253,
+        {"GLErrorInTheLoop", {}, withFault("VURKEL_GL_FAULT_AFTER_SWAPS", "5"), true, Ending::ByItself, 0, 253,
          join({UNTIL_SHADERS, FROM_TEXTURES, UNWOUND_FROM_LOOP}), {"Invalid operation in 'glBindFrameBuffer'"},
          std::nullopt},
         // Stop requests: the normal shutdown (display and audio device released), 128 + signal.
@@ -230,6 +233,10 @@ std::vector<FaultCase> faultCases()
          "640x480"},
         {"Sigterm", {}, DISK_AUDIO, true, Ending::Signal, SIGTERM, 128 + SIGTERM, runAndEnd, DISK_AUDIO_BANNER,
          "640x480"},
+        // Raised by the helper as the window opens, before the frame loop exists: start-up goes
+        // on, the loop ends after its first frame.
+        {"SigtermWhileTheWindowOpens", {}, withFault("VURKEL_SIGNAL_IN_VIDEO_MODE", std::to_string(SIGTERM)), true,
+         Ending::ByItself, 0, 128 + SIGTERM, runAndEnd, {}, std::nullopt},
     };
 }
 

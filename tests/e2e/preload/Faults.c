@@ -1,0 +1,48 @@
+/* Preloaded into the demo by the fault matrix; each fault is off unless its variable is set.
+ *
+ * VURKEL_GL_FAULT_AFTER_SWAPS=N: after the Nth buffer swap, leaves a real OpenGL error pending
+ * (glEnd outside glBegin is GL_INVALID_OPERATION). Nothing else changes, so the error is met by
+ * the first error check of the next frame, inside the frame loop, exactly as an error of the
+ * demo's own making would be. The swap is the hook because the demo calls it straight from SDL
+ * (GLEW's entry points cannot be interposed), once per frame.
+ *
+ * VURKEL_SIGNAL_IN_VIDEO_MODE=S: raises signal S once the window has been opened, before the
+ * call returns: a stop request that comes while SDL is starting, at a known moment. */
+#define _GNU_SOURCE
+#include <GL/gl.h>
+#include <dlfcn.h>
+#include <signal.h>
+#include <stdlib.h>
+
+typedef void (*SwapBuffers)(void);
+
+void SDL_GL_SwapBuffers(void)
+{
+    static SwapBuffers real;
+    static long swaps;
+    static long faultAfter = -1;
+    if (!real)
+    {
+        const char* after = getenv("VURKEL_GL_FAULT_AFTER_SWAPS");
+        real = (SwapBuffers)dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
+        if (after)
+            faultAfter = strtol(after, NULL, 10);
+    }
+    if (real)
+        real();
+    if (++swaps == faultAfter)
+        glEnd();
+}
+
+/* SDL 1.2's SDL_SetVideoMode, without its header: the surface is only passed on. */
+typedef void* (*SetVideoMode)(int, int, int, unsigned int);
+
+void* SDL_SetVideoMode(int width, int height, int bpp, unsigned int flags)
+{
+    const SetVideoMode real = (SetVideoMode)dlsym(RTLD_NEXT, "SDL_SetVideoMode");
+    const char* signo = getenv("VURKEL_SIGNAL_IN_VIDEO_MODE");
+    void* surface = real ? real(width, height, bpp, flags) : NULL;
+    if (signo)
+        raise((int)strtol(signo, NULL, 10));
+    return surface;
+}
