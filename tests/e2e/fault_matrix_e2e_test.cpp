@@ -6,6 +6,7 @@
 // any text inside a line (ids, driver logs), and a line "**" for any number of whole lines. The
 // driver's compile and link logs are Mesa's; only a word of each is relied on.
 #include "Harness.h"
+#include "SdlLibraries.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,8 @@ const Lines UNWOUND_FROM_LOOP = {"FrameBuffer '*' deleted", "Music deleted", "Ta
 const Lines UNWOUND_FROM_SHADERS = {"Music deleted", "Tarnis closed"};
 const Lines DISK_AUDIO_BANNER = {"WARNING: You are using the SDL disk writer audio driver!",
                                  " Writing to file [sdlaudio.raw]."};
+const Lines COMPAT_DISK_AUDIO_BANNER = {"CRITICAL: You are using the SDL disk i/o audio driver!",
+                                        "CRITICAL:  Writing to file [sdlaudio.raw]."};
 
 Lines join(std::initializer_list<Lines> parts)
 {
@@ -102,6 +105,12 @@ testing::AssertionResult streamMatches(const char* stream, const std::string& te
     return testing::AssertionFailure() << stream << " was:\n" << text << "\nwanted lines like:\n" << wanted;
 }
 
+enum class Sdl
+{
+    Classic,
+    Compat, // the compatibility layer over SDL 2, when scripts/fetch-sdl12-compat.sh has run
+};
+
 enum class Ending
 {
     ByItself, // the fault ends it during start-up or in the loop
@@ -122,6 +131,7 @@ struct FaultCase
     Lines out;
     Lines err;
     std::optional<std::string> window; // the window's size while it runs
+    Sdl library = Sdl::Classic;
 };
 
 std::ostream& operator<<(std::ostream& os, const FaultCase& c)
@@ -237,6 +247,17 @@ std::vector<FaultCase> faultCases()
         // on, the loop ends after its first frame.
         {"SigtermWhileTheWindowOpens", {}, withFault("VURKEL_SIGNAL_IN_VIDEO_MODE", std::to_string(SIGTERM)), true,
          Ending::ByItself, 0, 128 + SIGTERM, runAndEnd, {}, std::nullopt},
+        // The same under the other SDL 1.2 library, whose signal handling and buffer swap are SDL 2's.
+        {"GLErrorInTheLoopUnderCompat", {}, withFault("VURKEL_GL_FAULT_AFTER_SWAPS", "5"), true, Ending::ByItself, 0,
+         253, join({UNTIL_SHADERS, FROM_TEXTURES, UNWOUND_FROM_LOOP}), {"Invalid operation in 'glBindFrameBuffer'"},
+         std::nullopt, Sdl::Compat},
+        {"SigintUnderCompat", {}, DISK_AUDIO, true, Ending::Signal, SIGINT, 128 + SIGINT, runAndEnd,
+         COMPAT_DISK_AUDIO_BANNER, "640x480", Sdl::Compat},
+        {"SigtermUnderCompat", {}, DISK_AUDIO, true, Ending::Signal, SIGTERM, 128 + SIGTERM, runAndEnd,
+         COMPAT_DISK_AUDIO_BANNER, "640x480", Sdl::Compat},
+        {"SigtermWhileTheWindowOpensUnderCompat", {},
+         withFault("VURKEL_SIGNAL_IN_VIDEO_MODE", std::to_string(SIGTERM)), true, Ending::ByItself, 0, 128 + SIGTERM,
+         runAndEnd, {}, std::nullopt, Sdl::Compat},
     };
 }
 
@@ -256,6 +277,15 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
     harness::Options options;
     options.env = c.env;
     options.withDisplay = c.display;
+    if (c.library == Sdl::Compat)
+    {
+        const std::optional<sdllibs::Library> compat = sdllibs::compatLibrary();
+        if (!compat)
+            GTEST_SKIP() << sdllibs::FETCH_HINT;
+        options.env["LD_LIBRARY_PATH"] = compat->dir->string();
+    }
+    else
+        options.unsetEnv.push_back("LD_LIBRARY_PATH");
 
     int demoGroup = -1;
     int xvfbGroup = -1;
