@@ -95,9 +95,10 @@ Lines splitLines(const std::string& text)
     return lines;
 }
 
+// Every line whole (ended by a line end), and the lines as the patterns say.
 testing::AssertionResult streamMatches(const char* stream, const std::string& text, const Lines& patterns)
 {
-    if (matches(splitLines(text), 0, patterns, 0))
+    if ((text.empty() || text.back() == '\n') && matches(splitLines(text), 0, patterns, 0))
         return testing::AssertionSuccess();
     std::string wanted;
     for (const std::string& pattern : patterns)
