@@ -115,7 +115,7 @@ private:
     bool finished = false;
 };
 
-// True when no process of the group is left (zombies included: a reaped group is gone).
+// True when no process of the group is left; a zombie still counts until it is reaped.
 bool processGroupGone(int processGroup);
 
 // Reads a PNG through ImageMagick into RGB bytes (width, height set); empty on failure.
