@@ -304,6 +304,9 @@ int capture(const CaptureOptions& options)
         return stills ? wanted.count(frame) > 0 : frame >= first && frame <= last;
     };
 
+    // Before the engine too: a signal while the window opens would otherwise become SDL's quit
+    // event, which nobody reads here.
+    catchStopSignals();
     std::unique_ptr<OfflineDemo> started;
     try
     {
