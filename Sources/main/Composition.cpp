@@ -61,13 +61,6 @@ void setFiltering(const Texture& texture, GLint filter)
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void drawBlurQuad(const Texture& source, const Window& window)
-{
-    setFiltering(source, GL_NEAREST);
-    ScreenQuad::draw(source, window);
-    setFiltering(source, GL_LINEAR);
-}
-
 void drawScene(Window& window, SceneManager& sm, Shader& pulse)
 {
     pulse.enable();
@@ -122,6 +115,13 @@ void sceneWithGlowOntoWindow(Window& window, SceneManager& sm, const FrameResour
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
 }
+}
+
+void drawBlurQuad(const Texture& source, const Window& window)
+{
+    setFiltering(source, GL_NEAREST);
+    ScreenQuad::draw(source, window);
+    setFiltering(source, GL_LINEAR);
 }
 
 void composeFrame(Window& window, SceneManager& sm, const FrameResources& resources)
