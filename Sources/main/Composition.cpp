@@ -47,6 +47,20 @@ void lookUpBlurOffset(const Shader& blur)
     GLUtils::checkError("glGetUniformLocation 'blurOffset'");
 }
 
+// The blur programs read their source on whole texels only: the quad maps one texel onto one
+// pixel and every tap sits a whole number of texels away. There nearest filtering gives the same
+// value as the linear filtering the render textures keep, and a software rasteriser fetches one
+// texel for a nearest read instead of four for a linear one: the blur passes cost about half.
+// Plain calls without checks, so that errors still surface where they always did; the texture
+// keeps its linear filtering outside the quad.
+void setFiltering(const Texture& texture, GLint filter)
+{
+    glBindTexture(GL_TEXTURE_2D, texture.getID());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void drawScene(Window& window, SceneManager& sm, Shader& pulse)
 {
     pulse.enable();
@@ -79,7 +93,7 @@ void horizontalBlur(Window& window, const FrameResources& r)
     window.clear();
     r.hBlurShader.enable();
     lookUpBlurOffset(r.hBlurShader);
-    ScreenQuad::draw(r.textureBucket, window);
+    drawBlurQuad(r.textureBucket, window);
     Shader::disable();
     GLUtils::checkError("Draw");
     FrameBuffer::unbind(GL_FRAMEBUFFER);
@@ -96,11 +110,18 @@ void sceneWithGlowOntoWindow(Window& window, SceneManager& sm, const FrameResour
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     r.vBlurShader.enable();
     lookUpBlurOffset(r.vBlurShader);
-    ScreenQuad::draw(r.textureHBlurBucket, window);
+    drawBlurQuad(r.textureHBlurBucket, window);
     Shader::disable();
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
 }
+}
+
+void drawBlurQuad(const Texture& source, const Window& window)
+{
+    setFiltering(source, GL_NEAREST);
+    ScreenQuad::draw(source, window);
+    setFiltering(source, GL_LINEAR);
 }
 
 void composeFrame(Window& window, SceneManager& sm, const FrameResources& resources)

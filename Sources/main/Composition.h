@@ -36,6 +36,11 @@ void composeFrame(Window& window, SceneManager& sm, const FrameResources& resour
 // composeFrame, then the window's refresh(): the frame loop's body.
 void showFrame(Window& window, SceneManager& sm, const FrameResources& resources);
 
+// One blur quad as passes 2 and 3 draw it, with the blur program enabled: ScreenQuad::draw with
+// the source read through nearest filtering (the blur programs sample texel centres only, where
+// it gives the same values, at a quarter of the texel reads), its linear filtering restored after.
+void drawBlurQuad(const Texture& source, const Window& window);
+
 // Start-up, once the camera exists: an OpenGL error pending here is reported on stderr
 // ("OpenGL Error: <code>") and cleared; start-up goes on.
 void reportPendingGLError();

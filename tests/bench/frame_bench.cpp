@@ -123,7 +123,8 @@ void BM_ComposedFrame(benchmark::State& state)
     }
 }
 
-// One screen-sized quad over the first render texture into the second, through a program or none.
+// One screen-sized quad over the first render texture into the second: through a blur program as
+// the composition draws it, or plain (no program, linear filtering).
 void runQuad(benchmark::State& state, Shader GlowComposer::*program)
 {
     FrameSetting* s = settingFor(state);
@@ -135,8 +136,12 @@ void runQuad(benchmark::State& state, Shader GlowComposer::*program)
         c.frameBuffer.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, c.textureHBlurBucket.getID());
         c.frameBuffer.bind(GL_FRAMEBUFFER);
         if (program)
+        {
             (c.*program).enable();
-        ScreenQuad::draw(c.textureBucket, s->window());
+            drawBlurQuad(c.textureBucket, s->window());
+        }
+        else
+            ScreenQuad::draw(c.textureBucket, s->window());
         Shader::disable();
         FrameBuffer::unbind(GL_FRAMEBUFFER);
         glFinish();

@@ -63,13 +63,18 @@ void BM_GridUpdateSpectrum(benchmark::State& state)
 }
 BENCHMARK(BM_GridUpdateSpectrum);
 
+// Argument 0: a red wave (green and blue 0); 1: an orange one with no channel at 0. Either
+// reaches every point from the centre and never fades back within the end test, so the clock
+// keeps running and every call scans the whole lattice. With a channel fading towards 0 the
+// colours reach the smallest subnormal floats after about a thousand steps and stay there
+// (0.9 times the smallest one rounds back to it), where every lerp is many times slower: the
+// red figure is that case, from the benchmark's thousands of iterations on.
 void BM_GridUpdateImpulsionWholeLattice(benchmark::State& state)
 {
     std::srand(1);
     Grid grid(SIZE, SIZE, STEP);
-    // A red wave from the centre reaching every point; red never fades back within the end
-    // test, so the clock keeps running and every call scans the whole lattice.
-    grid.makeImpulsion(SIZE / 2, SIZE / 2, Colour4(1, 0, 0, 0.7f), 1, 2 * SIZE + 1);
+    const Colour4 colour = state.range(0) == 0 ? Colour4(1, 0, 0, 0.7f) : Colour4(1, 0.55f, 0.2f, 0.7f);
+    grid.makeImpulsion(SIZE / 2, SIZE / 2, colour, 1, 2 * SIZE + 1);
     timeFrames(state, [&] {
         grid.updateImpulsion();
         benchmark::DoNotOptimize(grid.getPoints().data());
@@ -77,7 +82,7 @@ void BM_GridUpdateImpulsionWholeLattice(benchmark::State& state)
     if (grid.getImpulsionUpdateStep() == 0)
         state.SkipWithError("the wave ended: the figure would not cover a running wave");
 }
-BENCHMARK(BM_GridUpdateImpulsionWholeLattice);
+BENCHMARK(BM_GridUpdateImpulsionWholeLattice)->Arg(0)->Arg(1);
 
 void BM_ManagerGridLineListRebuild(benchmark::State& state)
 {

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,7 +63,7 @@ struct SizeResult
 };
 
 SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, const TimelinePlan& plan,
-                   std::uint64_t frames)
+                   std::uint64_t frames, const std::vector<bool>& chosen)
 {
     const FrameClock clock;
     OfflineDemo demo(width, height, seed, clock);
@@ -86,6 +87,11 @@ SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, c
 
     for (std::size_t s = 0; s < plan.sceneStarts.size() && !stopSignal(); ++s)
     {
+        if (s < chosen.size() && !chosen[s])
+        {
+            result.scenes.emplace_back();
+            continue;
+        }
         const std::uint64_t begin = plan.sceneStarts[s];
         const std::uint64_t end = s + 1 < plan.sceneStarts.size() ? plan.sceneStarts[s + 1] : plan.frameCount;
         // The middle of the scene, where its objects are in full swing.
@@ -127,6 +133,8 @@ void print(const SizeResult& r, std::uint64_t frames)
     for (std::size_t s = 0; s < r.scenes.size(); ++s)
     {
         const SceneCost& c = r.scenes[s];
+        if (c.compose.empty())
+            continue; // not chosen
         const double composeMedian = percentile(c.compose, 0.5);
         std::printf("| %-20s | %10.3f | %10.3f | %11.3f | %11.3f | %9.3f | %13.1f | %18.3f |\n",
                     s < 6 ? SCENE_NAMES[s] : "?", percentile(c.update, 0.5), percentile(c.update, 0.99), composeMedian,
@@ -137,11 +145,12 @@ void print(const SizeResult& r, std::uint64_t frames)
 
 const char* usage()
 {
-    return "Usage: vurkel-bench [--frames N] [--sizes WxH[,WxH...]] [--seed N] [--root DIR]\n"
+    return "Usage: vurkel-bench [--frames N] [--sizes WxH[,WxH...]] [--scenes N[,N...]] [--seed N] [--root DIR]\n"
            "Per scene, the cost of one frame's update and composition (median, 99th percentile), the\n"
            "floor of a bare clear and swap at the same size, their ratio, and the 95th percentile of\n"
-           "update + composition. Defaults: 200 frames from the middle of each scene, sizes\n"
-           "640x480,1920x1080, seed 42. Needs an X display at least as large as the largest size\n"
+           "update + composition. --scenes measures only the listed scenes (1 to 6); the others are\n"
+           "run through without drawing. Defaults: 200 frames from the middle of each scene, every\n"
+           "scene, sizes 640x480,1920x1080, seed 42. Needs an X display at least as large as the largest size\n"
            "(e.g. xvfb-run -a -s \"-screen 0 1920x1080x24\"). Asserts nothing: figures only.\n";
 }
 }
@@ -152,6 +161,7 @@ int main(int argc, char** argv)
     unsigned int seed = 42;
     std::vector<std::pair<unsigned int, unsigned int>> sizes = {{640, 480}, {1920, 1080}};
     std::string root;
+    std::vector<bool> chosen; // empty: every scene
     for (int i = 1; i < argc; ++i)
     {
         const std::string name = argv[i];
@@ -197,6 +207,23 @@ int main(int argc, char** argv)
                 sizes.emplace_back(w, h);
             }
         }
+        else if (name == "--scenes")
+        {
+            chosen.assign(std::size(SCENE_NAMES), false);
+            std::stringstream list(value);
+            std::string number;
+            while (std::getline(list, number, ','))
+            {
+                const unsigned long scene = std::strtoul(number.c_str(), &end, 10);
+                if (number.empty() || *end || scene < 1 || scene > chosen.size())
+                {
+                    std::cerr << "vurkel-bench: bad scene '" << number << "': expected 1 to " << chosen.size()
+                              << std::endl;
+                    return 2;
+                }
+                chosen[scene - 1] = true;
+            }
+        }
         else if (name == "--root")
             root = value;
         else
@@ -214,7 +241,7 @@ int main(int argc, char** argv)
         std::vector<SizeResult> results;
         for (const auto& size : sizes)
         {
-            results.push_back(measure(size.first, size.second, seed, plan, frames));
+            results.push_back(measure(size.first, size.second, seed, plan, frames, chosen));
             if (stopSignal())
             {
                 std::cerr << "vurkel-bench: stopped" << std::endl;
