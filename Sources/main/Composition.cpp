@@ -53,11 +53,13 @@ void lookUpBlurOffset(const Shader& blur)
 // texel for a nearest read instead of four for a linear one: the blur passes cost about half.
 // Plain calls without checks, so that errors still surface where they always did; the texture
 // keeps its linear filtering outside the quad.
-void setFiltering(const Texture& texture, GLint filter)
+void setSampling(const Texture& texture, GLint filter, GLint wrap)
 {
     glBindTexture(GL_TEXTURE_2D, texture.getID());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -119,9 +121,9 @@ void sceneWithGlowOntoWindow(Window& window, SceneManager& sm, const FrameResour
 
 void drawBlurQuad(const Texture& source, const Window& window)
 {
-    setFiltering(source, GL_NEAREST);
+    setSampling(source, GL_NEAREST, GL_CLAMP_TO_EDGE);
     ScreenQuad::draw(source, window);
-    setFiltering(source, GL_LINEAR);
+    setSampling(source, GL_LINEAR, GL_REPEAT);
 }
 
 void composeFrame(Window& window, SceneManager& sm, const FrameResources& resources)

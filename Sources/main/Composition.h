@@ -38,7 +38,8 @@ void showFrame(Window& window, SceneManager& sm, const FrameResources& resources
 
 // One blur quad as passes 2 and 3 draw it, with the blur program enabled: ScreenQuad::draw with
 // the source read through nearest filtering (the blur programs sample texel centres only, where
-// it gives the same values, at a quarter of the texel reads), its linear filtering restored after.
+// it gives the same values, at a quarter of the texel reads) and clamped to its edges (so that
+// the programs need not keep their taps inside), its linear, repeating sampling restored after.
 void drawBlurQuad(const Texture& source, const Window& window);
 
 // Start-up, once the camera exists: an OpenGL error pending here is reported on stderr

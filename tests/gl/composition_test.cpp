@@ -168,6 +168,27 @@ TEST_F(Composition, AfterAFrameBlendingIsOffAndTheDepthTestOnWhateverTheSceneDid
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The blur quads read their sources through nearest, edge-clamped sampling; whatever else samples
+// the textures afterwards finds them as they were created.
+TEST_F(Composition, AfterAFrameBothTexturesSampleLinearlyAndRepeatAgain)
+{
+    useShaderFolder(VURKEL_SOURCE_DIR "/data/shaders/");
+    compose();
+    const FrameResources& r = composer->resources();
+    for (const Texture* texture : {&r.textureBucket, &r.textureHBlurBucket})
+    {
+        glBindTexture(GL_TEXTURE_2D, texture->getID());
+        for (GLenum name : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T})
+        {
+            GLint value = 0;
+            glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+            const GLint expected = name == GL_TEXTURE_MIN_FILTER || name == GL_TEXTURE_MAG_FILTER ? GL_LINEAR : GL_REPEAT;
+            EXPECT_EQ(value, expected) << "texture " << texture->getID() << ", parameter 0x" << std::hex << name;
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 TEST_F(Composition, TheSceneIsSeenWithASquareAspectWhateverTheWindowsShape)
 {
     useShaderFolder(VURKEL_SOURCE_DIR "/data/shaders/");
