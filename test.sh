@@ -13,10 +13,20 @@ scripts/fetch-sdl12-compat.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 failed=()
-(cd build && xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
-  ctest --output-on-failure -j "$jobs" "$@") || failed+=("ctest")
-scripts/sanitize.sh || failed+=("sanitizers")
-scripts/fuzz.sh 60 || failed+=("fuzzing")
+# part <name> <command...>: runs one part, says how long it took, remembers a failure.
+part() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@" || failed+=("$name")
+  echo "test.sh: $name took $((SECONDS - start)) s"
+}
+suites() {
+  (cd build && xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
+     ctest --output-on-failure -j "$jobs" "$@")
+}
+part ctest suites "$@"
+part sanitizers scripts/sanitize.sh
+part fuzzing scripts/fuzz.sh 60
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "test.sh: FAILED: ${failed[*]}" >&2
