@@ -13,7 +13,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 
 echo "== Sanitizers: building vurkel and the unit, scene and GL suites in build-asan/"
-cmake -S . -B "$build" -DVURKEL_SANITIZE=address,undefined -DVURKEL_TESTS=ON -DVURKEL_TOOLS=OFF \
+# GCC leaves float-to-integer conversions out of "undefined": asked for by name.
+cmake -S . -B "$build" -DVURKEL_SANITIZE=address,undefined,float-cast-overflow -DVURKEL_TESTS=ON -DVURKEL_TOOLS=OFF \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/sanitizers/resident-mesa-driver.sh" >/dev/null
 cmake --build "$build" -j "$jobs" --target vurkel unit_tests scene_tests gl_tests
 
