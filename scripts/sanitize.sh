@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The library, the unit, scene and GL suites and a short run of the demo, built once more with
+# The library, the unit, scene, music and GL suites and a short run of the demo, built once more with
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/. The first report aborts the
 # program that makes it, so any finding fails this script; so does a report that is only printed.
-# Suppressed: leaks inside the X library (tests/sanitizers/lsan.supp), nothing else.
+# Suppressed: leaks inside the X library (tests/sanitizers/lsan.supp), nothing else; Mesa's
+# software driver stays loaded to the end (tests/sanitizers/resident-mesa-driver.sh says why).
 # Usage: scripts/sanitize.sh   (the packages of scripts/setup.sh test must be installed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,11 +13,11 @@ logs=$build/logs
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 
-echo "== Sanitizers: building vurkel and the unit, scene and GL suites in build-asan/"
+echo "== Sanitizers: building vurkel and the unit, scene, music and GL suites in build-asan/"
 # GCC leaves float-to-integer conversions out of "undefined": asked for by name.
 cmake -S . -B "$build" -DVURKEL_SANITIZE=address,undefined,float-cast-overflow -DVURKEL_TESTS=ON -DVURKEL_TOOLS=OFF \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/sanitizers/resident-mesa-driver.sh" >/dev/null
-cmake --build "$build" -j "$jobs" --target vurkel unit_tests scene_tests gl_tests
+cmake --build "$build" -j "$jobs" --target vurkel unit_tests scene_tests music_tests gl_tests
 
 export ASAN_OPTIONS=abort_on_error=1:halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=abort_on_error=1:halt_on_error=1:print_stacktrace=1
@@ -39,9 +40,9 @@ report='ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: [A-Za-z]*Sanitize
 # Every test in a process of its own, as in the normal build. Left out: the test that starves
 # the shader loader with an address-space limit, which AddressSanitizer's shadow memory exceeds
 # before the test begins (and its allocator dies on exhaustion instead of throwing bad_alloc).
-echo "== Sanitizers: unit, scene and GL suites"
+echo "== Sanitizers: unit, scene, music and GL suites"
 if ! (cd "$build" && xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
-        ctest --output-on-failure -j "$jobs" -L 'unit|gl' -E '^Shaders\.NoMemoryForASource' \
+        ctest --output-on-failure -j "$jobs" -L 'unit|music|gl' -E '^Shaders\.NoMemoryForASource' \
         >"$logs/suites.log" 2>&1); then
   failed+=("suites")
 fi
