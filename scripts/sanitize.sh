@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The library, the unit, scene, music and GL suites and a short run of the demo, built once more with
-# AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/. The first report aborts the
-# program that makes it, so any finding fails this script; so does a report that is only printed.
+# The library, the unit, scene, music and GL suites and a short run of the demo, built once more
+# with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/. The first report aborts
+# the program that makes it, so any finding fails this script; so does a report only printed.
 # Suppressed: leaks inside the X library (tests/sanitizers/lsan.supp), nothing else; Mesa's
 # software driver stays loaded to the end (tests/sanitizers/resident-mesa-driver.sh says why).
 # Usage: scripts/sanitize.sh   (the packages of scripts/setup.sh test must be installed)
