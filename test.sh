@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # From a fresh clone to green tests: installs what is missing (test packages too), builds, and runs
 # every suite headless. GL suites share one Xvfb display; end-to-end tests start their own.
+# Then the sanitizer build (scripts/sanitize.sh) and the fuzzers (scripts/fuzz.sh, a minute each).
+# Every part runs even when an earlier one fails, so that one run shows all failures; the status
+# is non-zero when any part failed. Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh test
@@ -9,6 +12,24 @@ scripts/fetch-sdl12-compat.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
-cd build
-xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
-  ctest --output-on-failure -j "$jobs" "$@"
+failed=()
+# part <name> <command...>: runs one part, says how long it took, remembers a failure.
+part() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@" || failed+=("$name")
+  echo "test.sh: $name took $((SECONDS - start)) s"
+}
+suites() {
+  (cd build && xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
+     ctest --output-on-failure -j "$jobs" "$@")
+}
+part ctest suites "$@"
+part sanitizers scripts/sanitize.sh
+part fuzzing scripts/fuzz.sh 60
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "test.sh: FAILED: ${failed[*]}" >&2
+  exit 1
+fi
+echo "test.sh: all parts passed"
