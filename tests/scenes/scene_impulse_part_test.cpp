@@ -1,4 +1,5 @@
 #include "FakeMusic.h"
+#include "GridGroups.h"
 
 #include "3D/Camera/LinearCamera.h"
 #include "Music/Music.h"
@@ -95,7 +96,9 @@ TEST_F(SceneImpulsePartTest, FirstUpdateAlreadyPlays)
     EXPECT_EQ(scene.getFadeValue(), 0.0f);
     EXPECT_EQ(grid.getImpulsionValue(), 8.0f);
     EXPECT_EQ(fakemusic::spectrumCalls(), 1u);
-    EXPECT_FLOAT_EQ(grid.getPoints()[grid.getSpectrumGroups()[0][0]].position.y, 0.8f);
+    const std::optional<unsigned int> alone = pointOfGroupAlone(grid, 0);
+    ASSERT_TRUE(alone);
+    EXPECT_FLOAT_EQ(grid.getPoints()[*alone].position.y, 0.8f);
     for (unsigned int i = 0; i < scene.getParticleSystemCount(); ++i)
     {
         EXPECT_EQ(scene.getParticleSystem(i).getLivingParticules(), 1u);

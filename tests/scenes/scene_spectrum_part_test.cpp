@@ -1,4 +1,5 @@
 #include "FakeMusic.h"
+#include "GridGroups.h"
 
 #include "3D/Camera/LinearCamera.h"
 #include "Music/Music.h"
@@ -123,8 +124,9 @@ TEST_F(SceneSpectrumPartTest, TheSpectrumRaisesTheGridWithGainTen)
     startShots();
     fakemusic::setBin(0, 0.1f);
     at(T + 30);
-    const unsigned int point = grid.getSpectrumGroups()[0][0];
-    EXPECT_FLOAT_EQ(grid.getPoints()[point].position.y, 1.0f);
+    const std::optional<unsigned int> alone = pointOfGroupAlone(grid, 0);
+    ASSERT_TRUE(alone);
+    EXPECT_FLOAT_EQ(grid.getPoints()[*alone].position.y, 1.0f);
 }
 
 TEST_F(SceneSpectrumPartTest, PulseDecaysByPoint04PerUpdateAndStopsAtZero)
