@@ -235,6 +235,10 @@ std::vector<FaultCase> faultCases()
          {}, std::nullopt},
         {"NoDisplay", {}, {}, false, Ending::ByItself, 0, 252, {}, {"Fail to create the window", "Exception cought"},
          std::nullopt},
+        // A display that refuses the connection: the same clean failure, nothing painted on the
+        // terminal by a text-mode fallback.
+        {"DisplayThatRefuses", {}, {{"DISPLAY", ":4095"}}, false, Ending::ByItself, 0, 252, {},
+         {"Fail to create the window", "Exception cought"}, std::nullopt},
         // An OpenGL error left pending after the fifth frame: the next frame's first check meets it.
         {"GLErrorInTheLoop", {}, withFault("VURKEL_GL_FAULT_AFTER_SWAPS", "5"), true, Ending::ByItself, 0, 253,
          join({UNTIL_SHADERS, FROM_TEXTURES, UNWOUND_FROM_LOOP}), {"Invalid operation in 'glBindFrameBuffer'"},
