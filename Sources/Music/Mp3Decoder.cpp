@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -19,8 +20,13 @@ namespace
 constexpr unsigned int MAX_PARTS = 4;
 constexpr unsigned int MIN_PART_SECONDS = 5;
 // The announced length comes from the file itself: it is trusted for allocating ahead only up to
-// half an hour, so that a forged header cannot ask for gigabytes before a frame is decoded.
-constexpr off_t ANNOUNCED_LIMIT = 48000 * 60 * 30;
+// half an hour, and only as far as the file's size can back it, so that a forged header cannot ask
+// for gigabytes before a frame is decoded.
+constexpr long long ANNOUNCED_LIMIT = 48000 * 60 * 30;
+// MP3's lowest bitrate, 8 kbit/s: a byte holds at most a thousandth of a second.
+constexpr long long LOWEST_BYTES_PER_SECOND = 1000;
+// The encoder's delay and padding, which a length counted from whole frames may include.
+constexpr long long SLACK_FRAMES = 2 * 1152;
 
 struct HandleCloser
 {
@@ -172,10 +178,10 @@ bool decodeInParts(const std::string& path, long rate, int channels, std::size_t
 }
 
 bool decodeInOnePass(mpg123_handle* handle, const std::string& path, long rate, int channels,
-                     off_t announced, Pcm& out, std::string& error)
+                     off_t announced, long long trusted, Pcm& out, std::string& error)
 {
-    if (announced > 0)
-        out.samples.reserve(static_cast<std::size_t>(std::min(announced, ANNOUNCED_LIMIT)) * channels);
+    if (trusted > 0)
+        out.samples.reserve(static_cast<std::size_t>(trusted) * channels);
 
     const std::size_t chunkFrames = 1 << 16;
     std::size_t total = 0;
@@ -212,10 +218,13 @@ bool decodeMp3File(const std::string& path, Pcm& out, std::string& error)
     out.channels = static_cast<unsigned int>(channels);
 
     const off_t announced = mpg123_length(handle.get());
+    std::error_code sizeError;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(path, sizeError);
+    const long long trusted = sizeError ? 0 : trustedLength(announced, fileBytes, rate);
     const unsigned int cores = std::max(1u, std::thread::hardware_concurrency());
-    const off_t partFrames = static_cast<off_t>(MIN_PART_SECONDS) * rate;
+    const long long partFrames = static_cast<long long>(MIN_PART_SECONDS) * rate;
     const unsigned int partCount =
-        announced > 0 && announced <= ANNOUNCED_LIMIT ? static_cast<unsigned int>(std::min<off_t>({announced / partFrames, MAX_PARTS, cores})) : 0;
+        static_cast<unsigned int>(std::min<long long>({trusted / partFrames, MAX_PARTS, cores}));
 
     bool decoded = false;
     if (partCount >= 2)
@@ -224,7 +233,7 @@ bool decodeMp3File(const std::string& path, Pcm& out, std::string& error)
         decoded = decodeInParts(path, rate, channels, static_cast<std::size_t>(announced), partCount, out, error);
     }
     else
-        decoded = decodeInOnePass(handle.get(), path, rate, channels, announced, out, error);
+        decoded = decodeInOnePass(handle.get(), path, rate, channels, announced, trusted, out, error);
     if (!decoded)
         return false;
     out.rate = static_cast<unsigned int>(rate);
@@ -232,4 +241,12 @@ bool decodeMp3File(const std::string& path, Pcm& out, std::string& error)
     if (out.frames() == 0)
         return fail(out, error, "'" + path + "' holds no audio");
     return true;
+}
+
+long long trustedLength(long long announced, std::uintmax_t fileBytes, long rate)
+{
+    if (announced <= 0 || announced > ANNOUNCED_LIMIT || rate <= 0)
+        return 0;
+    const long long seconds = static_cast<long long>(fileBytes / LOWEST_BYTES_PER_SECOND) + 1;
+    return announced <= seconds * rate + SLACK_FRAMES ? announced : 0;
 }

@@ -3,6 +3,7 @@
 #define VURKEL_MUSIC_MP3DECODER_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,11 @@ struct Pcm
 // call from several threads on different Pcm objects. On failure returns false, leaves `out` empty and puts a short readable
 // reason into `error` (file missing, not an MP3, truncated).
 bool decodeMp3File(const std::string& path, Pcm& out, std::string& error);
+
+// How much of the length a file announces (its encoder's tag, `announced` frames at `rate`) the
+// decoder believes before decoding, to allocate ahead and to split the work: all of it, unless it
+// passes half an hour or a file of `fileBytes` bytes could not hold it even at MP3's lowest
+// bitrate; then nothing (the file is decoded in one pass as it comes).
+long long trustedLength(long long announced, std::uintmax_t fileBytes, long rate);
 
 #endif

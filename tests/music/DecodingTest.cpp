@@ -5,6 +5,8 @@
 #include "Music/Mp3Decoder.h"
 #include "Music/Music.h"
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 
 using namespace musictest;
@@ -149,6 +151,63 @@ TEST_F(DecodingTest, BrokenFilesAreRefusedWithOneErrorLine)
         music.getSpectrum(spectrum, 4);
         EXPECT_EQ(spectrum[0], 7.0f);
     }
+}
+
+TEST(DecoderTrust, AnAnnouncedLengthIsBelievedOnlyWhereTheFileCanHoldIt)
+{
+    struct Case
+    {
+        long long announced;
+        std::uintmax_t fileBytes;
+        long rate;
+        long long trusted;
+    };
+    const Case cases[] = {
+        {4674600, 2120000, 44100, 4674600},       // the demo's 106 s at 160 kbit/s
+        {44100 * 3, 2000, 44100, 44100 * 3},      // 3 s in 2 kB: 8 kbit/s can just do it
+        {44100 * 60, 2000, 44100, 0},             // a minute in 2 kB cannot be MP3
+        {69120000, 1000, 48000, 0},               // 24 minutes in 1 kB
+        {48000LL * 60 * 31, 1LL << 32, 48000, 0}, // past half an hour, whatever the size
+        {0, 1000000, 44100, 0},                   // nothing announced
+        {-1, 1000000, 44100, 0},                  // libmpg123's "unknown"
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(trustedLength(c.announced, c.fileBytes, c.rate), c.trusted)
+            << c.announced << " frames in " << c.fileBytes << " bytes at " << c.rate;
+}
+
+// The peak memory of this process, in bytes.
+std::size_t peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
+
+// A short file whose Info tag claims 26 minutes: refused as truncated without first taking the
+// half gigabyte that the claim would need.
+TEST_F(DecodingTest, AForgedLengthInASmallFileCostsNoMemoryAhead)
+{
+    const std::string good = dir.file("short.mp3");
+    ASSERT_TRUE(writeMp3(good, 44100, 2, sines(44100, {440.0, 660.0}, 22050, 0.5), 128));
+    std::string bytes = readBytes(good);
+    std::size_t tag = bytes.find("Info");
+    if (tag == std::string::npos)
+        tag = bytes.find("Xing");
+    ASSERT_NE(tag, std::string::npos) << "lame wrote no Info tag";
+    ASSERT_TRUE(bytes[tag + 7] & 1) << "the tag holds no frame count";
+    const std::uint32_t frames = 60000; // of 1152 samples: 69 120 000, about 26 minutes
+    for (int i = 0; i < 4; ++i)
+        bytes[tag + 8 + i] = static_cast<char>(frames >> (24 - 8 * i));
+    const std::string forged = dir.file("forged.mp3");
+    writeBytes(forged, bytes);
+
+    const std::size_t before = peakResidentBytes();
+    Pcm pcm;
+    std::string error;
+    EXPECT_FALSE(decodeMp3File(forged, pcm, error));
+    EXPECT_NE(error.find("truncated"), std::string::npos) << error;
+    EXPECT_LT(peakResidentBytes() - before, std::size_t(100) << 20);
 }
 
 TEST_F(DecodingTest, WithoutAnAudioDeviceEveryOperationIsHarmless)
