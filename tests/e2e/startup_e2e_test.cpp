@@ -76,6 +76,11 @@ struct SettingsCase
     std::string stderrHolds;
 };
 
+void PrintTo(const SettingsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class StartupSettings : public testing::TestWithParam<SettingsCase>
 {
 };

@@ -7,7 +7,7 @@
 // as far into the latest handed buffer as time has run since it was handed. A sound card adds its
 // own queue after that, which makes the sound come later (the spectrum then runs ahead by that
 // much minus the lag measured here).
-#include "MusicTestSupport.h"
+#include "../MusicTestSupport.h"
 
 #include "Music/Mp3Decoder.h"
 #include "Music/Music.h"
