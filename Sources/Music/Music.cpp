@@ -146,8 +146,8 @@ bool Music::create()
     wanted.samples = OUTPUT_BUFFER_FRAMES;
     wanted.callback = &Channel::fill;
     wanted.userdata = newChannel.get();
-    // No obtained spec: SDL then converts to whatever the device really plays, and the callback
-    // always sees 44.1 kHz stereo S16.
+    // No obtained format asked for: SDL then converts to whatever the device really plays, and
+    // the callback always sees 44.1 kHz stereo S16.
     if (SDL_OpenAudio(&wanted, nullptr) != 0)
     {
         report(std::string("Cannot open the audio device: ") + SDL_GetError());
