@@ -142,10 +142,8 @@ bool ScenePartWorld::update(const Camera&, Grid* pGrid, Music* pMusic, unsigned 
         startTime = time;
     // The edge fades below only write near the shot's ends; in between the picture is at full.
     fadeValue = 1.0f;
-    if (!runCameras(time, true))
+    if (!runFadedShots(time, FADE_EDGE_MS))
         return finish();
-    const unsigned int shotMs = currentCamera().getMsTime();
-    fadeInOut((time - startTime) % shotMs, shotMs, shotMs - FADE_EDGE_MS, float(FADE_EDGE_MS));
     readSpectrum(pMusic);
     fireImpulses(*pGrid);
     pGrid->updateImpulsion();

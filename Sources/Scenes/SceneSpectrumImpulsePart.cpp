@@ -57,10 +57,8 @@ bool SceneSpectrumImpulsePart::update(const Camera&, Grid* pGrid, Music* pMusic,
         startTime = time;
     // The fade rule below only writes during the ramps; in between the picture is at full.
     fadeValue = 1.0f;
-    if (!runCameras(time, true))
+    if (!runFadedShots(time, FADE_OUT_MS))
         return finish();
-    const unsigned int shotMs = currentCamera().getMsTime();
-    fadeInOut((time - startTime) % shotMs, shotMs, shotMs - FADE_OUT_MS, float(FADE_OUT_MS));
     readSpectrum(pMusic);
     pGrid->updateSpectrum(spectrum.data(), SPECTRUM_SIZE);
     fireImpulses(*pGrid);

@@ -51,10 +51,8 @@ bool SceneSpectrumPart::update(const Camera&, Grid* pGrid, Music* pMusic, unsign
         return true;
     }
     // Each shot's fade is counted from where the previous shot's 5000 ms ended, not from the cut.
-    if (!runCameras(time, true))
+    if (!runFadedShots(time, FADE_OUT_MS))
         return finish();
-    const unsigned int shotMs = currentCamera().getMsTime();
-    fadeInOut((time - startTime) % shotMs, shotMs, shotMs - FADE_OUT_MS, float(FADE_OUT_MS));
     readSpectrum(pMusic);
     pGrid->updateSpectrum(spectrum.data(), SPECTRUM_SIZE);
     pulseOnBass(PULSE_DECAY);

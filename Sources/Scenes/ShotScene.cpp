@@ -42,6 +42,15 @@ bool ShotScene::finish()
     return false;
 }
 
+bool ShotScene::runFadedShots(unsigned int time, unsigned int fadeOutMs)
+{
+    if (!runCameras(time, true))
+        return false;
+    const unsigned int shotMs = currentCamera().getMsTime();
+    fadeInOut((time - startTime) % shotMs, shotMs, shotMs - fadeOutMs, float(fadeOutMs));
+    return true;
+}
+
 void ShotScene::fadeInOut(unsigned int camTime, unsigned int cycle, unsigned int outAfter, float outLength)
 {
     if (camTime < FADE_IN_MS)

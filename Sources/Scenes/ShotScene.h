@@ -34,6 +34,9 @@ protected:
     // Runs the camera in use. When its travel is over, moves to the next one, first shifting
     // startTime by the finished travel's length if asked. False once the last one is over.
     bool runCameras(unsigned int time, bool shiftStartTime);
+    // runCameras with the start time shifted at each cut, then the fade of the shot in use: in over
+    // its first 500 ms, out over its last `fadeOutMs`. False once the last shot is over.
+    bool runFadedShots(unsigned int time, unsigned int fadeOutMs);
     // The update in which the scene finishes: black, and false for the scene manager.
     bool finish();
 
