@@ -66,6 +66,9 @@ SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, c
                    std::uint64_t frames, const std::vector<bool>& chosen)
 {
     const FrameClock clock;
+    // Before the engine too: a signal while the window opens would otherwise become SDL's quit
+    // event, which nobody reads here.
+    catchStopSignals();
     OfflineDemo demo(width, height, seed, clock);
     catchStopSignals();
     SizeResult result;
