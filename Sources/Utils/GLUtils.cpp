@@ -1,5 +1,7 @@
 #include "Utils/GLUtils.h"
 
+#include <GL/gl.h>
+
 GLErrorException::GLErrorException(GLenum errorId, const std::string& functionName)
     : message(std::string(errorText(errorId)) + " in '" + functionName + "'")
 {

@@ -4,10 +4,12 @@
 #ifndef VURKEL_UTILS_GLUTILS_H
 #define VURKEL_UTILS_GLUTILS_H
 
-#include <GL/glew.h>
-
 #include <stdexcept>
 #include <string>
+
+// The OpenGL headers stay out of this one, so that the bottom layer brings no platform with it;
+// GL's own headers declare the same type.
+typedef unsigned int GLenum;
 
 class GLErrorException : public std::exception
 {

@@ -1,5 +1,7 @@
 #include "Utils/GLUtils.h"
 
+#include <GL/glew.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
