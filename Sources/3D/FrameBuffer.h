@@ -4,21 +4,18 @@
 #ifndef VURKEL_3D_FRAMEBUFFER_H
 #define VURKEL_3D_FRAMEBUFFER_H
 
+#include "Utils/MessageException.h"
+
 #include <GL/glew.h>
 
-#include <stdexcept>
 #include <string>
 
 class RenderBuffer;
 
-class FrameBufferException : public std::exception
+class FrameBufferException : public MessageException
 {
 public:
-    explicit FrameBufferException(const std::string& message) : message(message) {}
-    const char* what() const noexcept override { return message.c_str(); }
-
-private:
-    std::string message;
+    using MessageException::MessageException;
 };
 
 class FrameBuffer

@@ -3,19 +3,16 @@
 #ifndef VURKEL_3D_RENDERBUFFER_H
 #define VURKEL_3D_RENDERBUFFER_H
 
+#include "Utils/MessageException.h"
+
 #include <GL/glew.h>
 
-#include <stdexcept>
 #include <string>
 
-class RenderBufferException : public std::exception
+class RenderBufferException : public MessageException
 {
 public:
-    explicit RenderBufferException(const std::string& message) : message(message) {}
-    const char* what() const noexcept override { return message.c_str(); }
-
-private:
-    std::string message;
+    using MessageException::MessageException;
 };
 
 class RenderBuffer

@@ -3,20 +3,17 @@
 #ifndef VURKEL_3D_SHADER_H
 #define VURKEL_3D_SHADER_H
 
+#include "Utils/MessageException.h"
+
 #include <GL/glew.h>
 
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 
-class ShaderException : public std::exception
+class ShaderException : public MessageException
 {
 public:
-    explicit ShaderException(const std::string& message) : message(message) {}
-    const char* what() const noexcept override { return message.c_str(); }
-
-private:
-    std::string message;
+    using MessageException::MessageException;
 };
 
 // A shader that does not compile.

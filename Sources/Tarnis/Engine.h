@@ -3,8 +3,9 @@
 #ifndef VURKEL_TARNIS_ENGINE_H
 #define VURKEL_TARNIS_ENGINE_H
 
+#include "Utils/MessageException.h"
+
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 class Window;
@@ -15,14 +16,10 @@ const EngineAPI EAPI_SDL = 2;       // SDL started at construction, shut down at
 const EngineAPI EAPI_SDL_Mixer = 4; // with EAPI_SDL: SDL's audio subsystem too
 const EngineAPI EAPI_SDL_Image = 8; // no effect here
 
-class EngineInitialisationException : public std::exception
+class EngineInitialisationException : public MessageException
 {
 public:
-    explicit EngineInitialisationException(const std::string& message) : message(message) {}
-    const char* what() const noexcept override { return message.c_str(); }
-
-private:
-    std::string message;
+    using MessageException::MessageException;
 };
 
 class Engine

@@ -2,19 +2,16 @@
 #ifndef VURKEL_TARNIS_WINDOW_H
 #define VURKEL_TARNIS_WINDOW_H
 
-#include <stdexcept>
+#include "Utils/MessageException.h"
+
 #include <string>
 
 struct SDL_Surface;
 
-class WindowCreationException : public std::exception
+class WindowCreationException : public MessageException
 {
 public:
-    explicit WindowCreationException(const std::string& message) : message(message) {}
-    const char* what() const noexcept override { return message.c_str(); }
-
-private:
-    std::string message;
+    using MessageException::MessageException;
 };
 
 class Window

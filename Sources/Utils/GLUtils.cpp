@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 
 GLErrorException::GLErrorException(GLenum errorId, const std::string& functionName)
-    : message(std::string(errorText(errorId)) + " in '" + functionName + "'")
+    : MessageException(std::string(errorText(errorId)) + " in '" + functionName + "'")
 {
 }
 

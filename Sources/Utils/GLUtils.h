@@ -4,25 +4,22 @@
 #ifndef VURKEL_UTILS_GLUTILS_H
 #define VURKEL_UTILS_GLUTILS_H
 
-#include <stdexcept>
+#include "Utils/MessageException.h"
+
 #include <string>
 
 // The OpenGL headers stay out of this one, so that the bottom layer brings no platform with it;
 // GL's own headers declare the same type.
 typedef unsigned int GLenum;
 
-class GLErrorException : public std::exception
+class GLErrorException : public MessageException
 {
 public:
     // Message: the error's text, then " in '" + functionName + "'".
     GLErrorException(GLenum errorId, const std::string& functionName);
-    const char* what() const noexcept override { return message.c_str(); }
 
     // The readable text of an OpenGL error code ("Unknown error" for codes without one).
     static const char* errorText(GLenum errorId);
-
-private:
-    std::string message;
 };
 
 class GLUtils
