@@ -17,7 +17,7 @@ public:
     // No device, no sound, no channel yet. Writes "Music created".
     Music();
     // Releases the sound, closes the device. Writes "Music deleted".
-    ~Music();
+    virtual ~Music();
     Music(const Music&) = delete;
     Music& operator=(const Music&) = delete;
 
@@ -36,7 +36,9 @@ public:
     // first, a full-scale sine reading about 1.0 in its band: of the moment set by
     // setSpectrumMoment, or else of the latest samples handed to the output.
     // Without a playing channel the array is left as it was.
-    void getSpectrum(float* spectrum, unsigned int precision);
+    // Virtual because it is all the scenes read of the music: a test hands them a spectrum of
+    // its own by overriding this alone.
+    virtual void getSpectrum(float* spectrum, unsigned int precision);
     // From now on getSpectrum reads the track at `frame` (44.1 kHz frames from its start, looping),
     // whatever has been played: the timeline asks for the moment of each of its steps, so a late
     // step still sees its own samples, and the demo and an offline capture see the same ones.

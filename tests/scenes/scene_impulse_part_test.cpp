@@ -60,18 +60,18 @@ unsigned int markedPoints(const Grid& grid)
 class SceneImpulsePartTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { fakemusic::reset(); }
+    
 
     bool at(unsigned int time) { return scene.update(unused, &grid, &music, time); }
     void setFirstBands(float value)
     {
         for (unsigned int band = 0; band < 8; ++band)
-            fakemusic::setBin(band, value);
+            music.setBin(band, value);
     }
 
     LinearCamera unused{Vector3f(), Vector3f(), Vector3f(), Vector3f(), Vector3f(0, 1, 0), 1};
     Grid grid{GRID_SIZE, GRID_SIZE, 1.5f};
-    Music music;
+    FakeMusic music;
     SceneSpectrumImpulsePart scene;
 };
 
@@ -90,12 +90,12 @@ TEST_F(SceneImpulsePartTest, BuildsOneShotAndSixFountains)
 
 TEST_F(SceneImpulsePartTest, FirstUpdateAlreadyPlays)
 {
-    fakemusic::setBin(0, 0.1f);
+    music.setBin(0, 0.1f);
     EXPECT_TRUE(at(T));
     EXPECT_EQ(scene.getStartTime(), T);
     EXPECT_EQ(scene.getFadeValue(), 0.0f);
     EXPECT_EQ(grid.getImpulsionValue(), 8.0f);
-    EXPECT_EQ(fakemusic::spectrumCalls(), 1u);
+    EXPECT_EQ(music.spectrumCalls(), 1u);
     const std::optional<unsigned int> alone = pointOfGroupAlone(grid, 0);
     ASSERT_TRUE(alone);
     EXPECT_FLOAT_EQ(grid.getPoints()[*alone].position.y, 0.8f);
@@ -136,7 +136,7 @@ TEST_F(SceneImpulsePartTest, BandsAtTheThresholdStartNoImpulseAndDrawNothing)
 
 TEST_F(SceneImpulsePartTest, OneLoudBandStartsOneImpulseFromFiveDrawsInOrder)
 {
-    fakemusic::setBin(5, 0.21f);
+    music.setBin(5, 0.21f);
     std::srand(SEED);
     at(T);
     const int next = std::rand();
@@ -169,7 +169,7 @@ TEST_F(SceneImpulsePartTest, WithTheCameraAtX25AndZeroFractionsTheImpulseLandsAt
             break;
     }
     ASSERT_LT(seed, 1000000u);
-    fakemusic::setBin(3, 0.5f);
+    music.setBin(3, 0.5f);
     std::srand(seed);
     at(T);
     EXPECT_EQ(scene.getCamera(0).getPosition().x, 25.0f);
@@ -190,10 +190,10 @@ TEST_F(SceneImpulsePartTest, EveryLoudBandFiresAndAStrongThirdBandPulses)
 
 TEST_F(SceneImpulsePartTest, PulseDecaysByPoint04PerUpdate)
 {
-    fakemusic::setBin(2, 0.25f);
+    music.setBin(2, 0.25f);
     at(T);
     ASSERT_EQ(scene.getPulseValue(), 1.0f);
-    fakemusic::setBin(2, 0.0f);
+    music.setBin(2, 0.0f);
     at(T + 15);
     EXPECT_FLOAT_EQ(scene.getPulseValue(), 0.96f);
     at(T + 30);

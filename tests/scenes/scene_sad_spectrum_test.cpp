@@ -42,7 +42,6 @@ protected:
 
     void SetUp() override
     {
-        fakemusic::reset();
         grid = newGrid();
     }
 
@@ -55,7 +54,7 @@ protected:
     bool update(unsigned int time) { return scene.update(camera, grid.get(), &music, time); }
 
     LinearCamera camera{Vector3f(), Vector3f(1, 0, 0), Vector3f(), Vector3f(), Vector3f(0, 1, 0), 1000};
-    Music music;
+    FakeMusic music;
     std::unique_ptr<Grid> grid;
     SceneSadSpectrum scene;
 };
@@ -96,12 +95,12 @@ TEST_F(SadSpectrumTest, FilmsFourTravelsWithTheirStartsEndsAndLengths)
 
 TEST_F(SadSpectrumTest, FirstUpdateOnlyRecordsTheStart)
 {
-    fakemusic::setSpectrum(std::vector<float>(16, 0.05f));
+    music.setSpectrum(std::vector<float>(16, 0.05f));
     const std::vector<Point> before = grid->getPoints();
     EXPECT_TRUE(update(T));
     EXPECT_EQ(scene.getStartTime(), T);
     EXPECT_EQ(scene.getFadeValue(), 0.0f);
-    EXPECT_EQ(fakemusic::spectrumCalls(), 0u);
+    EXPECT_EQ(music.spectrumCalls(), 0u);
     EXPECT_TRUE(samePoints(grid->getPoints(), before));
 
     // The first shot starts its own clock at the next update, not at T.
@@ -146,10 +145,10 @@ TEST_F(SadSpectrumTest, ReadsTheSpectrumOnceAndRaisesTheGridOncePerUpdate)
     for (std::size_t k = 0; k < spectra.size(); ++k)
     {
         SCOPED_TRACE(k);
-        fakemusic::setSpectrum(spectra[k]);
+        music.setSpectrum(spectra[k]);
         EXPECT_TRUE(update(T + FRAME * (k + 1)));
-        EXPECT_EQ(fakemusic::spectrumCalls(), k + 1);
-        EXPECT_EQ(fakemusic::lastPrecision(), 512u);
+        EXPECT_EQ(music.spectrumCalls(), k + 1);
+        EXPECT_EQ(music.lastPrecision(), 512u);
         std::vector<float> full(512, 0.0f);
         std::copy(spectra[k].begin(), spectra[k].end(), full.begin());
         reference->updateSpectrum(full.data(), 512);
@@ -177,5 +176,5 @@ TEST_F(SadSpectrumTest, EndsOnBlackTheUpdateAfterTheFourthTravel)
     EXPECT_EQ(time, expectedEnd);
     EXPECT_EQ(scene.getCurrentCam(), 4u);
     EXPECT_EQ(scene.getFadeValue(), 0.0f);
-    EXPECT_EQ(fakemusic::spectrumCalls(), updates - 1); // the finishing update reads nothing
+    EXPECT_EQ(music.spectrumCalls(), updates - 1); // the finishing update reads nothing
 }

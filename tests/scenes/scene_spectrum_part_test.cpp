@@ -18,7 +18,7 @@ const unsigned int T = 1000; // engine time of the scene's first update
 class SceneSpectrumPartTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { fakemusic::reset(); }
+    
 
     bool at(unsigned int time) { return scene.update(unused, &grid, &music, time); }
     // First update at T, then the first camera starts at T + 15.
@@ -38,7 +38,7 @@ protected:
 
     LinearCamera unused{Vector3f(), Vector3f(), Vector3f(), Vector3f(), Vector3f(0, 1, 0), 1};
     Grid grid{100, 100, 1.5f};
-    Music music;
+    FakeMusic music;
     SceneSpectrumPart scene;
 };
 
@@ -59,7 +59,7 @@ TEST_F(SceneSpectrumPartTest, BuildsTwoFiveSecondShotsAndTwelveFountains)
 
 TEST_F(SceneSpectrumPartTest, FirstUpdateOnlyMovesTheFountainsAndRecordsTheStart)
 {
-    fakemusic::setSpectrum(std::vector<float>(16, 1.0f)); // loud enough to pulse and raise the grid
+    music.setSpectrum(std::vector<float>(16, 1.0f)); // loud enough to pulse and raise the grid
     EXPECT_TRUE(at(T));
     EXPECT_EQ(grid.getImpulsionValue(), 10.0f);
     for (unsigned int i = 0; i < scene.getParticleSystemCount(); ++i)
@@ -70,7 +70,7 @@ TEST_F(SceneSpectrumPartTest, FirstUpdateOnlyMovesTheFountainsAndRecordsTheStart
     EXPECT_EQ(scene.getStartTime(), T);
     EXPECT_EQ(scene.getFadeValue(), 0.0f);
     EXPECT_EQ(scene.getPulseValue(), 0.0f);
-    EXPECT_EQ(fakemusic::spectrumCalls(), 0u);
+    EXPECT_EQ(music.spectrumCalls(), 0u);
     EXPECT_TRUE(gridIsFlat());
     EXPECT_EQ(scene.getCurrentCam(), 0u);
 }
@@ -80,8 +80,8 @@ TEST_F(SceneSpectrumPartTest, TheFirstShotStartsOnTheSecondUpdate)
     startShots();
     at(T + 15 + 2500);
     EXPECT_FLOAT_EQ(scene.getCamera(0).getPosition().x, 64.0f); // halfway from 49 to 79
-    EXPECT_EQ(fakemusic::spectrumCalls(), 2u);
-    EXPECT_EQ(fakemusic::lastPrecision(), 512u);
+    EXPECT_EQ(music.spectrumCalls(), 2u);
+    EXPECT_EQ(music.lastPrecision(), 512u);
 }
 
 TEST_F(SceneSpectrumPartTest, FadesInOverHalfASecondHoldsThenFadesOut)
@@ -122,7 +122,7 @@ TEST_F(SceneSpectrumPartTest, FinishesBlackWhenTheSecondShotIsOver)
 TEST_F(SceneSpectrumPartTest, TheSpectrumRaisesTheGridWithGainTen)
 {
     startShots();
-    fakemusic::setBin(0, 0.1f);
+    music.setBin(0, 0.1f);
     at(T + 30);
     const std::optional<unsigned int> alone = pointOfGroupAlone(grid, 0);
     ASSERT_TRUE(alone);
@@ -132,10 +132,10 @@ TEST_F(SceneSpectrumPartTest, TheSpectrumRaisesTheGridWithGainTen)
 TEST_F(SceneSpectrumPartTest, PulseDecaysByPoint04PerUpdateAndStopsAtZero)
 {
     startShots();
-    fakemusic::setBin(2, 0.3f);
+    music.setBin(2, 0.3f);
     at(T + 30);
     ASSERT_EQ(scene.getPulseValue(), 1.0f);
-    fakemusic::setBin(2, 0.0f);
+    music.setBin(2, 0.0f);
     float expected = 1.0f;
     for (unsigned int frame = 0; frame < 30; ++frame)
     {
@@ -160,7 +160,7 @@ class SceneSpectrumPartBass : public SceneSpectrumPartTest, public ::testing::Wi
 TEST_P(SceneSpectrumPartBass, PulseJumpsToOneFromAThirdBandOfAQuarter)
 {
     startShots();
-    fakemusic::setBin(2, GetParam().bin2);
+    music.setBin(2, GetParam().bin2);
     at(T + 30);
     EXPECT_EQ(scene.getPulseValue(), GetParam().pulse);
 }

@@ -54,7 +54,6 @@ class WorldScene : public ::testing::Test
 protected:
     void SetUp() override
     {
-        fakemusic::reset();
         std::srand(SEED);
         scene = std::make_unique<ScenePartWorld>();
     }
@@ -62,11 +61,11 @@ protected:
     bool updateAt(unsigned int ms) { return scene->update(camera, &grid, &music, T0 + ms); }
     // The first update, in a quiet frame: the shot starts at T0.
     void start() { ASSERT_TRUE(updateAt(0)); }
-    static void loudBands(unsigned int count, float level = 0.5f)
+    void loudBands(unsigned int count, float level = 0.5f)
     {
-        fakemusic::reset();
+        music.reset();
         for (unsigned int band = 0; band < count; ++band)
-            fakemusic::setBin(band, level);
+            music.setBin(band, level);
     }
     unsigned int activeCubes() const
     {
@@ -77,7 +76,7 @@ protected:
     }
 
     Grid grid{100, 100, 1.5f};
-    Music music;
+    FakeMusic music;
     LinearCamera camera{Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(1, 0, 0), Vector3f(1, 0, 0),
                         Vector3f(0, 1, 0), 1000};
     std::unique_ptr<ScenePartWorld> scene;
@@ -187,7 +186,7 @@ TEST_F(WorldScene, AFrameWithoutALoudLowBandDrawsNothingAndLaunchesNothing)
     unsigned int ms = 0;
     for (const Case& c : cases)
     {
-        fakemusic::setSpectrum(c.bins);
+        music.setSpectrum(c.bins);
         std::srand(SEED + 1);
         const int expected = std::rand();
         std::srand(SEED + 1);
@@ -240,7 +239,7 @@ TEST_F(WorldScene, TenLoudBandsDrawTwentyNumbersMakeTenImpulsesAndLaunchOneOfEac
     EXPECT_FALSE(scene->getSphere(1).getActive());
     // Solids move before the launch: the new ones rise from the next update on.
     EXPECT_EQ(scene->getCube(0).getPosition().y, 0.0f);
-    fakemusic::reset();
+    music.reset();
     ASSERT_TRUE(updateAt(30));
     EXPECT_FLOAT_EQ(scene->getSphere(0).getPosition().y, 0.05f);
 }
@@ -314,10 +313,10 @@ TEST_F(WorldScene, LaunchesInBuildOrderUntilEverySolidRisesThenChangesNothing)
 TEST_F(WorldScene, PulseJumpsOnTheThirdBandAndFallsByEightHundredthsPerUpdate)
 {
     start();
-    fakemusic::setBin(2, 0.25f);
+    music.setBin(2, 0.25f);
     ASSERT_TRUE(updateAt(15));
     EXPECT_FLOAT_EQ(scene->getPulseValue(), 1.0f);
-    fakemusic::reset();
+    music.reset();
     const float expected[] = {0.92f, 0.84f, 0.76f};
     unsigned int ms = 15;
     for (float value : expected)
@@ -328,8 +327,8 @@ TEST_F(WorldScene, PulseJumpsOnTheThirdBandAndFallsByEightHundredthsPerUpdate)
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(updateAt(ms += 15));
     EXPECT_EQ(scene->getPulseValue(), 0.0f);
-    fakemusic::setBin(2, 0.249f);
+    music.setBin(2, 0.249f);
     ASSERT_TRUE(updateAt(ms += 15));
     EXPECT_EQ(scene->getPulseValue(), 0.0f);
-    EXPECT_EQ(fakemusic::lastPrecision(), 512u);
+    EXPECT_EQ(music.lastPrecision(), 512u);
 }
