@@ -54,6 +54,37 @@ TEST(SpectrumAnalyserTest, ASineAtABinCentreReadsItsAmplitudeThere)
     }
 }
 
+// Half-way between two bin centres the window decides what each neighbour reads: a triangle
+// window's response (sin(pi d / 2) / (pi d / 2))^2 at d bins off gives 0.81 half a bin away and
+// 0.09 one and a half away (a rectangular window would give 0.64 and 0.21, a Hann window 0.85
+// and 0.17).
+TEST(SpectrumAnalyserTest, ASineBetweenTwoBinCentresLeaksIntoItsNeighboursAtTheTriangleWindowsLevel)
+{
+    struct Case
+    {
+        double binsOff; // distance of a bin centre from the sine
+        double level;   // of the sine's amplitude
+    };
+    const Case cases[] = {{0.5, 0.8106}, {1.5, 0.0901}, {2.5, 0.0324}};
+    for (unsigned int lower : {20u, 101u, 300u})
+    {
+        const double amplitude = 0.5;
+        const std::vector<float> spectrum = analyse(
+            sines(RATE, {binCentre(lower) + 0.5 * RATE / SpectrumAnalyser::WINDOW_SIZE},
+                  SpectrumAnalyser::WINDOW_SIZE, amplitude),
+            BINS);
+        for (const Case& c : cases)
+        {
+            const unsigned int below = lower - static_cast<unsigned int>(c.binsOff - 0.5);
+            const unsigned int above = lower + 1 + static_cast<unsigned int>(c.binsOff - 0.5);
+            SCOPED_TRACE("sine between bins " + std::to_string(lower) + " and " + std::to_string(lower + 1) +
+                         ", " + std::to_string(c.binsOff) + " bins off");
+            EXPECT_NEAR(spectrum[below], c.level * amplitude, 0.004) << "bin " << below;
+            EXPECT_NEAR(spectrum[above], c.level * amplitude, 0.004) << "bin " << above;
+        }
+    }
+}
+
 TEST(SpectrumAnalyserTest, SilenceReadsZeroAndPrecisionBoundsTheWrites)
 {
     const std::vector<float> silence = analyse(std::vector<float>(SpectrumAnalyser::WINDOW_SIZE, 0.0f), BINS);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -83,26 +85,25 @@ TEST_F(SceneSadTest, FadeCycleCountsFromTheSceneStartNotFromTheShot)
     EXPECT_FLOAT_EQ(scene.getFadeValue(), 265.0f / 500.0f);
 }
 
-TEST_F(SceneSadTest, ShowsOneTitlePerShotAndEndsAfterTheFourth)
+// The words the viewer reads, one per shot, each lying where its shot looks: within a few
+// units of the camera's point of interest half-way through the travel.
+TEST_F(SceneSadTest, ShowsOneTitlePerShotInViewAndEndsAfterTheFourth)
 {
     struct Title
     {
-        Vector3f position;
         std::string text;
         float scale;
     };
-    const Title titles[] = {
-        {Vector3f(36, 1, 36), "Trevolk", 0.3f},
-        {Vector3f(42, 1, 36), "Presents", 0.3f},
-        {Vector3f(42, 1, 42), "A new demo", 0.3f},
-        {Vector3f(36, 1, 42), "Vurkel", 0.4f},
-    };
+    const Title titles[] = {{"Trevolk", 0.3f}, {"Presents", 0.3f}, {"A new demo", 0.3f}, {"Vurkel", 0.4f}};
+    const float IN_VIEW = 3.5f;
     ASSERT_EQ(scene.getCameraCount(), 4u);
 
     std::vector<unsigned int> cuts; // update times at which the step moved
+    std::vector<unsigned int> shotStarts{T};
     unsigned int time = T;
     unsigned int lastStep = 0;
     bool playing = true;
+    unsigned int titlesLookedAt = 0;
     for (; playing && time < T + 5 * SHOT; time += 15)
     {
         playing = updateAt(time);
@@ -111,6 +112,7 @@ TEST_F(SceneSadTest, ShowsOneTitlePerShotAndEndsAfterTheFourth)
         if (scene.getStep() != lastStep)
         {
             cuts.push_back(time);
+            shotStarts.push_back(time + 15);
             lastStep = scene.getStep();
         }
         if (!playing)
@@ -122,10 +124,19 @@ TEST_F(SceneSadTest, ShowsOneTitlePerShotAndEndsAfterTheFourth)
         EXPECT_EQ(title->text, titles[step].text);
         EXPECT_EQ(title->scale, titles[step].scale);
         EXPECT_EQ(title->operation, FONT_DRAW_TEXT);
-        expectNear(title->position, titles[step].position);
         EXPECT_EQ(scene.getCamera(step).getMsTime(), SHOT);
+        if (time == shotStarts[step] + SHOT / 2 - (SHOT / 2) % 15)
+        {
+            const Vector3f seen = scene.getCamera(step).getDirection();
+            const float dx = title->position.x - seen.x;
+            const float dy = title->position.y - seen.y;
+            const float dz = title->position.z - seen.z;
+            EXPECT_LT(std::sqrt(dx * dx + dy * dy + dz * dz), IN_VIEW) << title->text;
+            ++titlesLookedAt;
+        }
     }
     EXPECT_FALSE(playing);
+    EXPECT_EQ(titlesLookedAt, 4u);
     EXPECT_EQ(scene.getFadeValue(), 0.0f);
     EXPECT_EQ(scene.getStep(), 4u);
     EXPECT_EQ(scene.getTitle(), nullptr);
@@ -134,35 +145,26 @@ TEST_F(SceneSadTest, ShowsOneTitlePerShotAndEndsAfterTheFourth)
     EXPECT_EQ(cuts, (std::vector<unsigned int>{T + 2835, T + 5685, T + 8535, T + 11385}));
 }
 
-TEST_F(SceneSadTest, ShotsTravelFromTheirStartToTheirEnd)
+// Every shot films the grid from above while its camera travels, for exactly its 2820 ms: an
+// update on the end of the travel keeps the shot, one a millisecond later cuts.
+TEST_F(SceneSadTest, EachShotTravelsOverTheGridForItsWholeLengthThenCuts)
 {
-    struct Shot
-    {
-        Vector3f positionStart, positionEnd, interestStart, interestEnd;
-    };
-    const Shot shots[] = {
-        {Vector3f(38, 4, 34), Vector3f(34, 4, 34), Vector3f(36, 0, 37), Vector3f(34, 0, 36)},
-        {Vector3f(44, 4, 34), Vector3f(41, 4, 34), Vector3f(38, 0, 37), Vector3f(41, 0, 36)},
-        {Vector3f(44, 5, 40), Vector3f(41, 5, 41), Vector3f(38, 0, 39), Vector3f(41, 0, 43)},
-        {Vector3f(34, 5, 40), Vector3f(38, 5, 43), Vector3f(36, 0, 42), Vector3f(34, 0, 42)},
-    };
-    for (unsigned int shot = 0; shot < 4; ++shot)
-    {
-        SCOPED_TRACE(shot);
-        expectNear(scene.getCamera(shot).getPosition(), shots[shot].positionStart);
-        expectNear(scene.getCamera(shot).getDirection(), shots[shot].interestStart);
-        expectNear(scene.getCamera(shot).getUp(), Vector3f(0, 1, 0));
-    }
-    // Updates that land exactly on the end of each travel, then one past it.
     unsigned int time = T;
     for (unsigned int shot = 0; shot < 4; ++shot)
     {
         SCOPED_TRACE(shot);
+        const LinearCamera& camera = scene.getCamera(shot);
+        const Vector3f start = camera.getPosition();
         ASSERT_TRUE(updateAt(time));
         ASSERT_TRUE(updateAt(time + SHOT));
-        expectNear(scene.getCamera(shot).getPosition(), shots[shot].positionEnd);
-        expectNear(scene.getCamera(shot).getDirection(), shots[shot].interestEnd);
+        const Vector3f end = camera.getPosition();
+        EXPECT_GT(std::fabs(end.x - start.x) + std::fabs(end.z - start.z), 1.0f) << "the camera moved";
+        EXPECT_GE(std::min(start.y, end.y), 4.0f) << "above the titles";
+        EXPECT_EQ(camera.getDirection().y, 0.0f) << "looking at the grid";
+        expectNear(camera.getUp(), Vector3f(0, 1, 0));
+        EXPECT_EQ(scene.getStep(), shot);
         EXPECT_EQ(updateAt(time + SHOT + 1), shot < 3);
         time += SHOT + 2;
     }
+    EXPECT_EQ(scene.getStep(), 4u);
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,44 +14,49 @@ namespace
 {
 const Colour4 RED(1.0f, 0.0f, 0.0f, 1.0f);
 
-struct GlyphCount
+using XZ = std::pair<float, float>;
+using Segment = std::pair<XZ, XZ>;
+
+// A segment as drawn: its two ends in the letter cell, the lesser end first, so that a pair
+// given the other way round draws the same line.
+Segment drawn(XZ a, XZ b)
+{
+    return a < b ? Segment(a, b) : Segment(b, a);
+}
+
+// What a letter's renderer draws, as segments between cell points, in no particular order.
+std::vector<Segment> drawnSegments(const LineRenderer& renderer)
+{
+    const std::vector<Point>& vertices = renderer.getVertices();
+    const std::vector<unsigned int>& indices = renderer.getIndices();
+    std::vector<Segment> segments;
+    for (std::size_t i = 0; i + 1 < indices.size(); i += 2)
+    {
+        const Point& a = vertices.at(indices[i]);
+        const Point& b = vertices.at(indices[i + 1]);
+        segments.push_back(drawn({a.position.x, a.position.z}, {b.position.x, b.position.z}));
+    }
+    std::sort(segments.begin(), segments.end());
+    return segments;
+}
+
+struct LetterCase
 {
     char letter;
-    unsigned int points;
-    unsigned int segments;
+    std::vector<std::pair<XZ, XZ>> segments; // (x, z) to (x, z); z 0 is the letter's top
 };
-
-const GlyphCount GLYPH_COUNTS[] = {
-    {'a', 5, 3}, {'b', 6, 5}, {'c', 4, 3}, {'d', 4, 4}, {'e', 6, 4}, {'f', 5, 3}, {'g', 7, 5},
-    {'h', 6, 3}, {'i', 2, 1}, {'j', 4, 3}, {'k', 5, 3}, {'l', 3, 2}, {'m', 5, 4}, {'n', 4, 3},
-    {'o', 4, 4}, {'p', 5, 4}, {'q', 5, 5}, {'r', 6, 5}, {'s', 6, 5}, {'t', 4, 2}, {'u', 4, 3},
-    {'v', 3, 2}, {'w', 5, 4}, {'x', 4, 2}, {'y', 4, 3}, {'z', 4, 3},
-};
-
-using XZ = std::pair<float, float>;
-
-std::vector<XZ> glyphPoints(const LineRenderer& renderer)
-{
-    std::vector<XZ> points;
-    for (const Point& p : renderer.getVertices())
-        points.emplace_back(p.position.x, p.position.z);
-    return points;
-}
 }
 
-TEST(Font, HoldsTheTwentySixLettersWithTheirPointAndSegmentCounts)
+TEST(Font, HoldsTheTwentySixLettersWith120PointsAnd88Segments)
 {
     const Font font(RED);
     EXPECT_EQ(font.getLetterCount(), 26u);
     unsigned int totalPoints = 0;
     unsigned int totalSegments = 0;
-    for (const GlyphCount& expected : GLYPH_COUNTS)
+    for (char letter = 'a'; letter <= 'z'; ++letter)
     {
-        SCOPED_TRACE(expected.letter);
-        const LineRenderer* renderer = font.getLetterRenderer(expected.letter);
-        ASSERT_NE(renderer, nullptr);
-        EXPECT_EQ(renderer->getNbPoints(), expected.points);
-        EXPECT_EQ(renderer->getNbIndices(), 2 * expected.segments);
+        const LineRenderer* renderer = font.getLetterRenderer(letter);
+        ASSERT_NE(renderer, nullptr) << letter;
         totalPoints += renderer->getNbPoints();
         totalSegments += renderer->getNbIndices() / 2;
     }
@@ -57,31 +64,46 @@ TEST(Font, HoldsTheTwentySixLettersWithTheirPointAndSegmentCounts)
     EXPECT_EQ(totalSegments, 88u);
 }
 
-TEST(Font, LettersHaveTheirPointsInOrderAndTheirSegments)
+// Each letter as a reader sees it: exactly these lines, none missing, none extra, none doubled.
+TEST(Font, EveryLetterDrawsExactlyItsSegments)
 {
     const Font font(RED);
-    struct Case
-    {
-        char letter;
-        std::vector<XZ> points;
-        std::vector<unsigned int> indices;
+    const LetterCase cases[] = {
+        {'a', {{{-0.5f, 1}, {0, 0}}, {{0.5f, 1}, {0, 0}}, {{-0.25f, 0.5f}, {0.25f, 0.5f}}}},
+        {'b', {{{-0.5f, 0}, {-0.5f, 1}}, {{0.5f, 0}, {0.5f, 1}}, {{-0.5f, 0}, {0.5f, 0}}, {{-0.5f, 1}, {0.5f, 1}}, {{-0.5f, 0.5f}, {0.5f, 0.5f}}}},
+        {'c', {{{-0.5f, 0}, {-0.5f, 1}}, {{-0.5f, 0}, {0.5f, 0}}, {{-0.5f, 1}, {0.5f, 1}}}},
+        {'d', {{{-0.5f, 0}, {-0.5f, 1}}, {{-0.5f, 0}, {0.3f, 0}}, {{-0.5f, 1}, {0.3f, 1}}, {{0.3f, 0}, {0.3f, 1}}}},
+        {'e', {{{-0.5f, 0}, {-0.5f, 1}}, {{-0.5f, 0}, {0.5f, 0}}, {{-0.5f, 1}, {0.5f, 1}}, {{-0.5f, 0.5f}, {0.5f, 0.5f}}}},
+        {'f', {{{-0.5f, 1}, {-0.5f, 0}}, {{-0.5f, 0}, {0.5f, 0}}, {{-0.5f, 0.5f}, {0.5f, 0.5f}}}},
+        {'g', {{{0.5f, 0}, {-0.5f, 0}}, {{-0.5f, 0}, {-0.5f, 1}}, {{-0.5f, 1}, {0.1f, 1}}, {{0.1f, 1}, {0.1f, 0.5f}}, {{0.1f, 0.5f}, {-0.1f, 0.5f}}}},
+        {'h', {{{-0.5f, 0}, {-0.5f, 1}}, {{0.5f, 0}, {0.5f, 1}}, {{-0.5f, 0.5f}, {0.5f, 0.5f}}}},
+        {'i', {{{0, 0}, {0, 1}}}},
+        {'j', {{{0.3f, 0}, {0.3f, 1}}, {{0.3f, 1}, {-0.3f, 1}}, {{-0.3f, 1}, {-0.3f, 0.5f}}}},
+        {'k', {{{-0.5f, 0}, {-0.5f, 1}}, {{-0.5f, 0.5f}, {0.5f, 0}}, {{-0.5f, 0.5f}, {0.5f, 1}}}},
+        {'l', {{{-0.5f, 0}, {-0.5f, 1}}, {{-0.5f, 1}, {0.5f, 1}}}},
+        {'m', {{{-0.5f, 1}, {-0.5f, 0}}, {{-0.5f, 0}, {0, 0.5f}}, {{0, 0.5f}, {0.5f, 0}}, {{0.5f, 0}, {0.5f, 1}}}},
+        {'n', {{{-0.5f, 1}, {-0.5f, 0}}, {{-0.5f, 0}, {0.5f, 1}}, {{0.5f, 1}, {0.5f, 0}}}},
+        {'o', {{{-0.5f, 0}, {-0.5f, 1}}, {{-0.5f, 1}, {0.5f, 1}}, {{0.5f, 1}, {0.5f, 0}}, {{0.5f, 0}, {-0.5f, 0}}}},
+        {'p', {{{-0.5f, 1}, {-0.5f, 0}}, {{-0.5f, 0}, {0.5f, 0}}, {{0.5f, 0}, {0.5f, 0.5f}}, {{0.5f, 0.5f}, {-0.5f, 0.5f}}}},
+        {'q', {{{-0.5f, 1}, {-0.5f, 0}}, {{-0.5f, 0}, {0.5f, 0}}, {{0.5f, 0}, {0.5f, 1}}, {{0.5f, 1}, {-0.5f, 1}}, {{0.5f, 1}, {0, 0.5f}}}},
+        {'r', {{{-0.5f, 1}, {-0.5f, 0}}, {{-0.5f, 0}, {0.5f, 0}}, {{0.5f, 0}, {0.5f, 0.5f}}, {{0.5f, 0.5f}, {-0.5f, 0.5f}}, {{-0.5f, 0.5f}, {0.5f, 1}}}},
+        {'s', {{{-0.5f, 1}, {0.5f, 1}}, {{0.5f, 1}, {0.5f, 0.5f}}, {{0.5f, 0.5f}, {-0.5f, 0.5f}}, {{-0.5f, 0.5f}, {-0.5f, 0}}, {{-0.5f, 0}, {0.5f, 0}}}},
+        {'t', {{{-0.5f, 0}, {0.5f, 0}}, {{0, 0}, {0, 1}}}},
+        {'u', {{{-0.5f, 0}, {-0.5f, 1}}, {{-0.5f, 1}, {0.5f, 1}}, {{0.5f, 1}, {0.5f, 0}}}},
+        {'v', {{{-0.5f, 0}, {0, 1}}, {{0, 1}, {0.5f, 0}}}},
+        {'w', {{{-0.5f, 0}, {-0.5f, 1}}, {{-0.5f, 1}, {0, 0.5f}}, {{0, 0.5f}, {0.5f, 1}}, {{0.5f, 1}, {0.5f, 0}}}},
+        {'x', {{{-0.5f, 0}, {0.5f, 1}}, {{-0.5f, 1}, {0.5f, 0}}}},
+        {'y', {{{-0.5f, 0}, {0, 0.5f}}, {{0.5f, 0}, {0, 0.5f}}, {{0, 1}, {0, 0.5f}}}},
+        {'z', {{{-0.5f, 1}, {0.5f, 1}}, {{0.5f, 1}, {-0.5f, 0}}, {{-0.5f, 0}, {0.5f, 0}}}},
     };
-    const Case cases[] = {
-        {'a', {{-0.5f, 1}, {0.5f, 1}, {0, 0}, {-0.25f, 0.5f}, {0.25f, 0.5f}}, {0, 2, 1, 2, 3, 4}},
-        {'d', {{-0.5f, 0}, {-0.5f, 1}, {0.3f, 0}, {0.3f, 1}}, {0, 1, 0, 2, 1, 3, 2, 3}},
-        {'g',
-         {{0.5f, 0}, {-0.5f, 0}, {-0.5f, 1}, {0.1f, 1}, {0.1f, 0.5f}, {-0.1f, 0.5f}, {-0.1f, 0.8f}},
-         {0, 1, 1, 2, 2, 3, 3, 4, 4, 5}},
-        {'o', {{-0.5f, 0}, {-0.5f, 1}, {0.5f, 1}, {0.5f, 0}}, {0, 1, 1, 2, 2, 3, 3, 0}},
-        {'q', {{-0.5f, 1}, {-0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, 0.5f}}, {0, 1, 1, 2, 2, 3, 3, 0, 3, 4}},
-        {'y', {{-0.5f, 0}, {0.5f, 0}, {0, 1}, {0, 0.5f}}, {0, 3, 1, 3, 2, 3}},
-    };
-    for (const Case& c : cases)
+    for (const LetterCase& c : cases)
     {
         SCOPED_TRACE(c.letter);
-        const LineRenderer& renderer = *font.getLetterRenderer(c.letter);
-        EXPECT_EQ(glyphPoints(renderer), c.points); // exact: the same single-precision literals
-        EXPECT_EQ(renderer.getIndices(), c.indices);
+        std::vector<Segment> expected;
+        for (const auto& segment : c.segments)
+            expected.push_back(drawn(segment.first, segment.second));
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(drawnSegments(*font.getLetterRenderer(c.letter)), expected);
     }
 }
 

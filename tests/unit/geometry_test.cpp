@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -23,13 +23,16 @@ std::vector<Point> points(int count)
 }
 }
 
-TEST(Point, IsSevenPackedFloatsWithTheColourAtByteTwelve)
+// OpenGL reads a line list's vertices as one float array: x, y, z, r, g, b, a per point, point
+// after point, with nothing in between.
+TEST(Point, ALineListIsReadAsSevenFloatsPerPointInOrder)
 {
-    EXPECT_EQ(sizeof(Point), 28u);
-    EXPECT_EQ(offsetof(Point, position), 0u);
-    EXPECT_EQ(offsetof(Point, colour), 12u);
-    Point p[2];
-    EXPECT_EQ(reinterpret_cast<char*>(&p[1]) - reinterpret_cast<char*>(&p[0]), 28);
+    LineRenderer lr;
+    lr.addLine(Point(Vector3f(1, 2, 3), Colour4(0.1f, 0.2f, 0.3f, 0.4f)),
+               Point(Vector3f(4, 5, 6), Colour4(0.5f, 0.6f, 0.7f, 0.8f)));
+    const float* floats = &lr.getVertices().front().position.x;
+    const std::vector<float> expected = {1, 2, 3, 0.1f, 0.2f, 0.3f, 0.4f, 4, 5, 6, 0.5f, 0.6f, 0.7f, 0.8f};
+    EXPECT_EQ(std::vector<float>(floats, floats + 14), expected);
 }
 
 TEST(Point, DefaultsAreOpaqueBlackAtTheOrigin)
@@ -54,10 +57,17 @@ TEST(Vector, ColourAndGeometricNamesShareStorage)
     EXPECT_EQ(out.str(), "X: 6 Y: 6 Z: 0.5");
 }
 
-TEST(MathUtils, DegToRanUsesTheEightDecimalPi)
+TEST(MathUtils, DegToRanTurnsDegreesIntoRadians)
 {
-    EXPECT_EQ(MathUtils::degToRan(180.0f), static_cast<float>(180.0 * (3.14159265 / 180.0)));
-    EXPECT_EQ(MathUtils::degToRan(0.0f), 0.0f);
+    struct Case
+    {
+        float degrees;
+        float radians;
+    };
+    const Case cases[] = {{0.0f, 0.0f},          {90.0f, 1.5707963f}, {180.0f, 3.1415927f},
+                          {-45.0f, -0.7853982f}, {360.0f, 6.2831853f}, {0.5f, 0.0087266463f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(MathUtils::degToRan(c.degrees), c.radians) << c.degrees << " degrees";
 }
 
 TEST(MathUtils, LerpMovesTheFractionOfTheWayAlphaIncluded)

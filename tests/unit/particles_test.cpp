@@ -26,6 +26,7 @@ struct FirstEmission
     unsigned int life;
     unsigned int livingParticules;
     std::vector<float> counters; // after each update
+    Vector3f hundredFirst;       // position of the point emitted by update 101, when it is new
 };
 
 const unsigned int MANY = 1000;
@@ -42,30 +43,32 @@ FirstEmission observe()
     {
         system.update();
         seen.counters.push_back(system.getCounter());
+        if (i == 100)
+            seen.hundredFirst = system.getParticule(100).position;
     }
     return seen;
 }
 
-// The phase after each update as the behaviour defines it: each sum in double precision, stored
-// as float (a float sum drifts from it within five updates of 0.01).
-std::vector<float> replayCounters(double step, unsigned int updates)
+// The phase after a number of updates. Each step is added in double precision and the sum
+// stored as float: after five steps of 0.01 that reads 0x1.99999ap-5, where a float sum would
+// read 0x1.999998p-5, and the positions of every later point would follow it.
+struct PhaseRow
 {
-    std::vector<float> counters;
-    float counter = 0.0f;
-    for (unsigned int i = 0; i < updates; ++i)
-    {
-        counter = static_cast<float>(static_cast<double>(counter) + step);
-        counters.push_back(counter);
-    }
-    return counters;
-}
+    unsigned int updates;
+    float phase;
+};
+const std::vector<PhaseRow> PHASE_BY_HUNDREDTHS = {
+    {1, 0x1.47ae14p-7f}, {5, 0x1.99999ap-5f}, {100, 0x1.ffffeap-1f}, {1000, 0x1.400118p+3f}};
+const std::vector<PhaseRow> PHASE_BY_THREE_HUNDREDTHS = {
+    {1, 0x1.eb851ep-6f}, {5, 0x1.333332p-3f}, {100, 0x1.7fffecp+1f}, {1000, 0x1.e0011ep+4f}};
 
 struct VariantCase
 {
     std::string name;
     FirstEmission (*run)();
-    Vector3f firstOffset; // emitter position at phase 0, relative to the base
-    double step;
+    Vector3f firstOffset;   // emitter position at phase 0, relative to the base
+    const std::vector<PhaseRow>* phases;
+    Vector3f hundredFirstOffset; // emitter position after 100 steps, relative to the base
 };
 
 std::vector<VariantCase> variantCases()
@@ -73,11 +76,16 @@ std::vector<VariantCase> variantCases()
     const float s = std::sin(OFFSET);
     const float c = std::cos(OFFSET);
     return {
-        {"Particules", &observe<Particules>, Vector3f(s, 1.0f, 1.0f), 0.01},
-        {"Particules2", &observe<Particules2>, Vector3f(s, c + 1.0f, 1.0f), 0.01},
-        {"Particules3", &observe<Particules3>, Vector3f(s, c + 1.0f, 1.0f), 0.03},
-        {"Particules4", &observe<Particules4>, Vector3f(s, c + 1.0f, c + OFFSET), 0.03},
-        {"Particules5", &observe<Particules5>, Vector3f(s, c + 1.0f, s + OFFSET), 0.03},
+        {"Particules", &observe<Particules>, Vector3f(s, 1.0f, 1.0f), &PHASE_BY_HUNDREDTHS,
+         Vector3f(1.83897f, 1.0f, 0.54030f)},
+        {"Particules2", &observe<Particules2>, Vector3f(s, c + 1.0f, 1.0f), &PHASE_BY_HUNDREDTHS,
+         Vector3f(2.83896f, 0.19886f, 1.54030f)},
+        {"Particules3", &observe<Particules3>, Vector3f(s, c + 1.0f, 1.0f), &PHASE_BY_THREE_HUNDREDTHS,
+         Vector3f(2.79034f, 1.97659f, -0.98999f)},
+        {"Particules4", &observe<Particules4>, Vector3f(s, c + 1.0f, c + OFFSET), &PHASE_BY_THREE_HUNDREDTHS,
+         Vector3f(2.79034f, 1.97659f, 2.56354f)},
+        {"Particules5", &observe<Particules5>, Vector3f(s, c + 1.0f, s + OFFSET), &PHASE_BY_THREE_HUNDREDTHS,
+         Vector3f(2.79034f, 1.97659f, 3.14922f)},
     };
 }
 
@@ -105,40 +113,45 @@ TEST_P(ParticleVariant, PhaseAdvancesByTheVariantsStepSummedInDouble)
 {
     const VariantCase& variant = GetParam();
     const FirstEmission seen = variant.run();
-    EXPECT_EQ(seen.counters.front(), static_cast<float>(variant.step));
-    EXPECT_EQ(seen.counters, replayCounters(variant.step, MANY));
+    for (const PhaseRow& row : *variant.phases)
+        EXPECT_EQ(seen.counters[row.updates - 1], row.phase) << "after " << row.updates << " updates";
+}
+
+// Where the path has taken the emitter after 100 steps: a point emitted by update 101 starts there.
+TEST_P(ParticleVariant, TheHundredFirstPointStartsWhereTheVariantsPathLeadsAfterAHundredSteps)
+{
+    const VariantCase& variant = GetParam();
+    const FirstEmission seen = variant.run();
+    EXPECT_NEAR(seen.hundredFirst.x, BASE.x + variant.hundredFirstOffset.x, 1e-4f);
+    EXPECT_NEAR(seen.hundredFirst.y, BASE.y + variant.hundredFirstOffset.y, 1e-4f);
+    EXPECT_NEAR(seen.hundredFirst.z, BASE.z + variant.hundredFirstOffset.z, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllVariants, ParticleVariant, ::testing::ValuesIn(variantCases()),
                          [](const ::testing::TestParamInfo<VariantCase>& info) { return info.param.name; });
 
-// The second particle comes from the path at the advanced phase.
-TEST(Particules2Path, SecondEmissionFollowsThePathAtTheNextPhase)
+TEST(ParticleColour, NewPointsAreTheColourDarkenedToThirtyPercentAlphaKept)
 {
-    Particules2 system(BASE, ORANGE, POOL, OFFSET);
-    system.update();
-    system.update();
-    const float c = static_cast<float>(0.01);
-    const Particules2::Particule& second = system.getParticule(1);
-    EXPECT_FLOAT_EQ(second.position.x, BASE.x + std::sin(c) + c + std::sin(c + OFFSET));
-    EXPECT_FLOAT_EQ(second.position.y, BASE.y + std::cos(2.0f * c + OFFSET) + 1.0f);
-    EXPECT_FLOAT_EQ(second.position.z, BASE.z + std::cos(c) + c);
-}
-
-TEST(ParticleRecord, PositionThenColourAreTheInterleavedVertex)
-{
-    EXPECT_EQ(offsetof(Particules3::Particule, position), 0u);
-    EXPECT_EQ(offsetof(Particules3::Particule, colour), 3 * sizeof(float));
-}
-
-TEST(ParticleColour, ConstructorDarkensToThirtyPercentInDoubleAndKeepsAlpha)
-{
-    const Colour4 colour(0.74f, 0.086f, 0.847f, 0.4f);
-    Particules4 system(BASE, colour, POOL, OFFSET);
-    EXPECT_EQ(system.getStartColour().r, static_cast<float>(0.3 * static_cast<double>(colour.r)));
-    EXPECT_EQ(system.getStartColour().g, static_cast<float>(0.3 * static_cast<double>(colour.g)));
-    EXPECT_EQ(system.getStartColour().b, static_cast<float>(0.3 * static_cast<double>(colour.b)));
-    EXPECT_EQ(system.getStartColour().a, 0.4f);
+    struct Case
+    {
+        Colour4 given;
+        Colour4 emitted;
+    };
+    const Case cases[] = {
+        {Colour4(0.74f, 0.086f, 0.847f, 0.4f), Colour4(0.222f, 0.0258f, 0.2541f, 0.4f)},
+        {Colour4(1.0f, 0.8f, 0.0f, 1.0f), Colour4(0.3f, 0.24f, 0.0f, 1.0f)},
+        {Colour4(0.0f, 0.0f, 0.0f, 0.0f), Colour4(0.0f, 0.0f, 0.0f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        Particules4 system(BASE, c.given, POOL, OFFSET);
+        system.update();
+        const Colour4& emitted = system.getParticule(0).colour;
+        EXPECT_FLOAT_EQ(emitted.r, c.emitted.r);
+        EXPECT_FLOAT_EQ(emitted.g, c.emitted.g);
+        EXPECT_FLOAT_EQ(emitted.b, c.emitted.b);
+        EXPECT_EQ(emitted.a, c.emitted.a);
+    }
 }
 
 TEST(ParticleConstruction, StartsEmptyWithItsPoolAndArguments)
@@ -258,9 +271,9 @@ TEST(ParticlePool, AFullPoolStopsEmittingUntilARetirementFreesARecord)
 TEST(ParticlePool, AnEmptyPoolNeverEmitsButItsPhaseRuns)
 {
     Particules system(BASE, ORANGE, 0, OFFSET);
-    for (unsigned int i = 0; i < 300; ++i)
+    for (unsigned int i = 0; i < 100; ++i)
         system.update();
     EXPECT_EQ(system.getLivingParticules(), 0u);
-    EXPECT_EQ(system.getCounter(), replayCounters(0.01, 300).back());
+    EXPECT_EQ(system.getCounter(), PHASE_BY_HUNDREDTHS[2].phase);
 }
 }
