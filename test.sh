@@ -6,12 +6,12 @@
 # is non-zero when any part failed. Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
+source scripts/common.sh
 scripts/setup.sh test
 # The compatibility layer over SDL 2, unpacked privately: the end-to-end suite runs under both.
 scripts/fetch-sdl12-compat.sh
 
-jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -gt 4 ] && jobs=4
+jobs=$(vurkel_jobs)
 failed=()
 # part <name> <command...>: runs one part, says how long it took, remembers a failure.
 part() {

@@ -6,6 +6,7 @@
 # Does nothing when everything is already there. Exits non-zero, saying why, on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 dest=build/sdl12-compat
 library=$dest/usr/lib/x86_64-linux-gnu/sdl12-compat/libSDL-1.2.so.0
@@ -16,22 +17,6 @@ fail()
 {
   echo "fetch-sdl12-compat: $*" >&2
   exit 1
-}
-
-as_root()
-{
-  if [ "$(id -u)" = 0 ]; then
-    "$@"
-  elif command -v sudo >/dev/null; then
-    sudo "$@"
-  else
-    return 1
-  fi
-}
-
-installed()
-{
-  [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)" = "install ok installed" ]
 }
 
 # apt-get with a package list fetched at most once per run.

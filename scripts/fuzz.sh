@@ -8,14 +8,14 @@
 # Usage: scripts/fuzz.sh [seconds per target, default 60] [target ...]   (targets: settings music)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 root=$PWD
 build=$root/build-fuzz
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(settings music)
-jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -gt 4 ] && jobs=4
+jobs=$(vurkel_jobs)
 
 echo "== Fuzzing: building ${targets[*]} in build-fuzz/"
 cmake -S tests/fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null

@@ -7,11 +7,11 @@
 # Usage: scripts/sanitize.sh   (the packages of scripts/setup.sh test must be installed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 root=$PWD
 build=$root/build-asan
 logs=$build/logs
-jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -gt 4 ] && jobs=4
+jobs=$(vurkel_jobs)
 
 echo "== Sanitizers: building vurkel and the unit, scene, music and GL suites in build-asan/"
 # GCC leaves float-to-integer conversions out of "undefined": asked for by name.

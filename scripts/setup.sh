@@ -3,6 +3,7 @@
 # and builds the project in build/. Usage: scripts/setup.sh run|test
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 mode=${1:-run}
 packages=(cmake g++ make pkg-config libsdl1.2-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri
@@ -16,21 +17,16 @@ fi
 
 missing=()
 for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing missing Debian packages: ${missing[*]}"
-  if [ "$(id -u)" = 0 ]; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  elif command -v sudo >/dev/null; then
-    sudo apt-get update -qq
-    sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  else
+  if ! can_be_root; then
     echo "Missing packages and neither root nor sudo: please install ${missing[*]}" >&2
     exit 1
   fi
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 tests=OFF

@@ -1,6 +1,7 @@
 #include "Scenes/ScenePartWorld.h"
 
 #include "Objects/Grid.h"
+#include "Scenes/Fountains.h"
 
 #include <algorithm>
 
@@ -12,7 +13,6 @@ const unsigned int FADE_OUT_FROM_MS = 10000; // scene time after which the long 
 const float FADE_OUT_MS = 15000.0f;
 const float GRID_GAIN = 8.0f;
 const float PULSE_DECAY = 0.08f;
-const unsigned int POOL_SIZE = 500;
 
 const unsigned int IMPULSE_BANDS = 10;
 const float IMPULSE_THRESHOLD = 0.2f;
@@ -21,34 +21,14 @@ const float IMPULSE_SHIFT = 10.0f; // lattice points the random coordinates are 
 const unsigned int IMPULSE_START_STEP = 1;
 const unsigned int IMPULSE_LIMIT = 6;
 
-// Six fountains per group, each a hundredth lower than the one before, with rising offsets.
-const unsigned int FOUNTAINS_PER_GROUP = 6;
-const float FOUNTAIN_OFFSETS[FOUNTAINS_PER_GROUP] = {0.2f, 0.4f, 0.6f, 0.7f, 0.9f, 1.1f};
-const float FOUNTAIN_STAGGER = 0.01f;
-struct FountainGroup
-{
-    float x;
-    float baseHeight;
-    float z;
-};
-const FountainGroup PARTICULES4_GROUP = {45.0f, 3.0f, 45.0f};
-const FountainGroup PARTICULES5_GROUPS[] = {{55.0f, 2.0f, 45.0f}, {45.0f, 2.0f, 60.0f}};
+const FountainGroup PARTICULES4_GROUP = {45.0f, 3.0f, 45.0f, 0.0f};
+const FountainGroup PARTICULES5_GROUPS[] = {{55.0f, 2.0f, 45.0f, 0.0f}, {45.0f, 2.0f, 60.0f, 0.0f}};
 
 const float FIELD_SIZE = 150.0f; // solids lie on [0, 150) in x and z, the grid's extent
 const Colour3 SOLID_COLOUR(117 / 255.0f, 117 / 255.0f, 117 / 255.0f);
 const Vector3f NO_ROTATION(0.0f, 0.0f, 0.0f);
 const float SOLID_SIZE = 0.5f;
 const unsigned int SPHERE_CELLS = 10;
-
-template <typename System>
-void addFountains(std::vector<std::unique_ptr<System>>& systems, const FountainGroup& group)
-{
-    for (unsigned int k = 0; k < FOUNTAINS_PER_GROUP; ++k)
-    {
-        const Vector3f start(group.x, group.baseHeight - FOUNTAIN_STAGGER * k, group.z);
-        systems.push_back(std::make_unique<System>(start, particlePalette[k], POOL_SIZE, FOUNTAIN_OFFSETS[k]));
-    }
-}
 
 // The activation order is the build order: the first resting solid of the list goes up.
 template <typename Item>
@@ -91,9 +71,9 @@ ScenePartWorld::ScenePartWorld()
 {
     addCamera(Vector3f(20, 5.5f, 20), Vector3f(75, 0, 75), Vector3f(30, 1, 30), Vector3f(78, 1, 78), SHOT_MS);
 
-    addFountains(parts, PARTICULES4_GROUP);
+    addFountainGroup(parts, PARTICULES4_GROUP);
     for (const FountainGroup& group : PARTICULES5_GROUPS)
-        addFountains(parts2, group);
+        addFountainGroup(parts2, group);
 
     // x is drawn before z for every solid; the order of the 900 draws fixes the layout.
     auto randomPlace = [] {

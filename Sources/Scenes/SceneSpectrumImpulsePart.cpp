@@ -1,6 +1,7 @@
 #include "Scenes/SceneSpectrumImpulsePart.h"
 
 #include "Objects/Grid.h"
+#include "Scenes/Fountains.h"
 
 namespace
 {
@@ -8,7 +9,6 @@ const unsigned int SHOT_MS = 15000;
 const unsigned int FADE_OUT_MS = 500;
 const float GRID_GAIN = 8.0f;
 const float PULSE_DECAY = 0.04f;
-const unsigned int POOL_SIZE = 500;
 
 const unsigned int IMPULSE_BANDS = 8;
 const float IMPULSE_THRESHOLD = 0.2f;
@@ -20,27 +20,13 @@ const float AHEAD_POINTS = 20.0f;   // waves start up to this many points beyond
 const float SIDE_FIRST = 20.0f;     // and on these lattice rows along world z
 const float SIDE_POINTS = 10.0f;
 
-struct Fountain
-{
-    float y;
-    unsigned int colour; // index into the particle palette
-    float offset;
-};
-
-// Six fountains at one spot, each a hundredth lower than the one before, with rising offsets.
-const float FOUNTAIN_X = 55.0f;
-const float FOUNTAIN_Z = 40.0f;
-const Fountain FOUNTAINS[] = {
-    {3.0f, 0, 0.2f}, {2.99f, 1, 0.4f}, {2.98f, 2, 0.6f}, {2.97f, 3, 0.7f}, {2.96f, 4, 0.9f}, {2.95f, 5, 1.1f},
-};
+const FountainGroup FOUNTAIN_GROUP = {55.0f, 3.0f, 40.0f, 0.0f};
 }
 
 SceneSpectrumImpulsePart::SceneSpectrumImpulsePart()
 {
     addCamera(Vector3f(25, 5.5f, 20), Vector3f(65, 2, 20), Vector3f(35, 1, 30), Vector3f(75, 1, 30), SHOT_MS);
-    for (const Fountain& fountain : FOUNTAINS)
-        parts.push_back(std::make_unique<Particules3>(Vector3f(FOUNTAIN_X, fountain.y, FOUNTAIN_Z),
-                                                      particlePalette[fountain.colour], POOL_SIZE, fountain.offset));
+    addFountainGroup(parts, FOUNTAIN_GROUP);
 }
 
 void SceneSpectrumImpulsePart::draw(Window*)

@@ -2,11 +2,15 @@
 // screenshots of every scene kept in build/test-output/timeline/ to look at.
 #include "Harness.h"
 
+#include "Scenes/Timeline.h"
+#include "Utils/Settings.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 using namespace std::chrono;
 using namespace std::chrono_literals;
@@ -40,27 +44,43 @@ bool white(int r, int g, int b) { return r > 150 && g > 150 && b > 150; }
 bool coloured(int r, int g, int b) { return std::max({r, g, b}) - std::min({r, g, b}) > 60; }
 bool lit(int r, int g, int b) { return r + g + b > 90; }
 
+// A moment of one scene: where the timeline puts the scene, and how far into it.
 struct Moment
 {
-    const char* name;
-    milliseconds since; // after "Start !"
+    unsigned int scene;     // index in playing order
+    const char* what;       // what the picture shows, for the screenshot's name
+    milliseconds intoScene; // after the scene's first frame
     std::function<bool(int, int, int)> test;
-    long atLeast;       // pixels of the window that must pass the test
+    long atLeast;           // pixels of the window that must pass the test
 };
+
+// The plan of the run the demo makes with the copied data's seed.
+TimelinePlan demoPlan()
+{
+    const Settings settings(std::string(VURKEL_SOURCE_DIR) + "/data/settings.ini");
+    return planTimeline(static_cast<unsigned int>(settings.getInteger("seed", 42)));
+}
+
+milliseconds msAt(std::uint64_t steps)
+{
+    return milliseconds(steps * TIMELINE_STEP_MS);
+}
 }
 
 TEST(Timeline, PlaysEverySceneAndEndsByItself)
 {
     const std::vector<Moment> moments = {
-        {"01-trevolk", 1500ms, red, 200},      {"02-presents", 4300ms, red, 200},
-        {"03-a-new-demo", 7100ms, red, 200},   {"04-vurkel", 9900ms, red, 200},
-        {"05-spectrum", 15000ms, lit, 5000},   {"06-spectrum", 27000ms, lit, 5000},
-        {"07-greetings", 40000ms, white, 100}, {"08-greetings-all", 51000ms, white, 300},
-        {"09-fountains", 57000ms, coloured, 20}, {"10-fountains", 60500ms, coloured, 20},
-        {"11-impulses", 67000ms, coloured, 300},  {"12-impulses", 72000ms, coloured, 300},
-        {"13-world", 82000ms, lit, 3000},      {"14-world", 88000ms, lit, 3000},
-        {"15-world", 95000ms, lit, 1000},
+        {0, "trevolk", 1500ms, red, 200},      {0, "presents", 4300ms, red, 200},
+        {0, "a-new-demo", 7100ms, red, 200},   {0, "vurkel", 9900ms, red, 200},
+        {1, "grid", 3600ms, lit, 5000},        {1, "grid", 15600ms, lit, 5000},
+        {2, "first", 6500ms, white, 100},      {2, "all", 17500ms, white, 300},
+        {3, "fountains", 3900ms, coloured, 20}, {3, "fountains", 7400ms, coloured, 20},
+        {4, "waves", 3800ms, coloured, 300},   {4, "waves", 8800ms, coloured, 300},
+        {5, "solids", 3800ms, lit, 3000},      {5, "solids", 9800ms, lit, 3000},
+        {5, "solids", 16800ms, lit, 1000},
     };
+    const TimelinePlan plan = demoPlan();
+    ASSERT_EQ(plan.sceneStarts.size(), TIMELINE_SCENE_COUNT);
 
     harness::WorkDir dir;
     harness::Options options;
@@ -70,23 +90,33 @@ TEST(Timeline, PlaysEverySceneAndEndsByItself)
     const auto started = demo.startSeen();
 
     const std::filesystem::path shots = harness::outputDir("timeline");
+    unsigned int number = 0;
     for (const Moment& moment : moments)
     {
-        ASSERT_TRUE(demo.waitUntilAfterStart(moment.since)) << "ended before " << moment.name;
-        const std::filesystem::path png = shots / (std::string(moment.name) + ".png");
+        char prefix[4];
+        std::snprintf(prefix, sizeof prefix, "%02u", ++number);
+        const std::string name = std::string(prefix) + "-" + TIMELINE_SCENE_NAMES[moment.scene] + "-" + moment.what;
+        const milliseconds since = msAt(plan.sceneStarts[moment.scene]) + moment.intoScene;
+        ASSERT_EQ(plan.sceneAt(since.count() / TIMELINE_STEP_MS), moment.scene) << name << " is not in its scene";
+        ASSERT_TRUE(demo.waitUntilAfterStart(since)) << "ended before " << name;
+        const std::filesystem::path png = shots / (name + ".png");
         ASSERT_TRUE(demo.screenshot(png));
         Picture picture;
         picture.rgb = harness::readPngRgb(png, picture.width, picture.height);
         ASSERT_EQ(picture.width, 1280);
-        EXPECT_GE(picture.count(moment.test), moment.atLeast) << moment.name << ": see " << png;
+        EXPECT_GE(picture.count(moment.test), moment.atLeast) << name << ": see " << png;
     }
 
     ASSERT_TRUE(demo.waitForLine("Tarnis closed", 60s));
     const auto ended = steady_clock::now();
     EXPECT_EQ(demo.wait(10s), 0) << demo.err();
+    // The timeline's own length, from "Start !" to the end of the shutdown: a little less when the
+    // music's clock runs ahead of the engine's at the start, up to a few seconds more for shutting
+    // down on a loaded machine.
     const double seconds = duration<double>(ended - started).count();
-    EXPECT_GE(seconds, 102.0);
-    EXPECT_LE(seconds, 106.0);
+    const double planned = TimelinePlan::secondsAt(plan.stepCount);
+    EXPECT_GE(seconds, planned - 1.2);
+    EXPECT_LE(seconds, planned + 2.8);
 
     const std::vector<std::string> lines = demo.outLines();
     ASSERT_EQ(lines.size(), 15u) << demo.out();

@@ -5,7 +5,10 @@
 #include "CaptureRun.h"
 #include "GoldenCompare.h"
 #include "KeepDisplay.h"
+#include "OfflineDemo.h"
 #include "Png.h"
+
+#include "Scenes/Timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +22,31 @@ namespace fs = std::filesystem;
 
 namespace
 {
+const unsigned int SEED = 42; // the capture tool's default, as in the committed data
+
+// One moment of each scene of the timeline, in playing order: well inside the scene, where it
+// shows something (EachStillLiesWellInsideItsScene).
+const double STILL_SECONDS[TIMELINE_SCENE_COUNT] = {4.0, 20.0, 42.0, 58.0, 70.0, 88.0};
+
 struct Still
 {
-    const char* name;
-    double seconds; // well inside its scene, where it shows something
-    unsigned int frame; // the same moment as a frame number of the demo's 15 ms clock
+    unsigned int scene;
+    std::string name;   // of its reference: scene number and name
+    double seconds;
+    std::uint64_t frame; // the same moment as a frame of the demo's 15 ms clock
 };
 
-const Still STILLS[] = {
-    {"1-titles", 4.0, 267},
-    {"2-spectrum", 20.0, 1333},
-    {"3-greetings", 42.0, 2800},
-    {"4-particles", 58.0, 3867},
-    {"5-impulses", 70.0, 4667},
-    {"6-world", 88.0, 5867},
-};
+std::vector<Still> stills()
+{
+    const FrameClock clock;
+    std::vector<Still> list;
+    for (unsigned int scene = 0; scene < TIMELINE_SCENE_COUNT; ++scene)
+        list.push_back({scene, std::to_string(scene + 1) + "-" + TIMELINE_SCENE_NAMES[scene], STILL_SECONDS[scene],
+                        clock.frameNearest(STILL_SECONDS[scene])});
+    return list;
+}
+
+const std::vector<Still> STILLS = stills();
 
 const fs::path REFERENCES = fs::path(VURKEL_SOURCE_DIR) / "tests" / "golden" / "reference";
 const fs::path OUTPUT = fs::path(VURKEL_BINARY_DIR) / "test-output" / "golden";
@@ -44,6 +57,24 @@ std::string timesOf(double shift)
     for (const Still& still : STILLS)
         times += (times.empty() ? "" : ",") + std::to_string(still.seconds + shift);
     return times;
+}
+
+// A still that slipped into the next scene (or to its edge) would compare a different picture
+// than its name says: every still is at least a second inside its scene.
+TEST(GoldenStills, EachStillLiesWellInsideItsScene)
+{
+    const TimelinePlan plan = planTimeline(SEED);
+    ASSERT_EQ(plan.sceneStarts.size(), TIMELINE_SCENE_COUNT);
+    const FrameClock clock;
+    for (const Still& still : STILLS)
+    {
+        const std::uint64_t steps = clock.stepsAt(still.frame);
+        const double start = TimelinePlan::secondsAt(plan.sceneStarts[still.scene]);
+        const double end = start + TimelinePlan::secondsAt(plan.sceneSteps(still.scene));
+        EXPECT_EQ(plan.sceneAt(steps), still.scene) << still.name;
+        EXPECT_GE(still.seconds, start + 1.0) << still.name;
+        EXPECT_LE(still.seconds, end - 1.0) << still.name;
+    }
 }
 
 class GoldenFrames : public ::testing::Test
@@ -90,7 +121,7 @@ TEST_F(GoldenFrames, EveryScenesStillMatchesItsReference)
     for (const Still& still : STILLS)
     {
         const fs::path output = dir / frameName(still.frame);
-        const fs::path reference = REFERENCES / (std::string(still.name) + ".png");
+        const fs::path reference = REFERENCES / (still.name + ".png");
         if (update)
         {
             fs::create_directories(REFERENCES);
@@ -103,7 +134,7 @@ TEST_F(GoldenFrames, EveryScenesStillMatchesItsReference)
         const golden::Difference difference = golden::compare(expected, actual);
         if (!difference.withinTolerance())
         {
-            const fs::path sheet = OUTPUT / (std::string(still.name) + "-reference-output-difference.png");
+            const fs::path sheet = OUTPUT / (still.name + "-reference-output-difference.png");
             std::string error;
             EXPECT_TRUE(writePng(sheet.string(), golden::sideBySide(expected, actual), error)) << error;
             ADD_FAILURE() << still.name << " at " << still.seconds << " s: " << difference.describe()
@@ -121,7 +152,7 @@ TEST_F(GoldenFrames, OneFrameLaterIsCaughtInEveryScene)
     const fs::path dir = render("one-frame-later", 0.015, 1);
     for (const Still& still : STILLS)
     {
-        const fs::path reference = REFERENCES / (std::string(still.name) + ".png");
+        const fs::path reference = REFERENCES / (still.name + ".png");
         ASSERT_TRUE(fs::exists(reference)) << reference;
         const golden::Difference difference = golden::compare(load(reference), load(dir / frameName(still.frame + 1)));
         EXPECT_FALSE(difference.withinTolerance()) << still.name << ": " << difference.describe();
