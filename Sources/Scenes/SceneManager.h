@@ -23,6 +23,11 @@ public:
 
     // Appends to the timeline; the manager owns the scene from now on.
     void addScene(Scene* pScene);
+    template <typename SomeScene>
+    void addScene(std::unique_ptr<SomeScene> scene)
+    {
+        addScene(static_cast<Scene*>(scene.release()));
+    }
     // Updates the current scene; true once the last scene has finished.
     bool update(const Camera& camera, Music* pMusic, unsigned int time);
     // The current scene's view, the grid (line width 4), then the scene's own objects.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -28,12 +29,12 @@ void addTimelineScenes(SceneManager& sm)
 {
     auto titles = std::make_unique<SceneSad>();
     auto spectrum = std::make_unique<SceneSadSpectrum>();
-    sm.addScene(titles.release());
-    sm.addScene(spectrum.release());
-    sm.addScene(new SceneSadSpectrumGreet());
-    sm.addScene(new SceneSpectrumPart());
-    sm.addScene(new SceneSpectrumImpulsePart());
-    sm.addScene(new ScenePartWorld());
+    sm.addScene(std::move(titles));
+    sm.addScene(std::move(spectrum));
+    sm.addScene(std::make_unique<SceneSadSpectrumGreet>());
+    sm.addScene(std::make_unique<SceneSpectrumPart>());
+    sm.addScene(std::make_unique<SceneSpectrumImpulsePart>());
+    sm.addScene(std::make_unique<ScenePartWorld>());
 }
 
 std::unique_ptr<RotatingCamera> makeEntryCamera()

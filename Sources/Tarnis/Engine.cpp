@@ -41,7 +41,7 @@ std::uint32_t frameDelay(std::uint32_t lastFrameTime, std::uint32_t now)
 
 Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std::string& windowName,
                bool isFullscreen)
-    : apis(api), pWindow(nullptr), lastFrameTime(0)
+    : apis(api), lastFrameTime(0)
 {
     if (apis & EAPI_SDL)
     {
@@ -54,7 +54,7 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
 
     try
     {
-        pWindow = new (std::nothrow) GLWindow(width, height, windowName, isFullscreen);
+        pWindow.reset(new (std::nothrow) GLWindow(width, height, windowName, isFullscreen));
         if (!pWindow)
         {
             std::cerr << "Fail to allocate Window memory" << std::flush;
@@ -74,8 +74,8 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
     }
     catch (...)
     {
-        // The destructor will not run: leave SDL as we found it.
-        delete pWindow;
+        // The destructor will not run: leave SDL as we found it, the window closed first.
+        pWindow.reset();
         if (apis & EAPI_SDL)
             SDL_Quit();
         throw;
@@ -86,7 +86,7 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
 
 Engine::~Engine()
 {
-    delete pWindow;
+    pWindow.reset(); // before SDL goes
     if (apis & EAPI_SDL)
         SDL_Quit();
     std::cout << "Tarnis closed" << std::endl;

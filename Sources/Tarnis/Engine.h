@@ -6,6 +6,7 @@
 #include "Utils/MessageException.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Window;
@@ -34,7 +35,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    Window* getWindow() { return pWindow; }
+    Window* getWindow() { return pWindow.get(); }
     // True if the driver offers the extension; otherwise says which one is missing.
     bool checkExtension(const char* extensionName);
     // Sleeps so that the ends of two calls are at least FRAME_MS apart; never catches up.
@@ -46,7 +47,7 @@ public:
 
 private:
     EngineAPI apis;
-    Window* pWindow;
+    std::unique_ptr<Window> pWindow;
     std::uint32_t lastFrameTime;
 };
 

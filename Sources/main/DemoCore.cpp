@@ -47,7 +47,7 @@ bool DemoCore::loadMusic(const std::string& file)
 void DemoCore::buildTimeline()
 {
     pInput = std::make_unique<InputManager>();
-    pInput->registerController(new SDL_Keyboard());
+    pInput->registerController(std::make_unique<SDL_Keyboard>());
     pCamera = makeEntryCamera();
     reportPendingGLError();
 

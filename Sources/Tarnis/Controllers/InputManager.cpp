@@ -1,7 +1,5 @@
 #include "Tarnis/Controllers/InputManager.h"
 
-#include "Tarnis/Controllers/Input.h"
-
 InputManager::~InputManager()
 {
     deleteControllers();
@@ -9,20 +7,20 @@ InputManager::~InputManager()
 
 void InputManager::registerController(Input* controller)
 {
-    m_controllers.push_back(controller);
+    m_controllers.emplace_back(controller);
 }
 
 void InputManager::deleteControllers()
 {
-    for (Input* controller : m_controllers)
-        delete controller;
+    for (std::unique_ptr<Input>& controller : m_controllers)
+        controller.reset();
     m_controllers.clear();
 }
 
 int InputManager::getDirectionsPressed()
 {
     int directions = AD_NONE;
-    for (Input* controller : m_controllers)
+    for (const std::unique_ptr<Input>& controller : m_controllers)
         directions |= controller->getDirectionsPressed();
     return directions;
 }
@@ -30,7 +28,7 @@ int InputManager::getDirectionsPressed()
 int InputManager::getButtonsPressed()
 {
     int buttons = INPUT_NONE;
-    for (Input* controller : m_controllers)
+    for (const std::unique_ptr<Input>& controller : m_controllers)
         buttons |= controller->getButtonsState();
     return buttons;
 }
@@ -38,13 +36,13 @@ int InputManager::getButtonsPressed()
 bool InputManager::needEscape()
 {
     bool escape = false;
-    for (Input* controller : m_controllers)
+    for (const std::unique_ptr<Input>& controller : m_controllers)
         escape = controller->needEscape() || escape;
     return escape;
 }
 
 void InputManager::update()
 {
-    for (Input* controller : m_controllers)
+    for (const std::unique_ptr<Input>& controller : m_controllers)
         controller->update();
 }

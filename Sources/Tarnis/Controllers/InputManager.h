@@ -2,9 +2,10 @@
 #ifndef VURKEL_TARNIS_CONTROLLERS_INPUTMANAGER_H
 #define VURKEL_TARNIS_CONTROLLERS_INPUTMANAGER_H
 
-#include <vector>
+#include "Tarnis/Controllers/Input.h"
 
-class Input;
+#include <memory>
+#include <vector>
 
 class InputManager
 {
@@ -38,6 +39,12 @@ public:
 
     // The manager owns the controller from now on.
     void registerController(Input* controller);
+    template <typename Controller>
+    void registerController(std::unique_ptr<Controller> controller)
+    {
+        registerController(static_cast<Input*>(controller.release()));
+    }
+    // Deletes the controllers in the order they were registered.
     void deleteControllers();
 
     // Bitwise OR over every controller.
@@ -48,7 +55,7 @@ public:
     void update();
 
 private:
-    std::vector<Input*> m_controllers;
+    std::vector<std::unique_ptr<Input>> m_controllers;
 };
 
 #endif
