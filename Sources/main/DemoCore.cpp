@@ -1,6 +1,7 @@
 #include "main/DemoCore.h"
 
 #include "3D/Camera/RotatingCamera.h"
+#include "Glow/Composition.h"
 #include "Music/Music.h"
 #include "Scenes/SceneManager.h"
 #include "Scenes/Timeline.h"
@@ -8,7 +9,6 @@
 #include "Tarnis/Controllers/SDL_Keyboard.h"
 #include "Tarnis/Engine.h"
 #include "Tarnis/Window.h"
-#include "main/Composition.h"
 
 #include <algorithm>
 #include <iostream>

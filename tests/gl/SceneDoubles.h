@@ -7,10 +7,10 @@
 #include "3D/LineRenderer.h"
 #include "3D/Shader.h"
 #include "3D/Texture.h"
+#include "Glow/Composition.h"
 #include "Scenes/Scene.h"
 #include "Scenes/SceneManager.h"
 #include "Tarnis/Window.h"
-#include "main/Composition.h"
 
 #include <GL/glew.h>
 

@@ -6,8 +6,8 @@
 #include "3D/FrameBuffer.h"
 #include "3D/Shader.h"
 #include "3D/Texture.h"
+#include "Glow/Composition.h"
 #include "Utils/GLUtils.h"
-#include "main/Composition.h"
 
 #include <string>
 

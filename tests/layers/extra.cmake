@@ -22,6 +22,8 @@ endfunction()
 # Downward: each layer reaches the one below it.
 vurkel_layer_probe(vurkel_main main/DemoCore.h BUILDS)
 vurkel_layer_probe(vurkel_main Scenes/Timeline.h BUILDS)
+vurkel_layer_probe(vurkel_main Glow/Composition.h BUILDS)
+vurkel_layer_probe(vurkel_glow Scenes/SceneManager.h BUILDS)
 vurkel_layer_probe(vurkel_scenes Objects/Grid.h BUILDS)
 vurkel_layer_probe(vurkel_scenes Music/Music.h BUILDS)
 vurkel_layer_probe(vurkel_objects 3D/LineRenderer.h BUILDS)
@@ -31,6 +33,8 @@ vurkel_layer_probe(vurkel_3d Types/Vector4.h BUILDS)
 vurkel_layer_probe(vurkel_tarnis Utils/GLUtils.h BUILDS)
 
 # Upward, or sideways into a layer that is not linked.
+vurkel_layer_probe(vurkel_glow main/DemoCore.h FAILS)
+vurkel_layer_probe(vurkel_scenes Glow/Composition.h FAILS)
 vurkel_layer_probe(vurkel_scenes main/DemoCore.h FAILS)
 vurkel_layer_probe(vurkel_objects Scenes/Scene.h FAILS)
 vurkel_layer_probe(vurkel_objects Music/Music.h FAILS)

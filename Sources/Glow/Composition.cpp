@@ -1,4 +1,4 @@
-#include "main/Composition.h"
+#include "Glow/Composition.h"
 
 #include "3D/FrameBuffer.h"
 #include "3D/ScreenQuad.h"

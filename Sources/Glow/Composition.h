@@ -9,8 +9,8 @@
 //
 // Also here: the GL set-up the entry does once before the first frame, so that a second program
 // (an offline capture tool) composes exactly the same picture.
-#ifndef VURKEL_MAIN_COMPOSITION_H
-#define VURKEL_MAIN_COMPOSITION_H
+#ifndef VURKEL_GLOW_COMPOSITION_H
+#define VURKEL_GLOW_COMPOSITION_H
 
 #include <memory>
 #include <string>
