@@ -14,9 +14,10 @@ double TimelineClock::now(std::uint32_t engineNow, const double* musicMs)
     const double engine = static_cast<std::uint32_t>(engineNow - engineStart);
     if (musicMs && !musicGivenUp)
     {
-        followingMusic = true;
         const double gap = *musicMs - (engine + offset);
-        offset += std::fabs(gap) > SNAP_MS ? gap : gap * SLEW;
+        // The first reading sets the phase; later ones pull gently, or at once on a real jump.
+        offset += !followingMusic || std::fabs(gap) > SNAP_MS ? gap : gap * SLEW;
+        followingMusic = true;
 
         if (*musicMs == lastMusic)
             stalledMs += std::min(engine - lastEngine, STALL_FRAME_MS);
