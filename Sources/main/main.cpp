@@ -2,6 +2,7 @@
 // reverse order. The only exception handlers of the program live here and become exit codes:
 // 0 normal end (also with missing hardware), -2 engine start-up, -3 shaders or OpenGL errors,
 // -4 anything else. SIGINT and SIGTERM end the demo like Escape, with status 128 + signal.
+// Before all that: --help and --version are answered, and the folder holding data/ is entered.
 #include "3D/Camera/RotatingCamera.h"
 #include "3D/FrameBuffer.h"
 #include "3D/Shader.h"
@@ -15,13 +16,17 @@
 #include "Tarnis/Engine.h"
 #include "Tarnis/StopSignals.h"
 #include "Tarnis/Window.h"
+#include "Utils/DataFolder.h"
 #include "Utils/GLUtils.h"
 #include "Utils/Settings.h"
+#include "main/CommandLine.h"
 #include "main/Composition.h"
 
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -116,8 +121,13 @@ int runDemo()
 }
 }
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    if (const std::optional<int> answered = answerCommandLine(argc, argv, VURKEL_VERSION, std::cout))
+        return *answered;
+    // Without data/ the demo still starts, and says which file it missed as it always did.
+    if (std::string failure; !enterDataFolder(failure))
+        std::cerr << failure << std::endl;
     try
     {
         return runDemo();
