@@ -20,6 +20,7 @@ std::string helpText(const std::string& version, const std::vector<std::string>&
             "  hres 640        window width and height in pixels\n"
             "  vres 480\n"
             "  fullscreen 1    1 full screen, 0 a window\n"
+            "  stats 0         1: frame timing statistics printed at the end\n"
             "Keys: hold Escape to leave early.\n"
             "\n"
             "Exit status: 0 normal end (also when the graphics driver is too old),\n"

@@ -64,7 +64,7 @@ struct SizeResult
     std::vector<SceneCost> scenes;
 };
 
-SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, const TimelinePlan& plan,
+SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, const FramePlan& plan,
                    std::uint64_t frames, const std::vector<bool>& chosen)
 {
     const FrameClock clock;
@@ -243,7 +243,7 @@ int main(int argc, char** argv)
             std::filesystem::current_path(root);
         else if (std::string failure; !enterDataFolder(failure))
             throw std::runtime_error(failure);
-        const TimelinePlan plan = planTimeline(FrameClock(), seed);
+        const FramePlan plan = planFrames(FrameClock(), seed);
         const KeepDisplay keepDisplay; // between the sizes' windows
         std::vector<SizeResult> results;
         for (const auto& size : sizes)
