@@ -81,7 +81,8 @@ sed -e "s/@VERSION@/$version/g" -e "s/@GLIBC@/$glibc/g" -e "s/@GLIBCXX@/$(newest
   -e "s/@CARRIED@/${carried[*]:-none}/g" \
   packaging/RELEASE.txt.in >"$folder/RELEASE.txt"
 
-# The same sources give the same archive: fixed owner, order and dates, gzip without a time stamp.
+# Nothing of this machine or moment in the archive: fixed owner, order and dates (the commit's),
+# gzip without a time stamp.
 stamp=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 archive=$out/$name.tar.gz
 tar -C "$stage" --owner=0 --group=0 --numeric-owner --sort=name --mtime="@$stamp" -cf - "$name" |
