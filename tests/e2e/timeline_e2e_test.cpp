@@ -1,6 +1,8 @@
 // The whole demo as a viewer sees it: one real run from the first title to the end, with
 // screenshots of every scene kept in build/test-output/timeline/ to look at.
 #include "Harness.h"
+#include "Scenes/Timeline.h"
+#include "StatisticsReport.h"
 
 #include "Scenes/Timeline.h"
 #include "Utils/Settings.h"
@@ -83,6 +85,7 @@ TEST(Timeline, PlaysEverySceneAndEndsByItself)
     ASSERT_EQ(plan.sceneStarts.size(), TIMELINE_SCENE_COUNT);
 
     harness::WorkDir dir;
+    dir.write("data/settings.ini", report::SETTINGS_WITH_STATISTICS);
     harness::Options options;
     options.limit = 180s;
     harness::Demo demo(dir, options);
@@ -118,7 +121,14 @@ TEST(Timeline, PlaysEverySceneAndEndsByItself)
     EXPECT_GE(seconds, planned - 1.2);
     EXPECT_LE(seconds, planned + 2.8);
 
-    const std::vector<std::string> lines = demo.outLines();
+    // Every scene ran exactly the steps of the timeline's plan, whatever the frames cost.
+    const TimelinePlan plan = planTimeline(42);
+    const std::vector<report::Row> rows = report::read(demo.outLines());
+    ASSERT_EQ(rows.size(), TIMELINE_SCENE_COUNT + 1) << demo.out();
+    for (unsigned int s = 0; s < TIMELINE_SCENE_COUNT; ++s)
+        EXPECT_EQ(rows[s].steps, plan.sceneSteps(s)) << rows[s].scene;
+
+    const std::vector<std::string> lines = report::withoutReport(demo.outLines());
     ASSERT_EQ(lines.size(), 15u) << demo.out();
     const std::string textureId = "GL Texture ID created: ";
     EXPECT_EQ(lines[5].rfind(textureId, 0), 0u);
