@@ -1,7 +1,6 @@
 // The whole demo as a viewer sees it: one real run from the first title to the end, with
 // screenshots of every scene kept in build/test-output/timeline/ to look at.
 #include "Harness.h"
-#include "Scenes/Timeline.h"
 #include "StatisticsReport.h"
 
 #include "Scenes/Timeline.h"
@@ -56,10 +55,10 @@ struct Moment
     long atLeast;           // pixels of the window that must pass the test
 };
 
-// The plan of the run the demo makes with the copied data's seed.
-TimelinePlan demoPlan()
+// The plan of the run the demo makes in `dir`, with the seed of its settings.
+TimelinePlan demoPlan(const harness::WorkDir& dir)
 {
-    const Settings settings(std::string(VURKEL_SOURCE_DIR) + "/data/settings.ini");
+    const Settings settings((dir.path() / "data" / "settings.ini").string());
     return planTimeline(static_cast<unsigned int>(settings.getInteger("seed", 42)));
 }
 
@@ -81,11 +80,10 @@ TEST(Timeline, PlaysEverySceneAndEndsByItself)
         {5, "solids", 3800ms, lit, 3000},      {5, "solids", 9800ms, lit, 3000},
         {5, "solids", 16800ms, lit, 1000},
     };
-    const TimelinePlan plan = demoPlan();
-    ASSERT_EQ(plan.sceneStarts.size(), TIMELINE_SCENE_COUNT);
-
     harness::WorkDir dir;
     dir.write("data/settings.ini", report::SETTINGS_WITH_STATISTICS);
+    const TimelinePlan plan = demoPlan(dir);
+    ASSERT_EQ(plan.sceneStarts.size(), TIMELINE_SCENE_COUNT);
     harness::Options options;
     options.limit = 180s;
     harness::Demo demo(dir, options);
@@ -122,7 +120,6 @@ TEST(Timeline, PlaysEverySceneAndEndsByItself)
     EXPECT_LE(seconds, planned + 2.8);
 
     // Every scene ran exactly the steps of the timeline's plan, whatever the frames cost.
-    const TimelinePlan plan = planTimeline(42);
     const std::vector<report::Row> rows = report::read(demo.outLines());
     ASSERT_EQ(rows.size(), TIMELINE_SCENE_COUNT + 1) << demo.out();
     for (unsigned int s = 0; s < TIMELINE_SCENE_COUNT; ++s)
