@@ -1,5 +1,5 @@
 # Micro-benchmarks (Google Benchmark): every tests/bench/*.cpp goes into one program,
-# build/tests/vurkel_benchmarks. Not a test: CTest does not run it; figures go into the README.
+# build/tests/vurkel_benchmarks. Not a test: CTest does not run it; figures go into docs/performance.md.
 find_package(benchmark REQUIRED)
 file(GLOB VURKEL_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 if(VURKEL_BENCH_SOURCES)
