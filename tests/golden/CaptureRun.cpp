@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 CaptureRun runCapture(const std::vector<std::string>& extra, const std::filesystem::path& outDir)
 {
     std::vector<std::string> args = {VURKEL_CAPTURE_BIN, "--root", VURKEL_SOURCE_DIR, "--size", "320x240",
-                                     "--seed", "42", "--out", outDir.string()};
+                                     "--seed", std::to_string(CAPTURE_SEED), "--out", outDir.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     const std::filesystem::path log = outDir.string() + ".log";
     const pid_t pid = fork();

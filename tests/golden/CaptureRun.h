@@ -12,7 +12,10 @@ struct CaptureRun
     std::string messages; // everything written on stderr
 };
 
-// vurkel-capture on the project's own data at 320 x 240 with seed 42, writing into `outDir`,
+// The seed every capture of the golden suite renders with.
+constexpr unsigned int CAPTURE_SEED = 42;
+
+// vurkel-capture on the project's own data at 320 x 240 with CAPTURE_SEED, writing into `outDir`,
 // then `extra`; later options override earlier ones. Stderr is kept in `outDir`.log.
 CaptureRun runCapture(const std::vector<std::string>& extra, const std::filesystem::path& outDir);
 

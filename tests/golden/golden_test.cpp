@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const unsigned int SEED = 42; // the capture tool's default, as in the committed data
-
 // One moment of each scene of the timeline, in playing order: well inside the scene, where it
 // shows something (EachStillLiesWellInsideItsScene).
 const double STILL_SECONDS[TIMELINE_SCENE_COUNT] = {4.0, 20.0, 42.0, 58.0, 70.0, 88.0};
@@ -63,7 +61,7 @@ std::string timesOf(double shift)
 // than its name says: every still is at least a second inside its scene.
 TEST(GoldenStills, EachStillLiesWellInsideItsScene)
 {
-    const TimelinePlan plan = planTimeline(SEED);
+    const TimelinePlan plan = planTimeline(CAPTURE_SEED);
     ASSERT_EQ(plan.sceneStarts.size(), TIMELINE_SCENE_COUNT);
     const FrameClock clock;
     for (const Still& still : STILLS)
