@@ -31,6 +31,8 @@ vurkel_layer_probe(vurkel_3d Tarnis/Window.h BUILDS)
 vurkel_layer_probe(vurkel_3d Utils/GLUtils.h BUILDS)
 vurkel_layer_probe(vurkel_3d Types/Vector4.h BUILDS)
 vurkel_layer_probe(vurkel_tarnis Utils/GLUtils.h BUILDS)
+vurkel_layer_probe(vurkel_tarnis SDL.h BUILDS)
+vurkel_layer_probe(vurkel_music SDL.h BUILDS)
 
 # Upward, or sideways into a layer that is not linked.
 vurkel_layer_probe(vurkel_glow main/DemoCore.h FAILS)
@@ -44,6 +46,12 @@ vurkel_layer_probe(vurkel_tarnis 3D/Texture.h FAILS)
 vurkel_layer_probe(vurkel_music Tarnis/Engine.h FAILS)
 vurkel_layer_probe(vurkel_utils Tarnis/Engine.h FAILS)
 vurkel_layer_probe(vurkel_utils Types/Vector3.h FAILS)
+
+# The platform stays below: scenes and objects reach neither the engine nor SDL itself.
+vurkel_layer_probe(vurkel_scenes Tarnis/Window.h FAILS)
+vurkel_layer_probe(vurkel_objects Tarnis/Engine.h FAILS)
+vurkel_layer_probe(vurkel_scenes SDL.h FAILS)
+vurkel_layer_probe(vurkel_objects SDL.h FAILS)
 
 # The boundaries hold only while every include names its folder from Sources/: a path that
 # climbs out of the including file's folder would walk around them.
