@@ -23,6 +23,7 @@ public:
 
     // Appends to the timeline; the manager owns the scene from now on.
     void addScene(Scene* pScene);
+    // The same, handed over from an owning pointer.
     template <typename SomeScene>
     void addScene(std::unique_ptr<SomeScene> scene)
     {

@@ -39,6 +39,7 @@ public:
 
     // The manager owns the controller from now on.
     void registerController(Input* controller);
+    // The same, handed over from an owning pointer.
     template <typename Controller>
     void registerController(std::unique_ptr<Controller> controller)
     {
