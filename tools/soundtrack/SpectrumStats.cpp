@@ -11,7 +11,6 @@
 #include "Score.h"
 #include "TimelineCuts.h"
 #include "TrackAnalysis.h"
-#include "Wav.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,22 +164,6 @@ void printLevels(const Pcm& pcm, const TimelinePlan& plan)
     std::printf("\n");
 }
 
-// The score as the synthesiser writes it to its WAV (16-bit steps).
-Pcm renderScore(const synth::Score& score)
-{
-    synth::StereoPcm stereo;
-    synth::renderSong(score, stereo);
-    Pcm pcm;
-    pcm.rate = static_cast<unsigned int>(synth::SAMPLE_RATE);
-    pcm.channels = 2;
-    pcm.samples.resize(2 * stereo.left.size());
-    for (std::size_t i = 0; i < stereo.left.size(); ++i)
-    {
-        pcm.samples[2 * i] = synth::toPcm16(stereo.left[i]) / 32768.0f;
-        pcm.samples[2 * i + 1] = synth::toPcm16(stereo.right[i]) / 32768.0f;
-    }
-    return pcm;
-}
 }
 
 int main(int argc, char** argv)
@@ -191,7 +174,7 @@ int main(int argc, char** argv)
     const synth::Score score = synth::composeScore(cuts);
     Pcm pcm;
     if (source == "--render")
-        pcm = renderScore(score);
+        pcm = synth::renderAsWritten(score);
     else
     {
         std::string error;

@@ -48,13 +48,27 @@ const double KICK_DECAY = 0.115;
 const double SNARE_WIRES = 1.6;
 const double CLOSED_HAT_LEVEL = 2.2;
 const double OPEN_HAT_LEVEL = 1.5;
-const double CRASH_LEVEL = 2.2;
+const double CRASH_LEVEL = 3.2;
 const double RISER_LEVEL = 1.0;
-// Above these the noise falls a further 6 dB an octave.
-const double HAT_TOP_HZ = 8000.0;
-const double CRASH_TOP_HZ = 7000.0;
+// Above these the noise falls a further 12 dB an octave (hats, clap and snare wires; crash; kick click).
+const double HAT_TOP_HZ = 10000.0;
+const double CRASH_TOP_HZ = 9000.0;
+const double CLICK_TOP_HZ = 4000.0;
 // Where the riser's band ends: below the crash it leads into, so the crash stands out.
 const double RISER_TOP_HZ = 5000.0;
+
+// Gentle two-pole low-pass (no resonance) that softens a noise voice's top. A one-pole filter
+// would not do: digitally it flattens out towards half the sample rate.
+class Top
+{
+public:
+    explicit Top(double cutoffHz) : hz(cutoffHz) {}
+    double process(double x) { return filter.lowPass(x, hz, 0.0); }
+
+private:
+    Svf filter;
+    double hz;
+};
 
 std::size_t sampleCount(double seconds)
 {
@@ -74,6 +88,7 @@ void kick(const NoteEvent& note, Random& random, NoteOutput& out)
     const double length = 0.5;
     const double drive = 1.5;
     const double tail = midiToHz(note.pitch);
+    Top clickTone(CLICK_TOP_HZ);
     double phase = 0.0;
     for (std::size_t i = 0; i < sampleCount(length); ++i)
     {
@@ -82,7 +97,7 @@ void kick(const NoteEvent& note, Random& random, NoteOutput& out)
         phase += 2.0 * PI * hz / SAMPLE_RATE;
         const double amplitude = std::min(1.0, t / 0.0015) * std::exp(-t / KICK_DECAY) * endRamp(t, length, 0.03);
         const double body = std::tanh(drive * std::sin(phase) * amplitude) / std::tanh(drive);
-        const double click = random.bipolar() * std::exp(-t / 0.0015) * 0.15;
+        const double click = clickTone.process(random.bipolar()) * std::exp(-t / 0.0015) * 0.3;
         const double x = (body + click) * note.velocity;
         if (!out.add(i, x, x))
             return;
@@ -95,6 +110,7 @@ void clap(const NoteEvent& note, Random& random, NoteOutput& out)
     const double length = 0.4;
     const double bursts[] = {0.0, 0.010, 0.021};
     Svf left, right;
+    Top leftTop(HAT_TOP_HZ), rightTop(HAT_TOP_HZ);
     for (std::size_t i = 0; i < sampleCount(length); ++i)
     {
         const double t = i / SAMPLE_RATE;
@@ -106,8 +122,8 @@ void clap(const NoteEvent& note, Random& random, NoteOutput& out)
             envelope += 0.7 * std::exp(-(t - bursts[2]) / 0.12);
         envelope *= endRamp(t, length);
         const double common = random.bipolar();
-        const double l = left.bandPass(0.8 * common + 0.2 * random.bipolar(), 1200.0, 0.35);
-        const double r = right.bandPass(0.8 * common + 0.2 * random.bipolar(), 1250.0, 0.35);
+        const double l = leftTop.process(left.bandPass(0.8 * common + 0.2 * random.bipolar(), 1200.0, 0.35));
+        const double r = rightTop.process(right.bandPass(0.8 * common + 0.2 * random.bipolar(), 1250.0, 0.35));
         const double gain = 0.9 * envelope * note.velocity;
         if (!out.add(i, l * gain, r * gain))
             return;
@@ -120,13 +136,14 @@ void snare(const NoteEvent& note, Random& random, NoteOutput& out)
     const double length = 0.3;
     PinkNoise noise(random);
     Svf noiseFilter;
+    Top top(HAT_TOP_HZ);
     double phase = 0.0;
     for (std::size_t i = 0; i < sampleCount(length); ++i)
     {
         const double t = i / SAMPLE_RATE;
         phase += 2.0 * PI * 190.0 / SAMPLE_RATE;
         const double tone = std::sin(phase) * std::exp(-t / 0.045) * 0.5;
-        const double wires = noiseFilter.highPass(noise.next(), 1200.0) * std::exp(-t / 0.1) * SNARE_WIRES;
+        const double wires = top.process(noiseFilter.highPass(noise.next(), 1200.0)) * std::exp(-t / 0.1) * SNARE_WIRES;
         const double x = (tone + wires) * endRamp(t, length) * note.velocity * 0.3;
         if (!out.add(i, x, x))
             return;
@@ -140,7 +157,7 @@ void hat(const NoteEvent& note, Random& random, NoteOutput& out, double decay, d
 {
     PinkNoise noise(random);
     Svf filter;
-    OnePoleLowPass top(HAT_TOP_HZ);
+    Top top(HAT_TOP_HZ);
     for (std::size_t i = 0; i < sampleCount(length); ++i)
     {
         const double t = i / SAMPLE_RATE;
@@ -157,7 +174,7 @@ void crash(const NoteEvent& note, Random& random, NoteOutput& out)
     const double length = 3.5;
     PinkNoise leftNoise(random), rightNoise(random);
     Svf left, right;
-    OnePoleLowPass leftTop(CRASH_TOP_HZ), rightTop(CRASH_TOP_HZ);
+    Top leftTop(CRASH_TOP_HZ), rightTop(CRASH_TOP_HZ);
     for (std::size_t i = 0; i < sampleCount(length); ++i)
     {
         const double t = i / SAMPLE_RATE;
