@@ -37,7 +37,7 @@ struct Section
 struct Chord
 {
     int bassRoot;
-    int kick; // the kick's tail: a note of the chord in the octave where a kick rings (43-55 Hz)
+    int kick; // the kick's tail, 43-55 Hz: the root (under C its fifth; C2 would ring into bin 2)
     int pad[3];
     int arp[4];
 };
