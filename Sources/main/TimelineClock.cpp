@@ -14,16 +14,18 @@ double TimelineClock::now(std::uint32_t engineNow, const double* musicMs)
     const double engine = static_cast<std::uint32_t>(engineNow - engineStart);
     if (musicMs && !musicGivenUp)
     {
-        followingMusic = true;
         const double gap = *musicMs - (engine + offset);
-        offset += std::fabs(gap) > SNAP_MS ? gap : gap * SLEW;
+        // The first reading sets the phase; later ones pull gently, or at once on a real jump.
+        offset += !followingMusic || std::fabs(gap) > SNAP_MS ? gap : gap * SLEW;
+        followingMusic = true;
 
         if (*musicMs == lastMusic)
             stalledMs += std::min(engine - lastEngine, STALL_FRAME_MS);
         else
             stalledMs = 0.0;
+        musicMoved = musicMoved || *musicMs > 0.0;
         lastMusic = *musicMs;
-        if (stalledMs >= STALL_MS)
+        if (stalledMs >= (musicMoved ? STALL_MS : START_WAIT_MS))
         {
             musicGivenUp = true;
             followingMusic = false;
