@@ -1,10 +1,12 @@
 // The committed track against the picture and against what a listener's meters read. Cut times
 // come from the timeline itself, event times from the decoded MP3, so a change to either side
 // (a camera's length, the score, a stale MP3) fails here.
+#include "3D/Camera/RotatingCamera.h"
 #include "Instruments.h"
 #include "Mixer.h"
 #include "Music/Mp3Decoder.h"
 #include "SceneCalibration.h"
+#include "Scenes/SceneManager.h"
 #include "Scenes/Timeline.h"
 #include "Score.h"
 #include "TrackAnalysis.h"
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -103,6 +106,62 @@ TEST(Soundtrack, EverySectionChangeFallsWithinAStepOfItsCut)
         soundtrack::findBrightOnset(committedTrack(), cutOf(scene), soundtrack::CRASH_SEARCH, strength);
         EXPECT_GE(strength, 4.0) << "the crash at the cut to " << TIMELINE_SCENE_NAMES[scene];
     }
+}
+
+namespace
+{
+struct Ramp
+{
+    double start; // seconds at which the level leaves 1
+    double end;   // seconds at which it reaches 0
+};
+
+// The fade-out of the last scene as the picture shows it: its fade value at every step, the line
+// through two steps of the ramp extended to 1 and to 0.
+Ramp pictureFade()
+{
+    const unsigned int seed = static_cast<unsigned int>(Settings(SOURCE_DIR + "/data/settings.ini").getInteger("seed", 42));
+    std::srand(seed);
+    SceneManager scenes;
+    addTimelineScenes(scenes);
+    std::unique_ptr<RotatingCamera> camera = makeEntryCamera();
+    TimelineSteps timeline(scenes, *camera, nullptr, 1000);
+    std::vector<std::pair<double, float>> fades; // (seconds, fade) through the last scene
+    while (!timeline.runTo(timeline.stepsRun() + 1))
+        if (scenes.getCurrentSceneIndex() == TIMELINE_SCENE_COUNT - 1)
+            fades.emplace_back(TimelinePlan::secondsAt(timeline.stepsRun()), scenes.getCurrentScene()->getFadeValue());
+    std::srand(seed);
+    bool full = false;
+    for (std::size_t i = 0; i + 1 < fades.size(); ++i)
+    {
+        full = full || fades[i].second == 1.0f;
+        if (!full || fades[i].second == 1.0f)
+            continue;
+        const double slope = (fades[i + 1].second - fades[i].second) / (fades[i + 1].first - fades[i].first);
+        return {fades[i].first + (1.0 - fades[i].second) / slope, fades[i].first - fades[i].second / slope};
+    }
+    ADD_FAILURE() << "the last scene never fades out";
+    return {0.0, 0.0};
+}
+}
+
+// The music's fade-out is the picture's: it leaves full level and reaches silence at the same
+// steps (read from the score's fade curve and from the last scene's fade value at every step).
+TEST(Soundtrack, TheMusicFadesOutWithThePicture)
+{
+    const synth::Score score = synth::composeScore(demoCuts());
+    Ramp music{-1.0, -1.0};
+    for (double t = cutOf(TIMELINE_SCENE_COUNT - 1); t < synth::RENDER_LENGTH; t += 0.0005)
+    {
+        const double level = score.masterFade.at(t);
+        if (music.start < 0.0 && level < 1.0)
+            music.start = t;
+        if (music.end < 0.0 && level <= 0.0)
+            music.end = t;
+    }
+    const Ramp picture = pictureFade();
+    EXPECT_NEAR(music.start, picture.start, STEP_SECONDS);
+    EXPECT_NEAR(music.end, picture.end, STEP_SECONDS);
 }
 
 // A kick whose tail rings between the notes of the chord above it muddies the low end; each one
