@@ -81,8 +81,8 @@ double endRamp(double t, double length, double ramp = 0.01)
     return std::min(1.0, std::max(0.0, (length - t) / ramp));
 }
 
-// Sine whose pitch falls fast from a click into a low thump that rings at the note's pitch (the
-// root of the chord above it); lightly saturated.
+// Sine whose pitch falls fast from a click into a low thump that rings at the note's pitch (a
+// note of the chord above it); lightly saturated.
 void kick(const NoteEvent& note, Random& random, NoteOutput& out)
 {
     const double length = 0.5;
