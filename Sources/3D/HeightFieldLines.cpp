@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace
 {
@@ -69,8 +68,7 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
     {
         const Vector3f low(chunkLow[c].x, lowY, chunkLow[c].z);
         const Vector3f high(chunkHigh[c].x, highY, chunkHigh[c].z);
-        static const bool noCull = std::getenv("VURKEL_NO_CULL") != nullptr; // TEMP measurement
-        if (!noCull && !view.mayShowBox(low, high))
+        if (!view.mayShowBox(low, high))
         {
             open = false;
             continue;

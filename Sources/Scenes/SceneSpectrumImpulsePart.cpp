@@ -41,11 +41,12 @@ SceneSpectrumImpulsePart::SceneSpectrumImpulsePart()
     for (const Fountain& fountain : FOUNTAINS)
         parts.push_back(std::make_unique<Particules3>(Vector3f(FOUNTAIN_X, fountain.y, FOUNTAIN_Z),
                                                       particlePalette[fountain.colour], POOL_SIZE, fountain.offset));
+    particleBatch.reserve(parts.size() * POOL_SIZE);
 }
 
 void SceneSpectrumImpulsePart::draw(Window*)
 {
-    drawParticleSystems(parts);
+    particleBatch.drawBlended(parts);
 }
 
 bool SceneSpectrumImpulsePart::update(const Camera&, Grid* pGrid, Music* pMusic, unsigned int time)

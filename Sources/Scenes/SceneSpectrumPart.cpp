@@ -33,11 +33,12 @@ SceneSpectrumPart::SceneSpectrumPart()
     for (const Fountain& fountain : FOUNTAINS)
         parts.push_back(std::make_unique<Particules2>(Vector3f(fountain.x, fountain.y, fountain.z),
                                                       particlePalette[fountain.colour], POOL_SIZE, fountain.offset));
+    particleBatch.reserve(parts.size() * POOL_SIZE);
 }
 
 void SceneSpectrumPart::draw(Window*)
 {
-    drawParticleSystems(parts);
+    particleBatch.drawBlended(parts);
 }
 
 bool SceneSpectrumPart::update(const Camera&, Grid* pGrid, Music* pMusic, unsigned int time)
