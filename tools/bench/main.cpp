@@ -95,7 +95,7 @@ struct SizeResult
     std::vector<SceneCost> scenes;
 };
 
-SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, const TimelinePlan& plan,
+SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, const FramePlan& plan,
                    const Options& options, const std::vector<bool>& chosen)
 {
     const FrameClock clock;
@@ -300,7 +300,7 @@ int main(int argc, char** argv)
     {
         if (!root.empty())
             std::filesystem::current_path(root);
-        const TimelinePlan plan = planTimeline(FrameClock(), seed);
+        const FramePlan plan = planFrames(FrameClock(), seed);
         const KeepDisplay keepDisplay; // between the sizes' windows
         std::vector<SizeResult> results;
         for (const auto& size : sizes)

@@ -205,7 +205,7 @@ std::string secondsText(double seconds)
     return text;
 }
 
-void listScenes(const TimelinePlan& plan, const FrameClock& clock)
+void listScenes(const FramePlan& plan, const FrameClock& clock)
 {
     for (std::size_t s = 0; s < plan.sceneStarts.size(); ++s)
     {
@@ -236,7 +236,7 @@ int capture(const CaptureOptions& options)
     const unsigned int seed = options.seed ? *options.seed
                                            : static_cast<unsigned int>(Settings("data/settings.ini").getInteger("seed", 42));
     const FrameClock clock = options.fps ? FrameClock::perSecond(options.fps) : FrameClock();
-    const TimelinePlan plan = planTimeline(clock, seed);
+    const FramePlan plan = planFrames(clock, seed);
     if (options.listScenes)
     {
         listScenes(plan, clock);
