@@ -1,5 +1,9 @@
 #include "3D/GLBuffer.h"
 
+#include "3D/Point.h"
+
+#include <cstdint>
+
 GLBuffer::~GLBuffer()
 {
     if (id != 0)
@@ -29,4 +33,18 @@ void GLBuffer::bind() const
 void GLBuffer::unbind() const
 {
     glBindBuffer(target, 0);
+}
+
+void enableBufferedPointArrays()
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(Point), reinterpret_cast<const GLvoid*>(offsetof(Point, position)));
+    glColorPointer(4, GL_FLOAT, sizeof(Point), reinterpret_cast<const GLvoid*>(offsetof(Point, colour)));
+}
+
+void disableBufferedPointArrays()
+{
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
 }

@@ -39,4 +39,9 @@ private:
     std::size_t size = 0;     // bytes of the last upload
 };
 
+// With a buffer of Points bound to GL_ARRAY_BUFFER: the vertex and colour arrays read from it
+// (28-byte stride, the colour 12 bytes in); and both switched off again.
+void enableBufferedPointArrays();
+void disableBufferedPointArrays();
+
 #endif

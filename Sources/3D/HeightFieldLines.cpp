@@ -91,13 +91,9 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
 
     vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));
     indexBuffer.bind();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(Point), reinterpret_cast<const GLvoid*>(offsetof(Point, position)));
-    glColorPointer(4, GL_FLOAT, sizeof(Point), reinterpret_cast<const GLvoid*>(offsetof(Point, colour)));
+    enableBufferedPointArrays();
     glMultiDrawElements(GL_LINES, counts.data(), GL_UNSIGNED_INT, offsets.data(), runs);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    disableBufferedPointArrays();
     vertexBuffer.unbind();
     indexBuffer.unbind();
 }

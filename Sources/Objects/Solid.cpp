@@ -132,13 +132,9 @@ void SolidBatch::draw()
         return;
     vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));
     indexBuffer.upload(indices.data(), indices.size() * sizeof(unsigned int));
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(Point), reinterpret_cast<const GLvoid*>(offsetof(Point, position)));
-    glColorPointer(4, GL_FLOAT, sizeof(Point), reinterpret_cast<const GLvoid*>(offsetof(Point, colour)));
+    enableBufferedPointArrays();
     glDrawElements(GL_LINES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    disableBufferedPointArrays();
     vertexBuffer.unbind();
     indexBuffer.unbind();
 }
