@@ -7,6 +7,10 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+#include <utility>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -66,7 +70,7 @@ bool Solid::mayShow(const ViewVolume& view) const
 void Solid::appendPlaced(std::vector<Point>& vertices, std::vector<unsigned int>& indices) const
 {
     const unsigned int first = static_cast<unsigned int>(vertices.size());
-    const std::vector<Point>& local = renderer.getVertices();
+    const std::vector<Point>& local = batchPoints;
     if (rotation.x == 0.0f && rotation.y == 0.0f && rotation.z == 0.0f)
     {
         for (const Point& p : local)
@@ -78,7 +82,7 @@ void Solid::appendPlaced(std::vector<Point>& vertices, std::vector<unsigned int>
         for (const Point& p : local)
             vertices.emplace_back(turn.apply(p.position) + position, p.colour);
     }
-    for (unsigned int index : renderer.getIndices())
+    for (unsigned int index : batchIndices)
         indices.push_back(index + first);
 }
 
@@ -90,16 +94,43 @@ void Solid::addEdges(const std::vector<Vector3f>& corners, const std::vector<uns
     for (const Vector3f& corner : corners)
         points.emplace_back(corner, Colour4(colour, 1.0f));
     renderer.addIndexedLines(points, edges);
-    measureReach();
+    prepareBatchGeometry();
 }
 
-void Solid::measureReach()
+void Solid::prepareBatchGeometry()
 {
     radius = 0.0f;
     for (const Point& p : renderer.getVertices())
     {
         const Vector3f& v = p.position;
         radius = std::max(radius, std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
+    }
+
+    // Vertices equal in every float become one; segments equal either way round become one.
+    using Key = std::array<float, 7>;
+    std::map<Key, unsigned int> known;
+    std::vector<unsigned int> merged;
+    batchPoints.clear();
+    for (const Point& p : renderer.getVertices())
+    {
+        const Key key = {p.position.x, p.position.y, p.position.z, p.colour.r, p.colour.g, p.colour.b, p.colour.a};
+        const auto found = known.emplace(key, static_cast<unsigned int>(batchPoints.size()));
+        if (found.second)
+            batchPoints.push_back(p);
+        merged.push_back(found.first->second);
+    }
+    std::set<std::pair<unsigned int, unsigned int>> segments;
+    batchIndices.clear();
+    const std::vector<unsigned int>& indices = renderer.getIndices();
+    for (std::size_t i = 0; i + 1 < indices.size(); i += 2)
+    {
+        const unsigned int a = merged[indices[i]];
+        const unsigned int b = merged[indices[i + 1]];
+        if (segments.insert(std::minmax(a, b)).second)
+        {
+            batchIndices.push_back(a);
+            batchIndices.push_back(b);
+        }
     }
 }
 

@@ -42,13 +42,18 @@ protected:
     // Adds an indexed mesh whose every vertex is `colour`, opaque.
     void addEdges(const std::vector<Vector3f>& corners, const std::vector<unsigned int>& edges,
                   const Colour3& colour);
-    // Records how far the renderer's vertices reach from the origin; after the lines are built.
-    void measureReach();
+    // After the lines are built: how far they reach from the origin, and the batch's copy of them.
+    void prepareBatchGeometry();
 
     Vector3f position;
     Vector3f rotation;
     LineRenderer renderer;
     float radius = 0.0f; // of the ball around the local origin that holds every vertex
+    // The renderer's lines with each vertex and each segment once: a segment drawn again over
+    // itself in the same colour changes no pixel (and loses the depth test to its first copy), so
+    // the batch sends the sphere's latitudes once instead of twice.
+    std::vector<Point> batchPoints;
+    std::vector<unsigned int> batchIndices;
 };
 
 // A solid that starts inactive and, once switched on, rises without limit.

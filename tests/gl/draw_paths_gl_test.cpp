@@ -192,9 +192,23 @@ TEST_F(DrawPathsGL, ABatchOfSolidsIsTheirOwnDrawsOneAfterTheOther)
         batch.draw();
     });
     EXPECT_GT(litPixels(own), 100u);
-    // Colours interpolate over other plane equations, so a half-way value may round the other way.
-    EXPECT_EQ(differingPixels(own, batched, 1), 0u);
-    EXPECT_EQ(batch.getNbPoints(), 8u + 5u + 400u); // the sphere behind the eye is left out
+    // Colours interpolate over other plane equations, so a half-way value may round the other way;
+    // and a latitude's second copy, drawn the other way round, may light the odd pixel on its edge.
+    EXPECT_LE(differingPixels(own, batched, 1), litPixels(own) / 500);
+    // The sphere behind the eye is left out.
+    SolidBatch visible;
+    for (const Solid* solid : {static_cast<const Solid*>(&cube), static_cast<const Solid*>(&pyramide), static_cast<const Solid*>(&sphere)})
+        visible.add(*solid);
+    EXPECT_EQ(batch.getNbPoints(), visible.getNbPoints());
+}
+
+TEST_F(DrawPathsGL, TheBatchSendsASpheresLatitudesOnce)
+{
+    Sphere sphere(Vector3f(0, 0, 0), Vector3f(0, 0, 0), GREY, 0.5f, 10, 0);
+    SolidBatch batch;
+    batch.add(sphere);
+    // Each vertex shared by two cells once, instead of 400 vertices for 200 segments.
+    EXPECT_LT(batch.getNbPoints(), 400u / 3);
 }
 
 TEST_F(DrawPathsGL, TurnedSolidsArePlacedAsTheMatrixStackPlacesThem)
