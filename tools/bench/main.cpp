@@ -6,7 +6,8 @@
 // Two ways to run: back to back as fast as the machine goes (each composition finished with
 // glFinish, so that the renderer's work is inside the measurement), or --paced: like the demo,
 // each frame starts 15 ms after the one before (or at once when late), without glFinish, and
-// the figure is the interval between frame starts, which is what a viewer gets.
+// the figure is the interval between buffer swaps, which is what a viewer gets: a frame that
+// takes longer to compose than the one before shows later within its 15 ms.
 #include "CaptureOptions.h"
 #include "KeepDisplay.h"
 #include "OfflineDemo.h"
@@ -146,13 +147,15 @@ SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, c
             if (timed && cost.compose.empty())
                 cpuStart = processCpuMs();
             Clock::time_point start = Clock::now();
-            if (timed && options.paced && previous != Clock::time_point{})
-                cost.interval.push_back(std::chrono::duration<double, std::milli>(start - previous).count());
-            previous = start;
             demo.show();
             if (!options.paced)
                 glFinish();
             const double compose = msSince(start);
+            // Between buffer swaps, as a viewer sees the frames (and the demo's report counts them).
+            const Clock::time_point shown = Clock::now();
+            if (timed && options.paced && previous != Clock::time_point{})
+                cost.interval.push_back(std::chrono::duration<double, std::milli>(shown - previous).count());
+            previous = shown;
             demo.playMusicToNextFrame(nullptr);
             const Clock::time_point updateStart = Clock::now();
             demo.update();
@@ -206,7 +209,7 @@ const char* usage()
            "and 95th percentile, update + composition (median, 95th, 99th percentile, share within\n"
            "15 ms) and the process's CPU time per frame (all threads), beside the floor of a bare\n"
            "clear and swap at the same size. --paced starts frames 15 ms apart as the demo does and\n"
-           "adds the intervals between frame starts (median, 95th percentile, share within 17 ms).\n"
+           "adds the intervals between buffer swaps (median, 95th percentile, share within 17 ms).\n"
            "--frames N measures only the first N frames of each scene; --scenes only the listed scenes\n"
            "(1 to 6), the others are run through without drawing. Defaults: whole scenes, every scene,\n"
            "sizes 640x480,1920x1080, seed 42. Needs an X display at least as large as the largest size\n"
