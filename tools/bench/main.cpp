@@ -86,6 +86,7 @@ struct Options
 {
     std::uint64_t frames = 0; // 0: whole scenes
     bool paced = false;
+    bool waitBeforeSwap = false; // paced, but the rest of the 15 ms is waited out before the swap
 };
 
 struct SizeResult
@@ -147,10 +148,22 @@ SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, c
             if (timed && cost.compose.empty())
                 cpuStart = processCpuMs();
             Clock::time_point start = Clock::now();
-            demo.show();
-            if (!options.paced)
+            double compose = 0.0;
+            if (options.waitBeforeSwap)
+            {
+                demo.compose();
                 glFinish();
-            const double compose = msSince(start);
+                compose = msSince(start);
+                std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long>(FRAME_MS * 1000)));
+                demo.window().refresh();
+            }
+            else
+            {
+                demo.show();
+                if (!options.paced)
+                    glFinish();
+                compose = msSince(start);
+            }
             // Between buffer swaps, as a viewer sees the frames (and the demo's report counts them).
             const Clock::time_point shown = Clock::now();
             if (timed && options.paced && previous != Clock::time_point{})
@@ -166,7 +179,7 @@ SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, c
                 cost.update.push_back(update);
                 cost.total.push_back(compose + update);
             }
-            if (options.paced)
+            if (options.paced && !options.waitBeforeSwap)
                 std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long>(FRAME_MS * 1000)));
         }
         cost.cpuMs = processCpuMs() - cpuStart;
@@ -180,7 +193,8 @@ void print(const SizeResult& r, const Options& options)
     const double floorMedian = percentile(r.floor, 0.5);
     std::printf("\n%ux%u, %s, %s, times in ms; floor (clear + swap + glFinish): median %.3f, p99 %.3f\n", r.width,
                 r.height, options.frames > 0 ? "first frames of each scene" : "whole scenes",
-                options.paced ? "paced at 15 ms like the demo" : "back to back", floorMedian,
+                options.waitBeforeSwap ? "paced at 15 ms, waiting before the swap"
+                : options.paced ? "paced at 15 ms like the demo" : "back to back", floorMedian,
                 percentile(r.floor, 0.99));
     std::printf("| scene                | frames | update p99 | compose p50 | compose p95 | update+compose p50 | p95 | p99 | within 15 ms | CPU per frame |%s\n",
                 options.paced ? " interval p50 | interval p95 | intervals within 17 ms |" : "");
@@ -204,12 +218,14 @@ void print(const SizeResult& r, const Options& options)
 
 const char* usage()
 {
-    return "Usage: vurkel-bench [--paced] [--frames N] [--sizes WxH[,WxH...]] [--scenes N[,N...]] [--seed N] [--root DIR]\n"
+    return "Usage: vurkel-bench [--paced | --paced-before-swap] [--frames N] [--sizes WxH[,WxH...]] [--scenes N[,N...]] [--seed N] [--root DIR]\n"
            "Per scene, over every frame of it: the update's 99th percentile, the composition's median\n"
            "and 95th percentile, update + composition (median, 95th, 99th percentile, share within\n"
            "15 ms) and the process's CPU time per frame (all threads), beside the floor of a bare\n"
            "clear and swap at the same size. --paced starts frames 15 ms apart as the demo does and\n"
            "adds the intervals between buffer swaps (median, 95th percentile, share within 17 ms).\n"
+           "--paced-before-swap does the same but waits out the 15 ms between the composition and the\n"
+           "swap, so that a composition that varies in length does not move the swap.\n"
            "--frames N measures only the first N frames of each scene; --scenes only the listed scenes\n"
            "(1 to 6), the others are run through without drawing. Defaults: whole scenes, every scene,\n"
            "sizes 640x480,1920x1080, seed 42. Needs an X display at least as large as the largest size\n"
@@ -232,9 +248,10 @@ int main(int argc, char** argv)
             std::cout << usage();
             return 0;
         }
-        if (name == "--paced")
+        if (name == "--paced" || name == "--paced-before-swap")
         {
             options.paced = true;
+            options.waitBeforeSwap = name == "--paced-before-swap";
             continue;
         }
         if (i + 1 >= argc)
