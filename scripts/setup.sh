@@ -9,6 +9,8 @@ packages=(cmake g++ make pkg-config libsdl1.2-dev libglew-dev libglu1-mesa-dev l
           libmpg123-dev libkissfft-dev)
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-utils imagemagick lame)
+  # A sound server with a null sink: the demo plays to a device that keeps a real clock.
+  packages+=(pulseaudio pulseaudio-utils)
   # The fuzz targets: clang++ and its runtime libraries (libFuzzer and the sanitizers for clang
   # are only recommended by clang, and recommendations are not installed here).
   packages+=(clang libclang-rt-14-dev)

@@ -17,10 +17,9 @@ namespace
 {
 constexpr int OUTPUT_RATE = 44100;
 constexpr int OUTPUT_CHANNELS = 2;
-// 512 frames is 11.6 ms at 44.1 kHz. The spectrum is taken over the latest 1024 samples handed
-// to the device, whose triangle window weighs most the sample 512 frames before the newest; the
-// device holds one to two buffers before they are heard, so the moment the spectrum stands for
-// lies within one buffer (under one 15 ms frame) of the sound heard. No timing estimate needed.
+// 512 frames is 11.6 ms at 44.1 kHz: small buffers keep the device's clock fine-grained for the
+// timeline (getHeardMs), and keep the latest samples (the spectrum without a moment set) within
+// about a buffer of the sound heard.
 constexpr Uint16 OUTPUT_BUFFER_FRAMES = 512;
 constexpr unsigned int NAME_SIZE = 50;
 

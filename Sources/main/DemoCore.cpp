@@ -69,6 +69,9 @@ void DemoCore::start()
     timelineClock = std::make_unique<TimelineClock>(now);
     // 0 would mean "not started yet" to the cameras.
     pSteps = std::make_unique<TimelineSteps>(*pScenes, *pCamera, pMusic.get(), std::max(1u, now));
+    // The first frame's interval runs from here, so that the intervals add up to the timeline's
+    // time.
+    lastSwap = std::chrono::steady_clock::now();
 }
 
 Window& DemoCore::window()
@@ -101,10 +104,8 @@ void DemoCore::show()
     compose();
     window().refresh();
     const auto now = std::chrono::steady_clock::now();
-    const double interval = swapped ? std::chrono::duration<double, std::milli>(now - lastSwap).count() : -1.0;
-    stats.frameShown(sceneIndex(), interval);
+    stats.frameShown(sceneIndex(), std::chrono::duration<double, std::milli>(now - lastSwap).count());
     lastSwap = now;
-    swapped = true;
 }
 
 bool DemoCore::runStepsTo(std::uint64_t target, unsigned int cap)

@@ -99,8 +99,7 @@ public:
 private:
     FrameStatistics stats;
     std::unique_ptr<TimelineClock> timelineClock;
-    std::chrono::steady_clock::time_point lastSwap;
-    bool swapped = false;
+    std::chrono::steady_clock::time_point lastSwap; // or the start, before the first frame
 
     // In the entry's order of creation.
     std::unique_ptr<Engine> pEngine;

@@ -52,11 +52,8 @@ FrameStatistics::Summary FrameStatistics::summary(unsigned int scene) const
             continue;
         ++s.frames;
         s.mostSteps = std::max(s.mostSteps, frame.steps);
-        if (frame.interval >= 0.0)
-        {
-            intervals.push_back(frame.interval);
-            s.seconds += frame.interval / 1000.0;
-        }
+        intervals.push_back(frame.interval);
+        s.seconds += frame.interval / 1000.0;
     }
     if (whole)
         for (const SceneCount& count : scenes)

@@ -18,8 +18,8 @@ public:
 
     // A step of the timeline ran while `scene` was current.
     void stepRan(unsigned int scene);
-    // A frame showing `scene` was swapped `intervalMs` after the previous one (negative for the
-    // first frame, which has none).
+    // A frame showing `scene` was swapped `intervalMs` after the previous one (the first frame:
+    // after the start).
     void frameShown(unsigned int scene, double intervalMs);
 
     struct Summary

@@ -23,8 +23,9 @@ double TimelineClock::now(std::uint32_t engineNow, const double* musicMs)
             stalledMs += std::min(engine - lastEngine, STALL_FRAME_MS);
         else
             stalledMs = 0.0;
+        musicMoved = musicMoved || *musicMs > 0.0;
         lastMusic = *musicMs;
-        if (stalledMs >= STALL_MS)
+        if (stalledMs >= (musicMoved ? STALL_MS : START_WAIT_MS))
         {
             musicGivenUp = true;
             followingMusic = false;

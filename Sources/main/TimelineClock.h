@@ -11,8 +11,10 @@
 // so that its jitter does not show as uneven steps; a gap larger than SNAP_MS is closed at once,
 // and so is the first, which sets the phase of the steps to the sound.
 // Without a device clock (no device, the dummy or disk driver, no music) the engine clock alone
-// counts. Should the music's clock stand still for STALL_MS of frames, it is given up for good and
-// the engine clock goes on from where the music was.
+// counts. A sound server may take a second or more to start playing: the picture waits for the
+// sound, up to START_WAIT_MS. Should the music's clock stand still for STALL_MS of frames once it
+// has moved, or never start, it is given up for good and the engine clock goes on from where the
+// music was.
 #ifndef VURKEL_MAIN_TIMELINECLOCK_H
 #define VURKEL_MAIN_TIMELINECLOCK_H
 
@@ -24,6 +26,7 @@ public:
     static constexpr double SNAP_MS = 30.0;
     static constexpr double SLEW = 0.02;  // share of a small gap closed per frame
     static constexpr double STALL_MS = 1500.0;
+    static constexpr double START_WAIT_MS = 4000.0;
     static constexpr double STALL_FRAME_MS = 100.0; // most a single frame adds to a stall
 
     // `engineStart`: the engine clock (ms) when the music started.
@@ -42,6 +45,7 @@ private:
     bool followingMusic = false;
     bool musicGivenUp = false;
     double lastMusic = -1.0;
+    bool musicMoved = false;
     double lastEngine = 0.0;
     double stalledMs = 0.0;
 };

@@ -4,18 +4,22 @@
 // -4 anything else. SIGINT and SIGTERM end the demo like Escape, with status 128 + signal.
 // The timeline runs in fixed steps on the music's clock (see DemoCore and TimelineClock), so the
 // picture keeps to the music however fast or slow the machine composes its frames.
+// Before all that: --help and --version are answered, and the folder holding data/ is entered.
 #include "3D/Shader.h"
 #include "Music/Impulsor.h"
 #include "Scenes/Timeline.h"
 #include "Tarnis/Controllers/InputManager.h"
 #include "Tarnis/Engine.h"
 #include "Tarnis/StopSignals.h"
+#include "Utils/DataFolder.h"
 #include "Utils/GLUtils.h"
 #include "Utils/Settings.h"
+#include "main/CommandLine.h"
 #include "main/DemoCore.h"
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,8 +94,13 @@ int runDemo()
 }
 }
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    if (const std::optional<int> answered = answerCommandLine(argc, argv, VURKEL_VERSION, std::cout))
+        return *answered;
+    // Without data/ the demo still starts, and says which file it missed as it always did.
+    if (std::string failure; !enterDataFolder(failure))
+        std::cerr << failure << std::endl;
     try
     {
         return runDemo();

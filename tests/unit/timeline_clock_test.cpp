@@ -125,6 +125,20 @@ TEST(TimelineClock, GivesUpAMusicClockThatNeverMovesAgain)
     EXPECT_GT(run.perFrame[399], 0u);
 }
 
+TEST(TimelineClock, WaitsForASoundServerThatStartsLate)
+{
+    // Nothing is heard for the first 1.8 s (a sound server starting its stream), then the music
+    // plays: the picture waits for it rather than running ahead.
+    auto late = [](double t) -> std::optional<double> { return std::max(0.0, t - 1800.0); };
+    const FrameRun run = play(400, every(15.0), late);
+    EXPECT_NEAR(static_cast<double>(run.steps), (400 * 15 - 1800) / 15.0, 3.0);
+
+    // A device that never starts is given up after the start wait.
+    auto silent = [](double) -> std::optional<double> { return 0.0; };
+    const FrameRun never = play(400, every(15.0), silent);
+    EXPECT_NEAR(static_cast<double>(never.steps), (400 * 15 - TimelineClock::START_WAIT_MS) / 15.0, 3.0);
+}
+
 TEST(TimelineClock, AJumpOfTheEngineClockAloneIsNotAStallOfTheMusic)
 {
     // The whole process stopped for 5 s (SIGSTOP): the engine clock jumps, the music resumes where

@@ -14,6 +14,7 @@
 #include "Tarnis/StopSignals.h"
 
 #include "Tarnis/Window.h"
+#include "Utils/DataFolder.h"
 
 #include <GL/glew.h>
 #include <sched.h>
@@ -28,6 +29,7 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -320,6 +322,8 @@ int main(int argc, char** argv)
     {
         if (!root.empty())
             std::filesystem::current_path(root);
+        else if (std::string failure; !enterDataFolder(failure))
+            throw std::runtime_error(failure);
         const FramePlan plan = planFrames(FrameClock(), seed);
         const KeepDisplay keepDisplay; // between the sizes' windows
         std::vector<SizeResult> results;

@@ -8,6 +8,7 @@
 
 #include "Tarnis/Engine.h"
 #include "Tarnis/Window.h"
+#include "Utils/DataFolder.h"
 #include "Utils/GLUtils.h"
 #include "Utils/Settings.h"
 
@@ -228,10 +229,11 @@ int capture(const CaptureOptions& options)
         fs::current_path(options.root, ec);
         if (ec)
             throw Failure("cannot enter the folder '" + options.root + "': " + ec.message());
+        if (!fs::is_directory("data"))
+            throw Failure("no data/ folder in '" + fs::current_path().string() + "' (--root)");
     }
-    if (!fs::is_directory("data"))
-        throw Failure("no data/ folder in '" + fs::current_path().string() +
-                      "': run from the folder that holds it, or give --root");
+    else if (std::string failure; !enterDataFolder(failure))
+        throw Failure(failure + "; run from the folder that holds it, or give --root");
 
     const unsigned int seed = options.seed ? *options.seed
                                            : static_cast<unsigned int>(Settings("data/settings.ini").getInteger("seed", 42));
