@@ -168,6 +168,11 @@ void composeFrame(Window& window, SceneManager& sm, const FrameResources& resour
     sceneWithGlowOntoWindow(window, sm, resources);
 }
 
+void finishComposition()
+{
+    glFinish();
+}
+
 void showFrame(Window& window, SceneManager& sm, const FrameResources& resources)
 {
     composeFrame(window, sm, resources);

@@ -61,7 +61,10 @@ private:
 // Passes 1 to 3, leaving the picture in the window's back buffer (not shown, so a caller may read
 // it back). Afterwards blending is off, the depth test on and the modelview matrix current.
 void composeFrame(Window& window, SceneManager& sm, const FrameResources& resources);
-// composeFrame, then the window's refresh(): the frame loop's body.
+// Returns once the GL has drawn everything composed so far: a buffer swap that follows shows the
+// frame at once instead of waiting for the drawing.
+void finishComposition();
+// composeFrame, then the window's refresh().
 void showFrame(Window& window, SceneManager& sm, const FrameResources& resources);
 
 // One blur quad as passes 2 and 3 draw it, with the blur program enabled: ScreenQuad::draw with

@@ -32,3 +32,12 @@ void drawParticlePoints(const float* positions, const float* colours, int stride
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
+
+void ParticleBatch::flush()
+{
+    if (points.empty())
+        return;
+    drawParticlePoints(&points.front().position.x, &points.front().colour.r, static_cast<int>(sizeof(Point)),
+                       static_cast<unsigned int>(points.size()), pointSize);
+    points.clear();
+}

@@ -15,6 +15,7 @@
 #ifndef VURKEL_OBJECTS_PARTICLESYSTEM_H
 #define VURKEL_OBJECTS_PARTICLESYSTEM_H
 
+#include "3D/Point.h"
 #include "Types/Vector3.h"
 #include "Types/Vector4.h"
 
@@ -30,15 +31,40 @@ extern const Colour4 particlePalette[6];
 void beginParticleBlending();
 void endParticleBlending();
 
-// Draws each system of a list of owning pointers, in order, between the two calls above.
-template <typename Systems>
-void drawParticleSystems(const Systems& systems)
+// The live points of several systems gathered into one array and drawn in one call, in the
+// order the systems were added: the picture of their draw()s one after the other. Systems of
+// another point size than the ones gathered so far are drawn separately. The storage is sized
+// by reserve() and kept, so that no frame allocates.
+class ParticleBatch
 {
-    beginParticleBlending();
-    for (const auto& pSystem : systems)
-        pSystem->draw();
-    endParticleBlending();
-}
+public:
+    // Room for this many points.
+    void reserve(std::size_t pointCount) { points.reserve(pointCount); }
+    template <typename System>
+    void add(const System& system);
+    // Draws what was gathered and empties the batch; leaves the point size set.
+    void flush();
+
+    // Each system of a list of owning pointers, in order, between the blending calls above.
+    template <typename Systems>
+    void addAll(const Systems& systems)
+    {
+        for (const auto& pSystem : systems)
+            add(*pSystem);
+    }
+    template <typename Systems>
+    void drawBlended(const Systems& systems)
+    {
+        beginParticleBlending();
+        addAll(systems);
+        flush();
+        endParticleBlending();
+    }
+
+private:
+    std::vector<Point> points;
+    float pointSize = 0.0f;
+};
 
 // Draws `count` GL points from interleaved arrays; leaves the point size set.
 void drawParticlePoints(const float* positions, const float* colours, int stride, unsigned int count,
@@ -173,6 +199,19 @@ void ParticleSystem<Variant>::draw() const
     const float* colours = particules.empty() ? nullptr : &particules.front().colour.r;
     drawParticlePoints(positions, colours, static_cast<int>(sizeof(Particule)), livingParticules,
                        Variant::POINT_SIZE);
+}
+
+template <typename System>
+void ParticleBatch::add(const System& system)
+{
+    if (!points.empty() && pointSize != System::POINT_SIZE)
+        flush();
+    pointSize = System::POINT_SIZE;
+    for (unsigned int i = 0; i < system.getLivingParticules(); ++i)
+    {
+        const auto& particule = system.getParticule(i);
+        points.emplace_back(particule.position, particule.colour);
+    }
 }
 
 #endif

@@ -5,18 +5,29 @@
 #ifndef VURKEL_OBJECTS_SOLID_H
 #define VURKEL_OBJECTS_SOLID_H
 
+#include "3D/GLBuffer.h"
 #include "3D/LineRenderer.h"
 #include "Types/Vector3.h"
 
 #include <vector>
 
+class ViewVolume;
+
 class Solid
 {
 public:
     static const unsigned int LINE_WIDTH = 4;
+    // The side margin (pixels) of a view volume for culling solids: half the line width and
+    // more, since the rasteriser does not clip wide lines at the window's sides.
+    static constexpr float VIEW_MARGIN = LINE_WIDTH / 2.0f + 2.0f;
 
     // Push, translate, three rotations, the lines with width 4, pop. Leaves no other GL state.
     void draw() const;
+
+    // Whether the view may show any of the solid's lines (drawn with LINE_WIDTH).
+    bool mayShow(const ViewVolume& view) const;
+    // Appends the solid's vertices, placed as draw() places them, and its segments.
+    void appendPlaced(std::vector<Point>& vertices, std::vector<unsigned int>& indices) const;
 
     // Inspection for tests and tools.
     const Vector3f& getPosition() const { return position; }
@@ -31,10 +42,18 @@ protected:
     // Adds an indexed mesh whose every vertex is `colour`, opaque.
     void addEdges(const std::vector<Vector3f>& corners, const std::vector<unsigned int>& edges,
                   const Colour3& colour);
+    // After the lines are built: how far they reach from the origin, and the batch's copy of them.
+    void prepareBatchGeometry();
 
     Vector3f position;
     Vector3f rotation;
     LineRenderer renderer;
+    float radius = 0.0f; // of the ball around the local origin that holds every vertex
+    // The renderer's lines with each vertex and each segment once: a segment drawn again over
+    // itself in the same colour changes no pixel (and loses the depth test to its first copy), so
+    // the batch sends the sphere's latitudes once instead of twice.
+    std::vector<Point> batchPoints;
+    std::vector<unsigned int> batchIndices;
 };
 
 // A solid that starts inactive and, once switched on, rises without limit.
@@ -53,6 +72,32 @@ protected:
     ~RisingSolid() = default;
 
     bool active = false;
+};
+
+// Many solids in one draw: the solids the view may show are placed on the CPU into one line list,
+// in the order they are added, and sent in a single call. The picture is the one of their
+// draw()s one after the other. Storage grows to the largest frame seen and is kept.
+class SolidBatch
+{
+public:
+    SolidBatch();
+    SolidBatch(const SolidBatch&) = delete;
+    SolidBatch& operator=(const SolidBatch&) = delete;
+
+    // Room for this many vertices and indices, so that no frame allocates.
+    void reserve(std::size_t vertexCount, std::size_t indexCount);
+    void clear();
+    void add(const Solid& solid) { solid.appendPlaced(vertices, indices); }
+    // One draw of everything added, with Solid::LINE_WIDTH; leaves the width set, no buffer bound.
+    void draw();
+
+    std::size_t getNbPoints() const { return vertices.size(); }
+
+private:
+    std::vector<Point> vertices;
+    std::vector<unsigned int> indices;
+    GLBuffer vertexBuffer;
+    GLBuffer indexBuffer;
 };
 
 #endif

@@ -43,4 +43,5 @@ Sphere::Sphere(Vector3f position, Vector3f rotation, Colour3 colour, float size,
         }
     }
     renderer.addLines(points);
+    prepareBatchGeometry();
 }

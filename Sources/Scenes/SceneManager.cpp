@@ -49,9 +49,7 @@ void SceneManager::draw(Window* pWindow)
 {
     Scene* scene = getCurrentScene();
     scene->setSceneRender();
-    lr.clear();
-    lr.addIndexedLines(grid.getPoints(), grid.getIndices());
-    lr.draw(GRID_LINE_WIDTH);
+    gridLines.draw(grid.getPoints(), grid.getIndices(), GRID_LINE_WIDTH);
     scene->draw(pWindow);
 }
 

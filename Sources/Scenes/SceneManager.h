@@ -3,7 +3,7 @@
 #ifndef VURKEL_SCENES_SCENEMANAGER_H
 #define VURKEL_SCENES_SCENEMANAGER_H
 
-#include "3D/LineRenderer.h"
+#include "3D/HeightFieldLines.h"
 #include "Objects/Grid.h"
 #include "Scenes/Scene.h"
 
@@ -43,7 +43,7 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes;
     unsigned int currentScene;
     Grid grid;
-    LineRenderer lr;
+    HeightFieldLines gridLines; // the grid's draw path
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "Scenes/ScenePartWorld.h"
 
+#include "3D/ViewVolume.h"
 #include "Objects/Grid.h"
 #include "Scenes/Fountains.h"
 
@@ -48,10 +49,21 @@ void updateAll(std::vector<std::unique_ptr<Item>>& objects)
 }
 
 template <typename Item>
-void drawAll(const std::vector<std::unique_ptr<Item>>& objects)
+void addVisible(SolidBatch& batch, const ViewVolume& view, const std::vector<std::unique_ptr<Item>>& solids)
 {
-    for (const auto& pObject : objects)
-        pObject->draw();
+    for (const auto& pSolid : solids)
+        if (pSolid->mayShow(view))
+            batch.add(*pSolid);
+}
+
+template <typename Item>
+void addReach(const std::vector<std::unique_ptr<Item>>& solids, std::size_t& vertices, std::size_t& indices)
+{
+    for (const auto& pSolid : solids)
+    {
+        vertices += pSolid->getRenderer().getNbPoints();
+        indices += pSolid->getRenderer().getNbIndices();
+    }
 }
 
 // A random lattice coordinate up to IMPULSE_SHIFT points before the axis. The value is kept
@@ -88,6 +100,15 @@ ScenePartWorld::ScenePartWorld()
     for (unsigned int i = 0; i < SOLIDS_PER_KIND; ++i)
         spheres.push_back(
             std::make_unique<Sphere>(randomPlace(), NO_ROTATION, SOLID_COLOUR, SOLID_SIZE, SPHERE_CELLS, 0.0f));
+
+    // Room for every solid and every fountain's whole pool, so that no frame allocates.
+    std::size_t vertices = 0;
+    std::size_t indices = 0;
+    addReach(cubes, vertices, indices);
+    addReach(piramides, vertices, indices);
+    addReach(spheres, vertices, indices);
+    solidBatch.reserve(vertices, indices);
+    particleBatch.reserve((parts.size() + parts2.size()) * FOUNTAIN_POOL_SIZE);
 }
 
 ScenePartWorld::~ScenePartWorld()
@@ -101,12 +122,18 @@ ScenePartWorld::~ScenePartWorld()
 
 void ScenePartWorld::draw(Window*)
 {
-    drawAll(cubes);
-    drawAll(piramides);
-    drawAll(spheres);
+    // Cubes, then pyramids, then spheres, as if each drew itself; those outside the view would
+    // have been clipped away whole.
+    const ViewVolume view = ViewVolume::current(Solid::VIEW_MARGIN);
+    solidBatch.clear();
+    addVisible(solidBatch, view, cubes);
+    addVisible(solidBatch, view, piramides);
+    addVisible(solidBatch, view, spheres);
+    solidBatch.draw();
     beginParticleBlending();
-    drawAll(parts2);
-    drawAll(parts);
+    particleBatch.addAll(parts2);
+    particleBatch.addAll(parts);
+    particleBatch.flush();
     endParticleBlending();
 }
 

@@ -53,6 +53,9 @@ private:
     std::vector<std::unique_ptr<Cube>> cubes;
     std::vector<std::unique_ptr<Pyramide>> piramides;
     std::vector<std::unique_ptr<Sphere>> spheres;
+    // The draw path: the solids the view may show in one draw, the fountains in another.
+    SolidBatch solidBatch;
+    ParticleBatch particleBatch;
 };
 
 #endif

@@ -27,11 +27,12 @@ SceneSpectrumImpulsePart::SceneSpectrumImpulsePart()
 {
     addCamera(Vector3f(25, 5.5f, 20), Vector3f(65, 2, 20), Vector3f(35, 1, 30), Vector3f(75, 1, 30), SHOT_MS);
     addFountainGroup(parts, FOUNTAIN_GROUP);
+    particleBatch.reserve(parts.size() * FOUNTAIN_POOL_SIZE);
 }
 
 void SceneSpectrumImpulsePart::draw(Window*)
 {
-    drawParticleSystems(parts);
+    particleBatch.drawBlended(parts);
 }
 
 bool SceneSpectrumImpulsePart::update(const Camera&, Grid* pGrid, Music* pMusic, unsigned int time)

@@ -30,6 +30,7 @@ private:
     void fireImpulses(Grid& grid);
 
     std::vector<std::unique_ptr<Particules3>> parts;
+    ParticleBatch particleBatch; // all fountains in one draw
 };
 
 #endif

@@ -19,11 +19,12 @@ SceneSpectrumPart::SceneSpectrumPart()
     addCamera(Vector3f(79, 5.5f, 89), Vector3f(40, 4, 40), Vector3f(40, 1, 50), Vector3f(20, 1, 20), SHOT_MS);
     for (const FountainGroup& group : FOUNTAIN_GROUPS)
         addFountainGroup(parts, group);
+    particleBatch.reserve(parts.size() * FOUNTAIN_POOL_SIZE);
 }
 
 void SceneSpectrumPart::draw(Window*)
 {
-    drawParticleSystems(parts);
+    particleBatch.drawBlended(parts);
 }
 
 bool SceneSpectrumPart::update(const Camera&, Grid* pGrid, Music* pMusic, unsigned int time)

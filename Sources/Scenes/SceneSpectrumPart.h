@@ -28,6 +28,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<Particules2>> parts;
+    ParticleBatch particleBatch; // all fountains in one draw
 };
 
 #endif

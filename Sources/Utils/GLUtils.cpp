@@ -26,7 +26,7 @@ const char* GLErrorException::errorText(GLenum errorId)
     }
 }
 
-void GLUtils::checkError(const std::string& functionName)
+void GLUtils::checkError(const char* functionName)
 {
     // Only the first pending error is taken; later ones stay for the next check.
     const GLenum error = glGetError();

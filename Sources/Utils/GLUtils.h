@@ -26,7 +26,10 @@ class GLUtils
 {
 public:
     // Reads the error flag once; throws GLErrorException(error, functionName) unless it was clear.
-    static void checkError(const std::string& functionName);
+    // Takes the name as it is written at the call: checks run many times a frame, and a name
+    // longer than a short string would otherwise be copied to the heap at each of them.
+    static void checkError(const char* functionName);
+    static void checkError(const std::string& functionName) { checkError(functionName.c_str()); }
 };
 
 #endif

@@ -99,9 +99,20 @@ void DemoCore::compose()
     composeFrame(window(), *pScenes, pGlow->resources());
 }
 
-void DemoCore::show()
+void DemoCore::prepare()
 {
     compose();
+    finishComposition();
+}
+
+void DemoCore::show()
+{
+    prepare();
+    present();
+}
+
+void DemoCore::present()
+{
     window().refresh();
     const auto now = std::chrono::steady_clock::now();
     stats.frameShown(sceneIndex(), std::chrono::duration<double, std::milli>(now - lastSwap).count());

@@ -71,7 +71,13 @@ public:
 
     // The current picture into the window's back buffer (not shown).
     void compose();
-    // compose(), then the buffers are swapped; the frame counts in the statistics.
+    // The real-time frame in two halves, with the wait for the frame's moment between them:
+    // compose and let the GL finish drawing, so that the swap after the wait shows the picture
+    // at once and frames follow each other at the pacing's interval, however long each took.
+    void prepare();
+    // Swaps the buffers; the frame counts in the statistics.
+    void present();
+    // prepare(), then present().
     void show();
 
     // Runs the steps not yet run up to step `target` (at most `cap` of them; a run also stops

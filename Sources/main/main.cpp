@@ -71,14 +71,17 @@ int runDemo()
     std::cout << "Start !" << std::endl;
 
     // The body first, the test after it: every scene is composed once before its first update.
+    // The frame is composed before the wait and shown after it, so that frames reach the screen
+    // at the pacing's interval even when their cost varies.
     for (;;)
     {
         static Impulsor imp(1000);
-        demo.show();
+        demo.prepare();
 
         demo.input().update();
         imp.update();
         demo.engine().waitFrame();
+        demo.present();
 
         if (demo.input().needEscape() || stopSignal())
             break;

@@ -6,6 +6,8 @@
 // VURKEL_SHADER_DIR (with a trailing slash) measures other GLSL files than data/shaders/.
 #include "../gl/SceneDoubles.h"
 
+#include "3D/HeightFieldLines.h"
+#include "3D/LineRenderer.h"
 #include "3D/ScreenQuad.h"
 #include "Tarnis/Engine.h"
 
@@ -152,6 +154,46 @@ void BM_PlainQuad(benchmark::State& state) { runQuad(state, nullptr); }
 void BM_HBlurQuad(benchmark::State& state) { runQuad(state, &GlowResources::hBlurShader); }
 void BM_VBlurQuad(benchmark::State& state) { runQuad(state, &GlowResources::vBlurShader); }
 
+// One pass of the grid alone through the spectrum scene's first view, onto the window and
+// finished: the whole line list from client arrays as the manager drew it before, or the manager's
+// draw path (GL buffers, the chunks in view only). Same picture (see the draw-path GL tests).
+void runGridPass(benchmark::State& state, bool culled)
+{
+    FrameSetting* s = settingFor(state);
+    if (!s)
+        return;
+    Grid grid(100, 100, 1.5f);
+    const std::vector<float> spectrum(512, 0.5f);
+    grid.updateSpectrum(spectrum.data(), 512);
+    LineRenderer lr;
+    HeightFieldLines lines;
+    glViewport(0, 0, static_cast<GLsizei>(s->window().getWidth()), static_cast<GLsizei>(s->window().getHeight()));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 1.0, 0.1, 120.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(92, 4, 56, 86, 1, 52, 0, 1, 0);
+    for (auto _ : state)
+    {
+        s->window().clear();
+        if (culled)
+            lines.draw(grid.getPoints(), grid.getIndices(), 4);
+        else
+        {
+            lr.clear();
+            lr.addIndexedLines(grid.getPoints(), grid.getIndices());
+            lr.draw(4);
+        }
+        glFinish();
+    }
+    if (culled)
+        state.counters["chunks drawn"] = lines.getDrawnChunks();
+}
+
+void BM_GridPassWholeList(benchmark::State& state) { runGridPass(state, false); }
+void BM_GridPassCulled(benchmark::State& state) { runGridPass(state, true); }
+
 void registerAll()
 {
     const std::pair<int, int> sizes[] = {{640, 480}, {1920, 1080}};
@@ -169,6 +211,8 @@ void registerAll()
         add("BM_PlainQuad", BM_PlainQuad);
         add("BM_HBlurQuad", BM_HBlurQuad);
         add("BM_VBlurQuad", BM_VBlurQuad);
+        add("BM_GridPassWholeList", BM_GridPassWholeList);
+        add("BM_GridPassCulled", BM_GridPassCulled);
     }
 }
 

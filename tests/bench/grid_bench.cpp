@@ -1,7 +1,6 @@
 // The grid's per-frame costs: one spectrum step, one wave step over the whole lattice, and the
 // scene manager's rebuild of the line list it draws the grid through. "allocs/iter" counts
 // calls of the global operator new inside the timed loop; the frame loop should make none.
-#include "3D/LineRenderer.h"
 #include "Objects/Grid.h"
 
 #include <benchmark/benchmark.h>
@@ -84,20 +83,4 @@ void BM_GridUpdateImpulsionWholeLattice(benchmark::State& state)
 }
 BENCHMARK(BM_GridUpdateImpulsionWholeLattice)->Arg(0)->Arg(1);
 
-void BM_ManagerGridLineListRebuild(benchmark::State& state)
-{
-    std::srand(1);
-    Grid grid(SIZE, SIZE, STEP);
-    LineRenderer lr;
-    const auto rebuild = [&] {
-        lr.clear();
-        lr.addIndexedLines(grid.getPoints(), grid.getIndices());
-        benchmark::DoNotOptimize(lr.getVertices().data());
-    };
-    const std::size_t beforeFirst = allocations.load();
-    rebuild(); // the first frame sizes the lists
-    state.counters["first frame allocs"] = double(allocations.load() - beforeFirst);
-    timeFrames(state, rebuild);
-}
-BENCHMARK(BM_ManagerGridLineListRebuild);
 }

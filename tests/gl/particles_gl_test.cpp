@@ -88,7 +88,8 @@ TEST_F(ParticlesGL, FountainsAtOneSpotAddUp)
     systems.push_back(std::make_unique<Particules>(CENTRED_BASE, WHITE, 10, 0.0f));
     for (const auto& pSystem : systems)
         pSystem->update();
-    drawParticleSystems(systems);
+    ParticleBatch batch;
+    batch.drawBlended(systems);
     EXPECT_NEAR(centreRed(), 0.6 * 255, 2.0);
     GLint source = 0;
     GLint destination = 0;

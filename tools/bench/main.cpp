@@ -1,9 +1,13 @@
-// vurkel-bench: what one frame of each scene costs, on the demo's own update and composition,
+// vurkel-bench: what the frames of each scene cost, on the demo's own update and composition,
 // against the floor of a bare clear and swap at the same size. Frames follow the demo's 15 ms
-// virtual clock (so every scene looks as in the demo) but run back to back as fast as they can.
-// Prints per size and scene the median and 99th percentile of the update and of the
-// composition (three passes, swap, glFinish so that the GPU's work is counted), the ratio of
-// the composition to the floor, and the 95th percentile of update + composition.
+// virtual clock (so every scene looks as in the demo). Every frame of every scene is measured by
+// default, so a scene's heaviest seconds are in its figures, not only a sample of it.
+//
+// Two ways to run: back to back as fast as the machine goes (each composition finished with
+// glFinish, so that the renderer's work is inside the measurement), or --paced: like the demo,
+// each frame starts 15 ms after the one before (or at once when late), without glFinish, and
+// the figure is the interval between buffer swaps, which is what a viewer gets: a frame that
+// takes longer to compose than the one before shows later within its 15 ms.
 #include "CaptureOptions.h"
 #include "KeepDisplay.h"
 #include "OfflineDemo.h"
@@ -14,6 +18,7 @@
 
 #include <GL/glew.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +31,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -35,6 +41,7 @@ using Clock = std::chrono::steady_clock;
 const char* const SCENE_NAMES[] = {"1 titles", "2 spectrum", "3 greetings", "4 spectrum+particles",
                                    "5 impulses+particles", "6 world"};
 constexpr std::uint64_t WARM_UP_FRAMES = 10;
+constexpr std::uint64_t FLOOR_FRAMES = 200;
 
 double msSince(Clock::time_point start)
 {
@@ -51,9 +58,37 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, rank > 0 ? rank - 1 : 0)];
 }
 
+constexpr double FRAME_MS = 15.0;       // the demo's pacing
+constexpr double SMOOTH_INTERVAL_MS = 17.0; // 15 ms pacing plus the sleep's rounding
+
+// CPU time of the whole process (every thread, the renderer's included), in ms.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+double shareAtMost(const std::vector<double>& values, double limit)
+{
+    if (values.empty())
+        return 0.0;
+    const auto within = std::count_if(values.begin(), values.end(), [limit](double v) { return v <= limit; });
+    return 100.0 * static_cast<double>(within) / static_cast<double>(values.size());
+}
+
 struct SceneCost
 {
-    std::vector<double> update, compose, total;
+    std::vector<double> update, compose, total, interval;
+    double cpuMs = 0.0; // process CPU time over the measured frames
+};
+
+struct Options
+{
+    std::uint64_t frames = 0; // 0: whole scenes
+    bool paced = false;
+    bool waitBeforeSwap = false; // paced, but the rest of the 15 ms is waited out before the swap
 };
 
 struct SizeResult
@@ -65,7 +100,7 @@ struct SizeResult
 };
 
 SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, const FramePlan& plan,
-                   std::uint64_t frames, const std::vector<bool>& chosen)
+                   const Options& options, const std::vector<bool>& chosen)
 {
     const FrameClock clock;
     // Before the engine too: a signal while the window opens would otherwise become SDL's quit
@@ -79,7 +114,7 @@ SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, c
     result.renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
 
     Window& window = demo.window();
-    for (std::uint64_t i = 0; i < WARM_UP_FRAMES + frames; ++i)
+    for (std::uint64_t i = 0; i < WARM_UP_FRAMES + FLOOR_FRAMES; ++i)
     {
         const Clock::time_point start = Clock::now();
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -99,70 +134,110 @@ SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, c
         }
         const std::uint64_t begin = plan.sceneStarts[s];
         const std::uint64_t end = s + 1 < plan.sceneStarts.size() ? plan.sceneStarts[s + 1] : plan.frameCount;
-        // The middle of the scene, where its objects are in full swing.
-        const std::uint64_t length = std::min(frames, end - begin - WARM_UP_FRAMES);
-        const std::uint64_t first = begin + (end - begin - length) / 2;
+        // The scene from its first frame: its heaviest part may be anywhere in it.
+        const std::uint64_t first = begin;
+        const std::uint64_t length = options.frames > 0 ? std::min(options.frames, end - begin) : end - begin;
+        // The warm-up frames belong to the scene before (the first one has none): they prime the
+        // renderer's caches without being counted.
         while (demo.frame() + WARM_UP_FRAMES < first)
             demo.advance();
         SceneCost cost;
+        double cpuStart = 0.0;
+        Clock::time_point previous{};
         while (demo.frame() < first + length && !stopSignal())
         {
             const bool timed = demo.frame() >= first;
+            if (timed && cost.compose.empty())
+                cpuStart = processCpuMs();
             Clock::time_point start = Clock::now();
-            demo.show();
-            glFinish();
-            const double compose = msSince(start);
+            double compose = 0.0;
+            if (options.waitBeforeSwap)
+            {
+                demo.compose();
+                glFinish();
+                compose = msSince(start);
+                std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long>(FRAME_MS * 1000)));
+                demo.window().refresh();
+            }
+            else
+            {
+                demo.show();
+                if (!options.paced)
+                    glFinish();
+                compose = msSince(start);
+            }
+            // Between buffer swaps, as a viewer sees the frames (and the demo's report counts them).
+            const Clock::time_point shown = Clock::now();
+            if (timed && options.paced && previous != Clock::time_point{})
+                cost.interval.push_back(std::chrono::duration<double, std::milli>(shown - previous).count());
+            previous = shown;
             demo.playMusicToNextFrame(nullptr);
-            start = Clock::now();
+            const Clock::time_point updateStart = Clock::now();
             demo.update();
-            const double update = msSince(start);
+            const double update = msSince(updateStart);
             if (timed)
             {
                 cost.compose.push_back(compose);
                 cost.update.push_back(update);
                 cost.total.push_back(compose + update);
             }
+            if (options.paced && !options.waitBeforeSwap)
+                std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long>(FRAME_MS * 1000)));
         }
+        cost.cpuMs = processCpuMs() - cpuStart;
         result.scenes.push_back(cost);
     }
     return result;
 }
 
-void print(const SizeResult& r, std::uint64_t frames)
+void print(const SizeResult& r, const Options& options)
 {
     const double floorMedian = percentile(r.floor, 0.5);
-    std::printf("\n%ux%u, %llu frames per scene, times in ms; floor (clear + swap + glFinish): median %.3f, p99 %.3f\n",
-                r.width, r.height, static_cast<unsigned long long>(frames), floorMedian, percentile(r.floor, 0.99));
-    std::printf("| scene                | update p50 | update p99 | compose p50 | compose p99 | floor p50 | compose/floor | update+compose p95 |\n");
-    std::printf("|----------------------|-----------:|-----------:|------------:|------------:|----------:|--------------:|-------------------:|\n");
+    std::printf("\n%ux%u, %s, %s, times in ms; floor (clear + swap + glFinish): median %.3f, p99 %.3f\n", r.width,
+                r.height, options.frames > 0 ? "first frames of each scene" : "whole scenes",
+                options.waitBeforeSwap ? "paced at 15 ms, waiting before the swap"
+                : options.paced ? "paced at 15 ms like the demo" : "back to back", floorMedian,
+                percentile(r.floor, 0.99));
+    std::printf("| scene                | frames | update p99 | compose p50 | compose p95 | update+compose p50 | p95 | p99 | within 15 ms | CPU per frame |%s\n",
+                options.paced ? " interval p50 | interval p95 | intervals within 17 ms |" : "");
+    std::printf("|----------------------|-------:|-----------:|------------:|------------:|-------------------:|----:|----:|-------------:|--------------:|%s\n",
+                options.paced ? "-------------:|-------------:|-----------------------:|" : "");
     for (std::size_t s = 0; s < r.scenes.size(); ++s)
     {
         const SceneCost& c = r.scenes[s];
         if (c.compose.empty())
             continue; // not chosen
-        const double composeMedian = percentile(c.compose, 0.5);
-        std::printf("| %-20s | %10.3f | %10.3f | %11.3f | %11.3f | %9.3f | %13.1f | %18.3f |\n",
-                    s < 6 ? SCENE_NAMES[s] : "?", percentile(c.update, 0.5), percentile(c.update, 0.99), composeMedian,
-                    percentile(c.compose, 0.99), floorMedian, floorMedian > 0 ? composeMedian / floorMedian : 0.0,
-                    percentile(c.total, 0.95));
+        std::printf("| %-20s | %6zu | %10.3f | %11.2f | %11.2f | %18.2f | %.2f | %.2f | %10.1f %% | %13.2f |", s < 6 ? SCENE_NAMES[s] : "?",
+                    c.compose.size(), percentile(c.update, 0.99), percentile(c.compose, 0.5), percentile(c.compose, 0.95),
+                    percentile(c.total, 0.5), percentile(c.total, 0.95), percentile(c.total, 0.99),
+                    shareAtMost(c.total, FRAME_MS), c.cpuMs / static_cast<double>(c.compose.size()));
+        if (options.paced)
+            std::printf(" %12.2f | %12.2f | %20.1f %% |", percentile(c.interval, 0.5), percentile(c.interval, 0.95),
+                        shareAtMost(c.interval, SMOOTH_INTERVAL_MS));
+        std::printf("\n");
     }
 }
 
 const char* usage()
 {
-    return "Usage: vurkel-bench [--frames N] [--sizes WxH[,WxH...]] [--scenes N[,N...]] [--seed N] [--root DIR]\n"
-           "Per scene, the cost of one frame's update and composition (median, 99th percentile), the\n"
-           "floor of a bare clear and swap at the same size, their ratio, and the 95th percentile of\n"
-           "update + composition. --scenes measures only the listed scenes (1 to 6); the others are\n"
-           "run through without drawing. Defaults: 200 frames from the middle of each scene, every\n"
-           "scene, sizes 640x480,1920x1080, seed 42. Needs an X display at least as large as the largest size\n"
+    return "Usage: vurkel-bench [--paced | --paced-before-swap] [--frames N] [--sizes WxH[,WxH...]] [--scenes N[,N...]] [--seed N] [--root DIR]\n"
+           "Per scene, over every frame of it: the update's 99th percentile, the composition's median\n"
+           "and 95th percentile, update + composition (median, 95th, 99th percentile, share within\n"
+           "15 ms) and the process's CPU time per frame (all threads), beside the floor of a bare\n"
+           "clear and swap at the same size. --paced starts frames 15 ms apart as the demo does and\n"
+           "adds the intervals between buffer swaps (median, 95th percentile, share within 17 ms).\n"
+           "--paced-before-swap does the same but waits out the 15 ms between the composition and the\n"
+           "swap, so that a composition that varies in length does not move the swap.\n"
+           "--frames N measures only the first N frames of each scene; --scenes only the listed scenes\n"
+           "(1 to 6), the others are run through without drawing. Defaults: whole scenes, every scene,\n"
+           "sizes 640x480,1920x1080, seed 42. Needs an X display at least as large as the largest size\n"
            "(e.g. xvfb-run -a -s \"-screen 0 1920x1080x24\"). Asserts nothing: figures only.\n";
 }
 }
 
 int main(int argc, char** argv)
 {
-    std::uint64_t frames = 200;
+    Options options;
     unsigned int seed = 42;
     std::vector<std::pair<unsigned int, unsigned int>> sizes = {{640, 480}, {1920, 1080}};
     std::string root;
@@ -174,6 +249,12 @@ int main(int argc, char** argv)
         {
             std::cout << usage();
             return 0;
+        }
+        if (name == "--paced" || name == "--paced-before-swap")
+        {
+            options.paced = true;
+            options.waitBeforeSwap = name == "--paced-before-swap";
+            continue;
         }
         if (i + 1 >= argc)
         {
@@ -192,7 +273,7 @@ int main(int argc, char** argv)
                 return 2;
             }
             if (name == "--frames")
-                frames = number;
+                options.frames = number;
             else
                 seed = static_cast<unsigned int>(number);
         }
@@ -248,7 +329,7 @@ int main(int argc, char** argv)
         std::vector<SizeResult> results;
         for (const auto& size : sizes)
         {
-            results.push_back(measure(size.first, size.second, seed, plan, frames, chosen));
+            results.push_back(measure(size.first, size.second, seed, plan, options, chosen));
             if (stopSignal())
             {
                 std::cerr << "vurkel-bench: stopped" << std::endl;
@@ -263,7 +344,7 @@ int main(int argc, char** argv)
                     results.empty() ? "?" : results.front().renderer.c_str(), seed, threads ? threads : "(unset)",
                     CPU_COUNT(&cpus));
         for (const SizeResult& r : results)
-            print(r, frames);
+            print(r, options);
         return 0;
     }
     catch (const std::exception& failure)

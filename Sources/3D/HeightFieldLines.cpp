@@ -1,0 +1,99 @@
+#include "3D/HeightFieldLines.h"
+
+#include "3D/ViewVolume.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+// Past half the line width: the rasteriser does not clip wide lines at the window's sides.
+const float MARGIN_BEYOND_HALF_WIDTH = 2.0f;
+const unsigned int CHUNK_INDICES = 2 * HeightFieldLines::CHUNK_SEGMENTS;
+}
+
+HeightFieldLines::HeightFieldLines() : vertexBuffer(GL_ARRAY_BUFFER, GL_STREAM_DRAW), indexBuffer(GL_ELEMENT_ARRAY_BUFFER, GL_STATIC_DRAW)
+{
+}
+
+void HeightFieldLines::prepare(const std::vector<Point>& vertices, const std::vector<unsigned int>& indices)
+{
+    indexBuffer.upload(indices.data(), indices.size() * sizeof(unsigned int));
+    indexBuffer.unbind();
+    const std::size_t chunks = (indices.size() + CHUNK_INDICES - 1) / CHUNK_INDICES;
+    chunkLow.assign(chunks, Vector3f());
+    chunkHigh.assign(chunks, Vector3f());
+    for (std::size_t c = 0; c < chunks; ++c)
+    {
+        const std::size_t end = std::min(indices.size(), (c + 1) * CHUNK_INDICES);
+        Vector3f low = vertices[indices[c * CHUNK_INDICES]].position;
+        Vector3f high = low;
+        for (std::size_t i = c * CHUNK_INDICES; i < end; ++i)
+        {
+            const Vector3f& p = vertices[indices[i]].position;
+            low = Vector3f(std::min(low.x, p.x), 0.0f, std::min(low.z, p.z));
+            high = Vector3f(std::max(high.x, p.x), 0.0f, std::max(high.z, p.z));
+        }
+        chunkLow[c] = low;
+        chunkHigh[c] = high;
+    }
+    counts.assign(chunks, 0);
+    offsets.assign(chunks, nullptr);
+    preparedIndices = indices.size();
+}
+
+void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vector<unsigned int>& indices,
+                            unsigned int lineSize)
+{
+    glLineWidth(static_cast<GLfloat>(lineSize));
+    drawnChunks = 0;
+    // An empty list has nothing to draw and no storage to point at.
+    if (indices.empty() || vertices.empty())
+        return;
+    if (preparedIndices != indices.size())
+        prepare(vertices, indices);
+
+    float lowY = vertices.front().position.y;
+    float highY = lowY;
+    for (const Point& p : vertices)
+    {
+        lowY = std::min(lowY, p.position.y);
+        highY = std::max(highY, p.position.y);
+    }
+    const ViewVolume view = ViewVolume::current(0.5f * lineSize + MARGIN_BEYOND_HALF_WIDTH);
+    GLsizei runs = 0;
+    bool open = false; // whether the previous chunk was kept, so this one extends its run
+    for (std::size_t c = 0; c < chunkLow.size(); ++c)
+    {
+        const Vector3f low(chunkLow[c].x, lowY, chunkLow[c].z);
+        const Vector3f high(chunkHigh[c].x, highY, chunkHigh[c].z);
+        if (!view.mayShowBox(low, high))
+        {
+            open = false;
+            continue;
+        }
+        const GLsizei count =
+            static_cast<GLsizei>(std::min<std::size_t>(CHUNK_INDICES, indices.size() - c * CHUNK_INDICES));
+        if (open)
+            counts[runs - 1] += count;
+        else
+        {
+            counts[runs] = count;
+            offsets[runs] = reinterpret_cast<const GLvoid*>(static_cast<std::uintptr_t>(c * CHUNK_INDICES * sizeof(unsigned int)));
+            ++runs;
+            open = true;
+        }
+        ++drawnChunks;
+    }
+    if (runs == 0)
+        return;
+
+    vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));
+    indexBuffer.bind();
+    enableBufferedPointArrays();
+    glMultiDrawElements(GL_LINES, counts.data(), GL_UNSIGNED_INT, offsets.data(), runs);
+    disableBufferedPointArrays();
+    vertexBuffer.unbind();
+    indexBuffer.unbind();
+}

@@ -1,0 +1,278 @@
+// The batched and culled draw paths give the picture of the plain ones: the grid through
+// HeightFieldLines against one LineRenderer draw of the whole list, the world's solids through
+// SolidBatch against their own draw()s, fountains through ParticleBatch against theirs.
+#include "GLTestContext.h"
+
+#include "3D/HeightFieldLines.h"
+#include "3D/LineRenderer.h"
+#include "3D/ViewVolume.h"
+#include "Objects/Cube.h"
+#include "Objects/Grid.h"
+#include "Objects/Particules.h"
+#include "Objects/Particules2.h"
+#include "Objects/Pyramide.h"
+#include "Objects/Sphere.h"
+#include "Objects/Star.h"
+
+#include <GL/glu.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+const Colour3 GREY(117 / 255.0f, 117 / 255.0f, 117 / 255.0f);
+
+void lookAt(const Vector3f& eye, const Vector3f& centre)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 1.0, 0.1, 120.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, 0, 1, 0);
+}
+
+// Pixels whose red, green or blue differ by more than `levels`.
+unsigned int differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
+                             int levels = 0)
+{
+    unsigned int count = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4)
+        for (std::size_t c = i; c < i + 3; ++c)
+            if (std::abs(a[c] - b[c]) > levels)
+            {
+                ++count;
+                break;
+            }
+    return count;
+}
+
+unsigned int litPixels(const std::vector<unsigned char>& a)
+{
+    unsigned int count = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4)
+        count += a[i] != 0 || a[i + 1] != 0 || a[i + 2] != 0;
+    return count;
+}
+
+struct GridView
+{
+    const char* name;
+    Vector3f eye, centre;
+    bool someChunksDropped;
+    bool anyChunkDrawn;
+};
+
+// A grid with peaks, so that the boxes' height matters too.
+Grid raisedGrid()
+{
+    Grid grid(100, 100, 1.5f);
+    std::vector<float> spectrum(512, 0.5f);
+    grid.updateSpectrum(spectrum.data(), 512);
+    return grid;
+}
+
+const GridView GRID_VIEWS[] = {
+    {"the spectrum scene's first shot", Vector3f(92, 4, 56), Vector3f(86, 1, 52), true, true},
+    {"the world's last moment, at floor height", Vector3f(75, 0, 75), Vector3f(78, 1, 78), true, true},
+    {"from outside a corner, over the whole floor", Vector3f(-30, 40, -30), Vector3f(74, 0, 74), true, true},
+    {"looking away from the floor", Vector3f(-10, 5, -10), Vector3f(-20, 5, -20), true, false},
+};
+}
+
+class DrawPathsGL : public GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        if (IsSkipped())
+            return;
+        glViewport(0, 0, WIDTH, HEIGHT);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+    }
+
+    // What `draw` leaves on a cleared window.
+    std::vector<unsigned char> picture(const std::function<void()>& draw)
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        return readPixels();
+    }
+};
+
+class GridViewsGL : public DrawPathsGL, public ::testing::WithParamInterface<GridView>
+{
+};
+
+TEST_P(GridViewsGL, OnlyTheChunksInViewAreDrawnAndThePictureIsTheWholeList)
+{
+    const GridView& v = GetParam();
+    const Grid grid = raisedGrid();
+    lookAt(v.eye, v.centre);
+    const std::vector<unsigned char> whole = picture([&] {
+        LineRenderer lr;
+        lr.addIndexedLines(grid.getPoints(), grid.getIndices());
+        lr.draw(4);
+    });
+    HeightFieldLines lines;
+    const std::vector<unsigned char> culled = picture([&] { lines.draw(grid.getPoints(), grid.getIndices(), 4); });
+
+    EXPECT_EQ(differingPixels(whole, culled), 0u) << v.name;
+    EXPECT_EQ(litPixels(culled) > 0, v.anyChunkDrawn) << v.name;
+    EXPECT_EQ(lines.getChunkCount(), 39600u / (2 * HeightFieldLines::CHUNK_SEGMENTS));
+    EXPECT_EQ(lines.getDrawnChunks() < lines.getChunkCount(), v.someChunksDropped) << v.name;
+    EXPECT_EQ(lines.getDrawnChunks() > 0, v.anyChunkDrawn) << v.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, GridViewsGL, ::testing::ValuesIn(GRID_VIEWS));
+
+TEST_F(DrawPathsGL, BuffersAreUnboundAfterwardsSoClientArraysStillDraw)
+{
+    const Grid grid = raisedGrid();
+    lookAt(Vector3f(92, 4, 56), Vector3f(86, 1, 52));
+    HeightFieldLines lines;
+    glLineWidth(8);
+    lines.draw(grid.getPoints(), grid.getIndices(), 4);
+    GLint arrayBuffer = -1, elementBuffer = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+    EXPECT_EQ(arrayBuffer, 0);
+    EXPECT_EQ(elementBuffer, 0);
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    GLfloat width = 0;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_EQ(width, 4.0f);
+
+    // A client-side line list right after it reads its own memory.
+    const std::vector<unsigned char> after = picture([&] {
+        lines.draw(grid.getPoints(), grid.getIndices(), 4);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        LineRenderer lr;
+        lr.addIndexedLines(grid.getPoints(), grid.getIndices());
+        lr.draw(4);
+    });
+    const std::vector<unsigned char> plain = picture([&] {
+        LineRenderer lr;
+        lr.addIndexedLines(grid.getPoints(), grid.getIndices());
+        lr.draw(4);
+    });
+    EXPECT_GT(litPixels(plain), 0u);
+    EXPECT_EQ(differingPixels(after, plain), 0u);
+}
+
+TEST_F(DrawPathsGL, ABatchOfSolidsIsTheirOwnDrawsOneAfterTheOther)
+{
+    const Vector3f still(0, 0, 0);
+    Cube cube(Vector3f(70, 0.5f, 70), still, GREY, 0.5f, 0);
+    Pyramide pyramide(Vector3f(72, 0, 71), still, GREY, 0.5f);
+    Sphere sphere(Vector3f(69, 1, 72), still, Colour3(1, 0.5f, 0), 0.5f, 10, 0);
+    Sphere behind(Vector3f(40, 1, 40), still, GREY, 0.5f, 10, 0); // behind the eye
+    const Solid* solids[] = {&cube, &pyramide, &sphere, &behind};
+    lookAt(Vector3f(65.3f, 3.1f, 66.2f), Vector3f(71.7f, 0.4f, 72.9f));
+
+    const std::vector<unsigned char> own = picture([&] {
+        for (const Solid* solid : solids)
+            solid->draw();
+    });
+    SolidBatch batch;
+    const std::vector<unsigned char> batched = picture([&] {
+        const ViewVolume view = ViewVolume::current(Solid::VIEW_MARGIN);
+        batch.clear();
+        for (const Solid* solid : solids)
+            if (solid->mayShow(view))
+                batch.add(*solid);
+        batch.draw();
+    });
+    EXPECT_GT(litPixels(own), 100u);
+    // Colours interpolate over other plane equations, so a half-way value may round the other way;
+    // and a latitude's second copy, drawn the other way round, may light the odd pixel on its edge.
+    EXPECT_LE(differingPixels(own, batched, 1), litPixels(own) / 500);
+    // The sphere behind the eye is left out.
+    SolidBatch visible;
+    for (const Solid* solid : {static_cast<const Solid*>(&cube), static_cast<const Solid*>(&pyramide), static_cast<const Solid*>(&sphere)})
+        visible.add(*solid);
+    EXPECT_EQ(batch.getNbPoints(), visible.getNbPoints());
+}
+
+TEST_F(DrawPathsGL, TheBatchSendsASpheresLatitudesOnce)
+{
+    Sphere sphere(Vector3f(0, 0, 0), Vector3f(0, 0, 0), GREY, 0.5f, 10, 0);
+    SolidBatch batch;
+    batch.add(sphere);
+    // Each vertex shared by two cells once, instead of 400 vertices for 200 segments.
+    EXPECT_LT(batch.getNbPoints(), 400u / 3);
+}
+
+TEST_F(DrawPathsGL, TurnedSolidsArePlacedAsTheMatrixStackPlacesThem)
+{
+    Star star(Vector3f(70, 0, 70), Vector3f(30, 45, 10), Colour3(1, 1, 1));
+    Cube cube(Vector3f(71.5f, 0.5f, 69), Vector3f(-20, 70, 5), GREY, 0.5f, 0);
+    const Solid* solids[] = {&star, &cube};
+    lookAt(Vector3f(66, 3, 66), Vector3f(71, 0.5f, 71));
+
+    const std::vector<unsigned char> own = picture([&] {
+        for (const Solid* solid : solids)
+            solid->draw();
+    });
+    SolidBatch batch;
+    const std::vector<unsigned char> batched = picture([&] {
+        batch.clear();
+        for (const Solid* solid : solids)
+            batch.add(*solid);
+        batch.draw();
+    });
+    // The CPU's rounding may move the odd edge pixel, never a line.
+    const unsigned int lit = litPixels(own);
+    EXPECT_GT(lit, 100u);
+    EXPECT_LE(differingPixels(own, batched, 1), lit / 100);
+}
+
+TEST_F(DrawPathsGL, ABatchOfFountainsIsTheirOwnDrawsOneAfterTheOther)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-3, 3, -1, 4, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    std::vector<std::unique_ptr<Particules2>> sizeThree;
+    sizeThree.push_back(std::make_unique<Particules2>(Vector3f(-2, 0, 0), Colour4(1, 0.5f, 0, 1), 100, 0.2f));
+    sizeThree.push_back(std::make_unique<Particules2>(Vector3f(-1.9f, 0, 0), Colour4(0, 1, 0.5f, 1), 100, 0.9f));
+    std::vector<std::unique_ptr<Particules>> sizeFour;
+    sizeFour.push_back(std::make_unique<Particules>(Vector3f(0, 0, 0), Colour4(0.2f, 0.3f, 1, 1), 100, 0.4f));
+    for (int step = 0; step < 150; ++step)
+    {
+        for (const auto& p : sizeThree)
+            p->update();
+        sizeFour.front()->update();
+    }
+
+    const std::vector<unsigned char> own = picture([&] {
+        beginParticleBlending();
+        for (const auto& p : sizeThree)
+            p->draw();
+        sizeFour.front()->draw();
+        endParticleBlending();
+    });
+    ParticleBatch batch;
+    batch.reserve(300);
+    const std::vector<unsigned char> batched = picture([&] {
+        beginParticleBlending();
+        batch.addAll(sizeThree);
+        batch.addAll(sizeFour); // another point size: the first ones are drawn before
+        batch.flush();
+        endParticleBlending();
+    });
+    EXPECT_GT(litPixels(own), 100u);
+    EXPECT_EQ(differingPixels(own, batched), 0u);
+    GLfloat size = 0;
+    glGetFloatv(GL_POINT_SIZE, &size);
+    EXPECT_EQ(size, 4.0f);
+}

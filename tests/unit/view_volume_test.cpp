@@ -1,0 +1,71 @@
+#include "3D/ViewVolume.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Clip = world: the visible region is the cube -1..1 on every axis.
+const float IDENTITY[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+// A 200 x 100 viewport: one pixel is 0.01 wide and 0.02 high in clip units.
+const float VIEW_WIDTH = 200.0f;
+const float VIEW_HEIGHT = 100.0f;
+
+// gluPerspective(90, 1, 1, 10) looking down -z.
+const float PERSPECTIVE[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -11.0f / 9.0f, -1, 0, 0, -20.0f / 9.0f, 0};
+
+struct BoxCase
+{
+    const char* name;
+    Vector3f low, high;
+    float marginPixels;
+    bool mayShow;
+};
+
+const BoxCase BOX_CASES[] = {
+    {"inside", Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(0.5f, 0.5f, 0.5f), 0, true},
+    {"around the whole volume", Vector3f(-5, -5, -5), Vector3f(5, 5, 5), 0, true},
+    {"crossing one side", Vector3f(0.9f, 0, 0), Vector3f(1.5f, 0.1f, 0.1f), 0, true},
+    {"past the right side", Vector3f(1.05f, 0, 0), Vector3f(2, 0.1f, 0.1f), 0, false},
+    {"past the right side, within a 6-pixel margin", Vector3f(1.05f, 0, 0), Vector3f(2, 0.1f, 0.1f), 6, true},
+    {"past the right side, beyond a 4-pixel margin", Vector3f(1.05f, 0, 0), Vector3f(2, 0.1f, 0.1f), 4, false},
+    {"above the top, within a 3-pixel margin", Vector3f(0, 1.05f, 0), Vector3f(0.1f, 2, 0.1f), 3, true},
+    {"above the top, beyond a 2-pixel margin", Vector3f(0, 1.05f, 0), Vector3f(0.1f, 2, 0.1f), 2, false},
+    // Lines are clipped exactly in depth: no margin there.
+    {"behind the far plane, whatever the margin", Vector3f(0, 0, 1.01f), Vector3f(0.1f, 0.1f, 2), 50, false},
+    {"in front of the near plane", Vector3f(0, 0, -2), Vector3f(0.1f, 0.1f, -1.01f), 50, false},
+};
+
+class ViewVolumeBox : public ::testing::TestWithParam<BoxCase>
+{
+};
+}
+
+TEST_P(ViewVolumeBox, KeepsWhatMayLightAPixelAndDropsWhatCannot)
+{
+    const BoxCase& c = GetParam();
+    const ViewVolume view(IDENTITY, VIEW_WIDTH, VIEW_HEIGHT, c.marginPixels);
+    EXPECT_EQ(view.mayShowBox(c.low, c.high), c.mayShow) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ViewVolumeBox, ::testing::ValuesIn(BOX_CASES));
+
+TEST(ViewVolume, BallsAreKeptWhileTheyReachIntoTheVolume)
+{
+    const ViewVolume view(IDENTITY, VIEW_WIDTH, VIEW_HEIGHT, 0);
+    EXPECT_TRUE(view.mayShowSphere(Vector3f(0, 0, 0), 0.1f));
+    EXPECT_TRUE(view.mayShowSphere(Vector3f(1.4f, 0, 0), 0.5f));
+    EXPECT_FALSE(view.mayShowSphere(Vector3f(1.6f, 0, 0), 0.5f));
+    EXPECT_FALSE(view.mayShowSphere(Vector3f(0, -1.6f, 0), 0.5f));
+}
+
+TEST(ViewVolume, APerspectiveKeepsItsFrustumAndDropsWhatIsBehindTheEye)
+{
+    const ViewVolume view(PERSPECTIVE, VIEW_WIDTH, VIEW_WIDTH, 0);
+    EXPECT_TRUE(view.mayShowSphere(Vector3f(0, 0, -5), 0.1f));
+    EXPECT_TRUE(view.mayShowSphere(Vector3f(4.5f, 0, -5), 0.1f)); // 90 degrees: x up to 5 at depth 5
+    EXPECT_FALSE(view.mayShowSphere(Vector3f(6, 0, -5), 0.1f));
+    EXPECT_FALSE(view.mayShowSphere(Vector3f(0, 0, 5), 1.0f));  // behind the eye
+    EXPECT_FALSE(view.mayShowSphere(Vector3f(0, 0, -12), 1.0f)); // past the far plane
+    // A long box from behind the eye to the middle of the frustum is kept.
+    EXPECT_TRUE(view.mayShowBox(Vector3f(-0.1f, -0.1f, -5), Vector3f(0.1f, 0.1f, 5)));
+}
