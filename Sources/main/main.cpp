@@ -1,7 +1,8 @@
 // Vurkel: builds everything in a fixed order, plays the timeline with its music, tears down in
 // reverse order. The only exception handlers of the program live here and become exit codes:
 // 0 normal end (also with missing hardware), -2 engine start-up, -3 shaders or OpenGL errors,
-// -4 anything else. SIGINT and SIGTERM end the demo like Escape, with status 128 + signal.
+// -4 anything else. Stop signals end the demo like Escape, with status 128 + signal; a window
+// lost to an X error ends it the same way with -4.
 #include "3D/Camera/RotatingCamera.h"
 #include "3D/FrameBuffer.h"
 #include "3D/Shader.h"
@@ -36,11 +37,12 @@ int runDemo()
 
     const unsigned int vres = setting.getUnsigned("vres", 480, 1);
     const unsigned int hres = setting.getUnsigned("hres", 640, 1);
-    const bool fullscreen = setting.getSetting("fullscreen", 1.0f) != 0.0f;
+    const bool fullscreen = setting.getFlag("fullscreen", true);
     Engine e(EAPI_OpenGL | EAPI_SDL, hres, vres, "Oxlen", fullscreen);
     catchStopSignals();
 
-    if (!e.checkExtension("GL_ARB_framebuffer_object") || !e.checkExtension("GL_ARB_framebuffer_sRGB"))
+    if (!e.checkVersion(2, 0) || !e.checkExtension("GL_ARB_framebuffer_object") ||
+        !e.checkExtension("GL_ARB_framebuffer_sRGB"))
     {
         std::cout << "The demo needs better hardware. Sorry about it" << std::endl;
         return 0;
@@ -101,7 +103,7 @@ int runDemo()
         imp.update();
         e.waitFrame();
 
-        if (im.needEscape() || stopSignal())
+        if (im.needEscape() || stopRequested())
             break;
         if (sm.update(c, &m, e.getTime()))
             break;
@@ -112,7 +114,7 @@ int runDemo()
     pHBlurShader.reset();
     pSimpleShader.reset();
     m.stop();
-    return stopSignal() ? 128 + stopSignal() : 0;
+    return stopStatus();
 }
 }
 

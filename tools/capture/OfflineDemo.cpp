@@ -84,6 +84,8 @@ OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int s
 {
     std::srand(seed);
     engine = std::make_unique<Engine>(EAPI_OpenGL | EAPI_SDL, width, height, "vurkel-capture", false);
+    if (!engine->checkVersion(2, 0))
+        throw std::runtime_error("the OpenGL driver lacks OpenGL 2.0");
     for (const char* extension : {"GL_ARB_framebuffer_object", "GL_ARB_framebuffer_sRGB"})
         if (!engine->checkExtension(extension))
             throw std::runtime_error(std::string("the OpenGL driver lacks ") + extension);
