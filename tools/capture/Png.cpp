@@ -1,10 +1,10 @@
 #include "Png.h"
 
+#include "OutputFile.h"
+
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -112,21 +112,7 @@ bool writePng(const std::string& path, const RgbImage& image, std::string& error
     putChunk(file, "IDAT", packed.data(), packedSize);
     putChunk(file, "IEND", nullptr, 0);
 
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
-    {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-    const int savedErrno = errno;
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed)
-    {
-        error = "cannot write '" + path + "': " + std::strerror(written ? errno : savedErrno);
-        return false;
-    }
-    return true;
+    return writeFileWhole(path, file.data(), file.size(), error);
 }
 
 bool readPng(const std::string& path, RgbImage& image, std::string& error)
