@@ -123,7 +123,9 @@ void WorkDir::remove(const std::string& relative) const
 
 Demo::Demo(const WorkDir& dir, const Options& options) : dir(dir), limit(options.limit)
 {
-    if (options.withDisplay)
+    if (options.withDisplay && !options.display.empty())
+        displayName = options.display;
+    else if (options.withDisplay)
     {
         xvfb.emplace(options.screen);
         displayName = xvfb->name();
@@ -236,7 +238,7 @@ void Demo::holdEscape()
 
 void Demo::releaseKeys()
 {
-    if (!displayName.empty() && xvfb && xvfb->ok())
+    if (!displayName.empty() && (!xvfb || xvfb->ok()))
         runX("xdotool keyup Escape >/dev/null 2>&1");
 }
 

@@ -54,6 +54,7 @@ struct Options
     std::map<std::string, std::string> env; // added to the environment
     std::vector<std::string> unsetEnv;
     bool withDisplay = true;                // false: DISPLAY unset, no Xvfb
+    std::string display;                    // an X server of the caller's instead of a private Xvfb
     std::string screen = "1280x1024x24";
     std::chrono::seconds limit{60};         // killed past this
     std::string program;                    // defaults to the demo

@@ -49,7 +49,12 @@ void* SDL_SetVideoMode(int width, int height, int bpp, unsigned int flags)
     if (signo)
         raise((int)strtol(signo, NULL, 10));
     if (getenv("VURKEL_HANG_IN_VIDEO_MODE"))
+    {
+        static const char said[] = "Hanging in SDL_SetVideoMode\n";
+        if (write(1, said, sizeof(said) - 1) < 0)
+            return surface;
         for (;;)
             pause();
+    }
     return surface;
 }
