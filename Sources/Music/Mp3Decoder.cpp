@@ -70,6 +70,33 @@ struct Decoder
     }
 };
 
+// Whether the file begins as MP3 files do: an ID3v2 tag, or a frame header after any zero padding.
+// libmpg123 skips junk to find a first frame; in a file of another kind (a WAV renamed) it finds
+// "frames" of changing shapes, which is no reason to call it an MP3 whose format changes midway.
+bool startsLikeMp3(const std::string& path)
+{
+    std::string reason;
+    const int fd = openInputFile(path, MAX_FILE_BYTES, reason);
+    if (fd < 0)
+        return false;
+    unsigned char head[4096];
+    const ssize_t got = pread(fd, head, sizeof(head), 0);
+    close(fd);
+    if (got < 4)
+        return false;
+    if (std::memcmp(head, "ID3", 3) == 0)
+        return true;
+    ssize_t at = 0;
+    while (at < got && head[at] == 0)
+        ++at;
+    return at + 1 < got && head[at] == 0xFF && (head[at + 1] & 0xE0) == 0xE0;
+}
+
+std::string formatChange(const std::string& path)
+{
+    return "'" + path + "' changes its sample format midway";
+}
+
 std::string tooLong(const std::string& path)
 {
     return "'" + path + "' is longer than " + std::to_string(MAX_SECONDS / 60) + " minutes";
@@ -138,7 +165,7 @@ bool readFrames(mpg123_handle* handle, const std::string& path, long rate, int c
             mpg123_getformat(handle, &newRate, &newChannels, &encoding);
             if (newRate != rate || newChannels != channels)
             {
-                error = "'" + path + "' changes its sample format midway";
+                error = formatChange(path);
                 return false;
             }
             continue;
@@ -281,6 +308,8 @@ bool decodeMp3File(const std::string& path, Pcm& out, std::string& error)
     }
     else
         decoded = decodeInOnePass(handle.get(), path, rate, channels, announced, trusted, out, error);
+    if (!decoded && error == formatChange(path) && !startsLikeMp3(path))
+        error = "'" + path + "' is not an MP3 file";
     if (!decoded)
         return false;
     out.rate = static_cast<unsigned int>(rate);
