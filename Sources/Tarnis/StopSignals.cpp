@@ -69,15 +69,25 @@ void watchdog()
 
 void catchStopSignals()
 {
+    // A signal ignored when the program started stays ignored (nohup, a script's background job,
+    // a tool that wants a dead pipe as a failed write).
+    static bool ignored[sizeof(STOP_SIGNALS) / sizeof(STOP_SIGNALS[0])] = {};
     static std::once_flag started;
     std::call_once(started, [] {
+        for (std::size_t k = 0; k < sizeof(STOP_SIGNALS) / sizeof(STOP_SIGNALS[0]); ++k)
+        {
+            struct sigaction current = {};
+            sigaction(STOP_SIGNALS[k], nullptr, &current);
+            ignored[k] = current.sa_handler == SIG_IGN;
+        }
         std::thread(watchdog).detach();
     });
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    for (int signo : STOP_SIGNALS)
-        sigaction(signo, &action, nullptr);
+    for (std::size_t k = 0; k < sizeof(STOP_SIGNALS) / sizeof(STOP_SIGNALS[0]); ++k)
+        if (!ignored[k])
+            sigaction(STOP_SIGNALS[k], &action, nullptr);
 }
 
 int stopSignal()

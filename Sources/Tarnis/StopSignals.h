@@ -12,7 +12,8 @@
 #define VURKEL_TARNIS_STOPSIGNALS_H
 
 // SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE from now on only ask to stop (a closed terminal
-// or a reader of our output that went away ends the demo like Ctrl-C). Starts the watchdog.
+// or a reader of our output that went away ends the demo like Ctrl-C), except those that were
+// ignored when the program started (nohup). Starts the watchdog.
 void catchStopSignals();
 // The signal that asked to stop, 0 if none.
 int stopSignal();

@@ -357,33 +357,9 @@ public:
         folder = fs::temp_directory_path() / ("vurkel-xorg-" + std::to_string(getpid()));
         fs::create_directories(folder);
         std::ofstream(folder / "xorg.conf") << XORG_CONF;
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid = fork();
-        if (pid == 0)
-        {
-            close(fds[0]);
-            const int devnull = open("/dev/null", O_RDWR);
-            dup2(devnull, 0);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            setpgid(0, 0);
-            const std::string fd = std::to_string(fds[1]);
-            const std::string conf = (folder / "xorg.conf").string();
-            const std::string log = (folder / "xorg.log").string();
-            execlp("Xorg", "Xorg", "-displayfd", fd.c_str(), "-config", conf.c_str(), "-noreset", "-nolisten", "tcp",
-                   "-logfile", log.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty())
-            name = ":" + number;
+        pid = harness::startXServer({"Xorg", "-config", (folder / "xorg.conf").string(), "-noreset", "-nolisten",
+                                     "tcp", "-logfile", (folder / "xorg.log").string()},
+                                    name);
     }
     ~XorgDummy()
     {

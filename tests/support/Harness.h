@@ -13,6 +13,11 @@
 
 namespace harness
 {
+// Starts an X server (program and arguments; "-displayfd" is added) silenced, in a process group
+// of its own. Returns its pid (-1 on failure) and sets `display` (":N") once it accepts
+// connections, empty if it never does.
+int startXServer(const std::vector<std::string>& command, std::string& display);
+
 // A private X server, killed with this object.
 class Xvfb
 {
