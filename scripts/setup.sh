@@ -12,6 +12,8 @@ if [ "$mode" = test ]; then
   # Xorg with the dummy video driver: a server that really switches display modes, for the
   # fault-matrix rows that check the mode is put back.
   packages+=(xserver-xorg-core xserver-xorg-video-dummy)
+  # A sound server with a null sink: the demo plays to a device that keeps a real clock.
+  packages+=(pulseaudio pulseaudio-utils)
   # The fuzz targets: clang++ and its runtime libraries (libFuzzer and the sanitizers for clang
   # are only recommended by clang, and recommendations are not installed here).
   packages+=(clang libclang-rt-14-dev)

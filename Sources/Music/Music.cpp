@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -16,10 +17,9 @@ namespace
 {
 constexpr int OUTPUT_RATE = 44100;
 constexpr int OUTPUT_CHANNELS = 2;
-// 512 frames is 11.6 ms at 44.1 kHz. The spectrum is taken over the latest 1024 samples handed
-// to the device, whose triangle window weighs most the sample 512 frames before the newest; the
-// device holds one to two buffers before they are heard, so the moment the spectrum stands for
-// lies within one buffer (under one 15 ms frame) of the sound heard. No timing estimate needed.
+// 512 frames is 11.6 ms at 44.1 kHz: small buffers keep the device's clock fine-grained for the
+// timeline (getHeardMs), and keep the latest samples (the spectrum without a moment set) within
+// about a buffer of the sound heard.
 constexpr Uint16 OUTPUT_BUFFER_FRAMES = 512;
 constexpr unsigned int NAME_SIZE = 50;
 
@@ -73,7 +73,21 @@ struct Music::System
 {
     bool startedAudioSubsystem = false; // only then does closing it belong to us
     bool offline = false;               // no device: the caller mixes through mixOffline
+    bool deviceClock = false;           // the driver plays at a sound card's pace
 };
+
+namespace
+{
+// Drivers that pace themselves on sleeps of whole milliseconds, not on a sound card's clock.
+bool keepsDeviceClock()
+{
+    char name[32] = {0};
+    if (!SDL_AudioDriverName(name, sizeof(name)))
+        return false;
+    const std::string driver(name);
+    return driver != "dummy" && driver != "disk";
+}
+}
 
 struct Music::Sound
 {
@@ -89,12 +103,21 @@ struct Music::Channel
     Playback playback;
     SpectrumAnalyser analyser;
     std::array<float, SpectrumAnalyser::WINDOW_SIZE> window{};
+    bool momentSet = false; // main thread only
+    std::uint64_t moment = 0;
+    // The device's clock as the audio thread last saw it, in one word so that it is read whole:
+    // frames played since the start (high half) and the SDL ticks when it took them (low half).
+    std::atomic<std::uint64_t> clockStamp{0};
+    std::atomic<std::uint32_t> bufferFrames{OUTPUT_BUFFER_FRAMES};
 
     static void fill(void* userdata, Uint8* stream, int length)
     {
         auto* self = static_cast<Channel*>(userdata);
-        self->playback.mix(reinterpret_cast<std::int16_t*>(stream),
-                           static_cast<std::size_t>(length) / (OUTPUT_CHANNELS * sizeof(std::int16_t)));
+        const std::size_t frames = static_cast<std::size_t>(length) / (OUTPUT_CHANNELS * sizeof(std::int16_t));
+        self->playback.mix(reinterpret_cast<std::int16_t*>(stream), frames);
+        const std::uint64_t played = self->playback.played() & 0xffffffffu;
+        self->clockStamp.store(played << 32 | SDL_GetTicks(), std::memory_order_release);
+        self->bufferFrames.store(static_cast<std::uint32_t>(frames), std::memory_order_relaxed);
     }
 };
 
@@ -158,6 +181,7 @@ bool Music::create()
     channel = std::move(newChannel);
     system = std::make_unique<System>();
     system->startedAudioSubsystem = !audioWasUp;
+    system->deviceClock = keepsDeviceClock();
     SDL_PauseAudio(0);
     return true;
 }
@@ -213,7 +237,14 @@ void Music::play()
     if (playback.isPlaying() && playback.isPaused())
         playback.setPaused(false);
     else
-        playback.start(); // one channel only: playing again restarts rather than layering a copy
+    {
+        // One channel only: playing again restarts rather than layering a copy. The clock starts
+        // again with it.
+        lockDevice();
+        channel->clockStamp.store(0);
+        playback.start();
+        unlockDevice();
+    }
 }
 
 void Music::pause()
@@ -237,8 +268,35 @@ void Music::getSpectrum(float* spectrum, unsigned int precision)
 {
     if (!channel || !channel->playback.isPlaying() || !spectrum)
         return;
-    channel->playback.latestSamples(channel->window.data(), channel->window.size());
+    if (channel->momentSet && sound)
+        SpectrumAnalyser::windowAt(sound->stereo.data(), sound->stereo.size() / 2, 2, 0, channel->moment,
+                                   channel->window.data());
+    else
+        channel->playback.latestSamples(channel->window.data(), channel->window.size());
     channel->analyser.analyse(channel->window.data(), spectrum, precision);
+}
+
+void Music::setSpectrumMoment(std::uint64_t frame)
+{
+    if (!channel)
+        return;
+    channel->momentSet = true;
+    channel->moment = frame;
+}
+
+bool Music::getHeardMs(double& ms) const
+{
+    if (!system || !system->deviceClock || !sound || !channel->playback.isPlaying() || channel->playback.isPaused())
+        return false;
+    const std::uint64_t stamp = channel->clockStamp.load(std::memory_order_acquire);
+    const double played = static_cast<double>(stamp >> 32);
+    const std::uint32_t takenAt = static_cast<std::uint32_t>(stamp & 0xffffffffu);
+    const double buffer = channel->bufferFrames.load(std::memory_order_relaxed);
+    // The buffer just taken is heard after the one before it, which the device started on then.
+    const double sinceTaken = static_cast<std::uint32_t>(SDL_GetTicks() - takenAt) * (OUTPUT_RATE / 1000.0);
+    const double heard = played - 2.0 * buffer + std::min(sinceTaken, buffer);
+    ms = std::max(0.0, heard) * 1000.0 / OUTPUT_RATE;
+    return true;
 }
 
 unsigned int Music::getMsLength() const

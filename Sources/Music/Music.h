@@ -32,10 +32,20 @@ public:
     void stop();
     // Periodic housekeeping; nothing needs it every frame.
     void update();
-    // Fills spectrum[0 .. precision-1] with the magnitudes of the latest output samples of the
-    // first channel, lowest band first, a full-scale sine reading about 1.0 in its band.
+    // Fills spectrum[0 .. precision-1] with the magnitudes of the first channel, lowest band
+    // first, a full-scale sine reading about 1.0 in its band: of the moment set by
+    // setSpectrumMoment, or else of the latest samples handed to the output.
     // Without a playing channel the array is left as it was.
     void getSpectrum(float* spectrum, unsigned int precision);
+    // From now on getSpectrum reads the track at `frame` (44.1 kHz frames from its start, looping),
+    // whatever has been played: the timeline asks for the moment of each of its steps, so a late
+    // step still sees its own samples, and the demo and an offline capture see the same ones.
+    void setSpectrumMoment(std::uint64_t frame);
+    // Milliseconds of the music heard since play(), on the sound device's clock: the frames taken
+    // by the device, less what it holds before they are heard, plus the time since it last took
+    // some (at most one buffer). False when nothing keeps that clock: no device or an offline
+    // channel, the dummy or disk driver (they pace themselves on sleeps), no sound, not playing.
+    bool getHeardMs(double& ms) const;
     unsigned int getMsLength() const;   // 0 without a sound
     unsigned int getMsPosition() const; // 0 without a channel
     void setMsPosition(unsigned int newPosition);

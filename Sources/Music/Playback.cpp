@@ -17,7 +17,8 @@ Playback::Playback()
       restartRequested(false),
       seekRequest(NO_SEEK),
       playPosition(0),
-      handedCount(0)
+      handedCount(0),
+      playedFrames(0)
 {
     for (std::atomic<float>& sample : history)
         sample.store(0.0f, std::memory_order_relaxed);
@@ -62,6 +63,11 @@ std::size_t Playback::position() const
     return static_cast<std::size_t>(playPosition.load());
 }
 
+std::uint64_t Playback::played() const
+{
+    return restartRequested.load() ? 0 : playedFrames.load(std::memory_order_acquire);
+}
+
 void Playback::latestSamples(float* out, std::size_t count) const
 {
     count = std::min(count, HISTORY_SIZE / 2);
@@ -91,6 +97,7 @@ void Playback::applyRequests()
     if (restartRequested.exchange(false))
     {
         playPosition.store(0, std::memory_order_relaxed);
+        playedFrames.store(0, std::memory_order_relaxed);
         clearHistory();
     }
     const std::int64_t pending = seekRequest.exchange(NO_SEEK);
@@ -129,4 +136,5 @@ void Playback::mix(std::int16_t* out, std::size_t frames)
         position = 0;
     playPosition.store(position, std::memory_order_relaxed);
     handedCount.store(handed + frames, std::memory_order_release);
+    playedFrames.store(playedFrames.load(std::memory_order_relaxed) + frames, std::memory_order_release);
 }

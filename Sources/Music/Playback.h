@@ -39,6 +39,9 @@ public:
     bool isPaused() const;
     std::size_t position() const;   // next frame to hand out, a pending seek included
     std::size_t length() const { return trackFrames; }
+    // Frames of the track handed out since the latest start() took effect (pauses not counted);
+    // unlike the position it does not go back when the track loops.
+    std::uint64_t played() const;
     // The latest `count` (at most HISTORY_SIZE / 2) first-channel samples handed out, oldest
     // first; zeros stand for what came before the start of playback.
     void latestSamples(float* out, std::size_t count) const;
@@ -62,6 +65,7 @@ private:
     std::atomic<std::int64_t> seekRequest;
     std::atomic<std::uint64_t> playPosition; // written by mix() only
     std::atomic<std::uint64_t> handedCount;  // first-channel samples ever written to history
+    std::atomic<std::uint64_t> playedFrames; // written by mix() only
     std::array<std::atomic<float>, HISTORY_SIZE> history;
 };
 

@@ -2,6 +2,7 @@
 
 #include <kiss_fftr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -37,4 +38,21 @@ void SpectrumAnalyser::analyse(const float* samples, float* spectrum, unsigned i
     kiss_fftr(config, windowed.data(), out);
     for (unsigned int i = 0; i < precision; ++i)
         spectrum[i] = i < BIN_COUNT ? std::hypot(out[i].r, out[i].i) * scale : 0.0f;
+}
+
+void SpectrumAnalyser::windowAt(const float* interleaved, std::size_t frames, unsigned int channels,
+                                unsigned int channel, std::uint64_t moment, float* out)
+{
+    if (frames == 0)
+    {
+        std::fill(out, out + WINDOW_SIZE, 0.0f);
+        return;
+    }
+    std::size_t frame = static_cast<std::size_t>(moment % frames);
+    for (unsigned int n = 0; n < WINDOW_SIZE; ++n)
+    {
+        out[n] = interleaved[frame * channels + channel];
+        if (++frame == frames)
+            frame = 0;
+    }
 }

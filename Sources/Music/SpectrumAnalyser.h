@@ -4,6 +4,8 @@
 #ifndef VURKEL_MUSIC_SPECTRUMANALYSER_H
 #define VURKEL_MUSIC_SPECTRUMANALYSER_H
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 struct kiss_fftr_state;
@@ -22,6 +24,12 @@ public:
     // `samples`: WINDOW_SIZE values, oldest first. Writes `precision` values; bins past
     // BIN_COUNT read 0. Allocates nothing.
     void analyse(const float* samples, float* spectrum, unsigned int precision);
+
+    // The window that stands for `moment` (a frame index) of a looping interleaved track: the
+    // WINDOW_SIZE samples of `channel` that start at the moment, so that a sound shows in the
+    // spectrum of the first moment it is heard at. Past the end the track starts again.
+    static void windowAt(const float* interleaved, std::size_t frames, unsigned int channels, unsigned int channel,
+                         std::uint64_t moment, float* out);
 
 private:
     kiss_fftr_state* config;

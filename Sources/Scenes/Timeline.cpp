@@ -1,5 +1,7 @@
 #include "Scenes/Timeline.h"
 
+#include "3D/Camera/RotatingCamera.h"
+#include "Music/Music.h"
 #include "Scenes/SceneManager.h"
 #include "Scenes/ScenePartWorld.h"
 #include "Scenes/SceneSad.h"
@@ -8,7 +10,19 @@
 #include "Scenes/SceneSpectrumImpulsePart.h"
 #include "Scenes/SceneSpectrumPart.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+
+namespace
+{
+// Engine time the plan's steps count from; any value but 0 ("not started" to the cameras) gives the
+// same plan, since the scenes only measure time from their first update.
+const unsigned int PLAN_START_TIME = 1000;
+}
+
+const char* const TIMELINE_SCENE_NAMES[TIMELINE_SCENE_COUNT] = {"titles",    "spectrum", "greetings",
+                                                                "particles", "impulses", "world"};
 
 void addTimelineScenes(SceneManager& sm)
 {
@@ -20,4 +34,65 @@ void addTimelineScenes(SceneManager& sm)
     sm.addScene(new SceneSpectrumPart());
     sm.addScene(new SceneSpectrumImpulsePart());
     sm.addScene(new ScenePartWorld());
+}
+
+std::unique_ptr<RotatingCamera> makeEntryCamera()
+{
+    return std::make_unique<RotatingCamera>(Vector3f(6, 0, 6), 6.0f, 0.3f);
+}
+
+TimelineSteps::TimelineSteps(SceneManager& sm, RotatingCamera& camera, Music* pMusic, unsigned int startTime)
+    : sm(sm), camera(camera), pMusic(pMusic), startTime(startTime)
+{
+}
+
+unsigned int TimelineSteps::currentScene() const
+{
+    return sm.getCurrentSceneIndex();
+}
+
+unsigned int TimelineSteps::runStep()
+{
+    const std::uint64_t k = steps + 1;
+    if (pMusic)
+        pMusic->setSpectrumMoment(musicFrameOf(k));
+    camera.update();
+    const unsigned int scene = currentScene();
+    over = sm.update(camera, pMusic, timeOf(k));
+    steps = k;
+    return scene;
+}
+
+unsigned int TimelinePlan::sceneAt(std::uint64_t steps) const
+{
+    if (steps >= stepCount)
+        return static_cast<unsigned int>(sceneStarts.size());
+    const auto after = std::upper_bound(sceneStarts.begin(), sceneStarts.end(), steps);
+    return static_cast<unsigned int>(after - sceneStarts.begin()) - 1;
+}
+
+std::uint64_t TimelinePlan::sceneSteps(unsigned int scene) const
+{
+    const std::uint64_t end = scene + 1 < sceneStarts.size() ? sceneStarts[scene + 1] : stepCount;
+    return end - sceneStarts[scene];
+}
+
+TimelinePlan planTimeline(unsigned int seed)
+{
+    std::srand(seed);
+    TimelinePlan plan;
+    {
+        std::unique_ptr<RotatingCamera> camera = makeEntryCamera();
+        SceneManager scenes;
+        addTimelineScenes(scenes);
+        // Without music the scenes keep their spectrum arrays as they are.
+        TimelineSteps timeline(scenes, *camera, nullptr, PLAN_START_TIME);
+        plan.sceneStarts.push_back(0);
+        while (!timeline.runTo(timeline.stepsRun() + 1))
+            if (scenes.getCurrentSceneIndex() != plan.sceneStarts.size() - 1)
+                plan.sceneStarts.push_back(timeline.stepsRun());
+        plan.stepCount = timeline.stepsRun();
+    }
+    std::srand(seed);
+    return plan;
 }

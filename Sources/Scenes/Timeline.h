@@ -1,12 +1,106 @@
-// The demo's timeline: the six scenes in the order they play.
+// The demo's timeline: the six scenes in the order they play, and the fixed steps it runs in.
+//
+// The timeline advances in steps of TIMELINE_STEP_MS of its own clock: step k (k >= 1) updates the
+// current scene with the time start + k x TIMELINE_STEP_MS, whatever the machine's speed, so every
+// run and every capture sees the same updates at the same moments.
 #ifndef VURKEL_SCENES_TIMELINE_H
 #define VURKEL_SCENES_TIMELINE_H
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Music;
+class RotatingCamera;
 class SceneManager;
+
+constexpr unsigned int TIMELINE_STEP_MS = 15;
+constexpr unsigned int TIMELINE_SCENE_COUNT = 6;
+// Short names of the scenes in playing order, for reports and tools.
+extern const char* const TIMELINE_SCENE_NAMES[TIMELINE_SCENE_COUNT];
 
 // Builds the six scenes and adds them in playing order. The first two are both built before
 // either is added; every scene draws its random numbers in its constructor, so this order fixes
 // what a seed gives.
 void addTimelineScenes(SceneManager& sm);
+
+// The entry's orbiting camera, handed to every update and used by no scene.
+std::unique_ptr<RotatingCamera> makeEntryCamera();
+
+// Runs a scene manager's timeline step by step. Step k points the music's spectrum at moment
+// k x TIMELINE_STEP_MS of the track, updates the entry's orbiting camera, then the scenes with the
+// time start + k x TIMELINE_STEP_MS.
+class TimelineSteps
+{
+public:
+    static constexpr unsigned int MUSIC_RATE = 44100;
+    // No cap: every step up to the target.
+    static constexpr unsigned int NO_CAP = ~0u;
+
+    // `pMusic` may be null (no spectrum is read then). `startTime` is the engine time of step 0,
+    // not 0 ("not started yet" to the cameras).
+    TimelineSteps(SceneManager& sm, RotatingCamera& camera, Music* pMusic, unsigned int startTime);
+
+    // Runs the steps not yet run up to step `target`, at most `cap` of them, and stops after one
+    // in which a scene ended, so that the next scene is composed once, as constructed, before its
+    // first update. True once the last scene has ended; nothing may run after that. `onStep` (if
+    // given) hears of each step with the scene it updated.
+    template <typename OnStep>
+    bool runTo(std::uint64_t target, unsigned int cap, OnStep onStep);
+    bool runTo(std::uint64_t target, unsigned int cap = NO_CAP)
+    {
+        return runTo(target, cap, [](unsigned int) {});
+    }
+
+    std::uint64_t stepsRun() const { return steps; }
+    bool finished() const { return over; }
+    // Engine time of step k, as the scenes receive it.
+    unsigned int timeOf(std::uint64_t k) const { return startTime + static_cast<unsigned int>(k * TIMELINE_STEP_MS); }
+    // Music frame (44.1 kHz) of step k's moment.
+    static std::uint64_t musicFrameOf(std::uint64_t k) { return k * TIMELINE_STEP_MS * MUSIC_RATE / 1000; }
+
+private:
+    // One step; the index of the scene it updated.
+    unsigned int runStep();
+    unsigned int currentScene() const;
+
+    SceneManager& sm;
+    RotatingCamera& camera;
+    Music* pMusic;
+    unsigned int startTime;
+    std::uint64_t steps = 0;
+    bool over = false;
+};
+
+template <typename OnStep>
+bool TimelineSteps::runTo(std::uint64_t target, unsigned int cap, OnStep onStep)
+{
+    for (unsigned int run = 0; run < cap && steps < target && !over; ++run)
+    {
+        const unsigned int scene = runStep();
+        onStep(scene);
+        if (!over && currentScene() != scene)
+            break;
+    }
+    return over;
+}
+
+// Where each scene begins and how long the timeline is, in steps.
+struct TimelinePlan
+{
+    std::uint64_t stepCount = 0;            // steps run until the last scene has ended
+    std::vector<std::uint64_t> sceneStarts; // steps run before each scene is first composed
+
+    // Seconds of the timeline after `steps` steps.
+    static double secondsAt(std::uint64_t steps) { return steps * (TIMELINE_STEP_MS / 1000.0); }
+    // The scene current after `steps` steps (the last one past the end).
+    unsigned int sceneAt(std::uint64_t steps) const;
+    // Steps from scene s's start to the next scene's start (or to the end).
+    std::uint64_t sceneSteps(unsigned int scene) const;
+};
+
+// Runs the timeline once without any drawing or sound (a scene's length follows only its cameras
+// and the steps) to find its length and scene boundaries. Leaves rand() reseeded with `seed`.
+TimelinePlan planTimeline(unsigned int seed);
 
 #endif

@@ -119,6 +119,41 @@ void sceneWithGlowOntoWindow(Window& window, SceneManager& sm, const FrameResour
 }
 }
 
+GlowResources::GlowResources(const Window& window, const std::string& shaderFolder)
+{
+    pulseShader = std::make_unique<Shader>(shaderFolder + "pulse.vs", shaderFolder + "pulse.ps");
+    hBlurShader = std::make_unique<Shader>(shaderFolder + "hblur.vs", shaderFolder + "hblur.ps");
+    vBlurShader = std::make_unique<Shader>(shaderFolder + "vblur.vs", shaderFolder + "vblur.ps");
+
+    std::cout << "Texture preparation (R2T)" << std::endl;
+    prepareTexturing();
+    textureBucket = std::make_unique<Texture>(window.getWidth(), window.getHeight());
+    textureHBlurBucket = std::make_unique<Texture>(window.getWidth(), window.getHeight());
+
+    std::cout << "Frame buffer preparation (R2T)" << std::endl;
+    frameBuffer = std::make_unique<FrameBuffer>();
+    prepareFrameBuffer(*frameBuffer, *textureBucket);
+    frame = std::make_unique<FrameResources>(FrameResources{*pulseShader, *hBlurShader, *vBlurShader,
+                                                            *textureBucket, *textureHBlurBucket, *frameBuffer});
+}
+
+GlowResources::~GlowResources()
+{
+    // The framebuffer before the textures attached to it, the textures before the programs.
+    frame.reset();
+    frameBuffer.reset();
+    textureHBlurBucket.reset();
+    textureBucket.reset();
+    releasePrograms();
+}
+
+void GlowResources::releasePrograms()
+{
+    vBlurShader.reset();
+    hBlurShader.reset();
+    pulseShader.reset();
+}
+
 void drawBlurQuad(const Texture& source, const Window& window)
 {
     setSampling(source, GL_NEAREST, GL_CLAMP_TO_EDGE);

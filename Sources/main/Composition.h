@@ -12,6 +12,9 @@
 #ifndef VURKEL_MAIN_COMPOSITION_H
 #define VURKEL_MAIN_COMPOSITION_H
 
+#include <memory>
+#include <string>
+
 class FrameBuffer;
 class SceneManager;
 class Shader;
@@ -28,6 +31,31 @@ struct FrameResources
     Texture& textureBucket;
     Texture& textureHBlurBucket;
     FrameBuffer& frameBuffer;
+};
+
+// The programs, textures and framebuffer of the glow, built as the entry builds them: the pulse,
+// horizontal-blur and vertical-blur programs from `shaderFolder` (a ShaderException leaves before
+// anything else is made), then "Texture preparation (R2T)", the texturing state and two textures
+// of the window's size, then "Frame buffer preparation (R2T)" and the framebuffer.
+class GlowResources
+{
+public:
+    GlowResources(const Window& window, const std::string& shaderFolder);
+    ~GlowResources();
+    GlowResources(const GlowResources&) = delete;
+    GlowResources& operator=(const GlowResources&) = delete;
+
+    // What composeFrame takes. Not to be used once the programs are released.
+    const FrameResources& resources() const { return *frame; }
+    // The entry's shutdown: the programs go first, vertical blur first; the rest with the object.
+    void releasePrograms();
+
+    std::unique_ptr<Shader> pulseShader, hBlurShader, vBlurShader;
+    std::unique_ptr<Texture> textureBucket, textureHBlurBucket;
+    std::unique_ptr<FrameBuffer> frameBuffer;
+
+private:
+    std::unique_ptr<FrameResources> frame;
 };
 
 // Passes 1 to 3, leaving the picture in the window's back buffer (not shown, so a caller may read

@@ -3,29 +3,35 @@
 // 0 normal end (also with missing hardware), -2 engine start-up, -3 shaders or OpenGL errors,
 // -4 anything else. Stop signals end the demo like Escape, with status 128 + signal; a window
 // lost to an X error ends it the same way with -4.
-#include "3D/Camera/RotatingCamera.h"
-#include "3D/FrameBuffer.h"
+// The timeline runs in fixed steps on the music's clock (see DemoCore and TimelineClock), so the
+// picture keeps to the music however fast or slow the machine composes its frames.
+// Before all that: --help and --version are answered, and the folder holding data/ is entered.
 #include "3D/Shader.h"
-#include "3D/Texture.h"
 #include "Music/Impulsor.h"
-#include "Music/Music.h"
-#include "Scenes/SceneManager.h"
 #include "Scenes/Timeline.h"
 #include "Tarnis/Controllers/InputManager.h"
-#include "Tarnis/Controllers/SDL_Keyboard.h"
 #include "Tarnis/Engine.h"
 #include "Tarnis/StopSignals.h"
-#include "Tarnis/Window.h"
+#include "Utils/DataFolder.h"
 #include "Utils/GLUtils.h"
 #include "Utils/Settings.h"
-#include "main/Composition.h"
+#include "main/CommandLine.h"
+#include "main/DemoCore.h"
 
 #include <cstdlib>
 #include <iostream>
-#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace
 {
+void printStatistics(const FrameStatistics& stats)
+{
+    const std::vector<std::string> names(TIMELINE_SCENE_NAMES, TIMELINE_SCENE_NAMES + TIMELINE_SCENE_COUNT);
+    stats.print(std::cout, names);
+}
+
 int runDemo()
 {
     // Before SDL starts as well: SDL leaves handlers that are not the default in place, where it
@@ -35,42 +41,26 @@ int runDemo()
     Settings setting("data/settings.ini");
     std::srand(static_cast<unsigned int>(setting.getInteger("seed", 42)));
 
-    const unsigned int vres = setting.getUnsigned("vres", 480, 1);
-    const unsigned int hres = setting.getUnsigned("hres", 640, 1);
-    const bool fullscreen = setting.getFlag("fullscreen", true);
-    Engine e(EAPI_OpenGL | EAPI_SDL, hres, vres, "Oxlen", fullscreen);
+    DemoSetup setup;
+    setup.height = setting.getUnsigned("vres", 480, 1);
+    setup.width = setting.getUnsigned("hres", 640, 1);
+    setup.fullscreen = setting.getFlag("fullscreen", true);
+    const bool reportStatistics = setting.getFlag("stats", false);
+    DemoCore demo(setup);
     catchStopSignals();
 
-    if (!e.checkVersion(2, 0) || !e.checkExtension("GL_ARB_framebuffer_object") ||
-        !e.checkExtension("GL_ARB_framebuffer_sRGB"))
+    if (!demo.hasRequiredExtensions())
     {
         std::cout << "The demo needs better hardware. Sorry about it" << std::endl;
         return 0;
     }
 
-    Music m;
-    m.create();
-    m.loadFile("data/music/vurkel.mp3");
-
-    InputManager im;
-    im.registerController(new SDL_Keyboard());
-
-    RotatingCamera c(Vector3f(6, 0, 6), 6.0f, 0.3f);
-
-    reportPendingGLError();
-
-    std::cout << "Scene creation" << std::endl;
-    SceneManager sm;
-    addTimelineScenes(sm);
-    std::cout << "Geometry generation" << std::endl;
-
-    // Declared in creation order, so that an early exit deletes them vertical blur first.
-    std::unique_ptr<Shader> pSimpleShader, pHBlurShader, pVBlurShader;
+    // Without sound the demo goes on: the reason is on stderr already.
+    demo.loadMusic("data/music/vurkel.mp3");
+    demo.buildTimeline();
     try
     {
-        pSimpleShader = std::make_unique<Shader>("data/shaders/pulse.vs", "data/shaders/pulse.ps");
-        pHBlurShader = std::make_unique<Shader>("data/shaders/hblur.vs", "data/shaders/hblur.ps");
-        pVBlurShader = std::make_unique<Shader>("data/shaders/vblur.vs", "data/shaders/vblur.ps");
+        demo.buildGlow("data/shaders/");
     }
     catch (const ShaderException& error)
     {
@@ -78,48 +68,40 @@ int runDemo()
         return -3;
     }
 
-    Window& window = *e.getWindow();
-    std::cout << "Texture preparation (R2T)" << std::endl;
-    prepareTexturing();
-    Texture textureBucket(window.getWidth(), window.getHeight());
-    Texture textureHBlurBucket(window.getWidth(), window.getHeight());
-
-    std::cout << "Frame buffer preparation (R2T)" << std::endl;
-    FrameBuffer frameBuffer;
-    prepareFrameBuffer(frameBuffer, textureBucket);
-
-    m.play();
+    demo.start();
     std::cout << "Start !" << std::endl;
 
-    const FrameResources resources{*pSimpleShader, *pHBlurShader, *pVBlurShader, textureBucket, textureHBlurBucket,
-                                   frameBuffer};
+    // The body first, the test after it: every scene is composed once before its first update.
     for (;;)
     {
         static Impulsor imp(1000);
-        showFrame(window, sm, resources);
+        demo.show();
 
-        im.update();
-        c.update();
+        demo.input().update();
         imp.update();
-        e.waitFrame();
+        demo.engine().waitFrame();
 
-        if (im.needEscape() || stopRequested())
+        if (demo.input().needEscape() || stopRequested())
             break;
-        if (sm.update(c, &m, e.getTime()))
+        if (demo.advanceInRealTime())
             break;
     }
 
+    if (reportStatistics)
+        printStatistics(demo.statistics());
     std::cout << "End !" << std::endl;
-    pVBlurShader.reset();
-    pHBlurShader.reset();
-    pSimpleShader.reset();
-    m.stop();
+    demo.shutdown();
     return stopStatus();
 }
 }
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    if (const std::optional<int> answered = answerCommandLine(argc, argv, VURKEL_VERSION, std::cout))
+        return *answered;
+    // Without data/ the demo still starts, and says which file it missed as it always did.
+    if (std::string failure; !enterDataFolder(failure))
+        std::cerr << failure << std::endl;
     try
     {
         return runDemo();

@@ -125,7 +125,7 @@ void BM_ComposedFrame(benchmark::State& state)
 
 // One screen-sized quad over the first render texture into the second: through a blur program as
 // the composition draws it, or plain (no program, linear filtering).
-void runQuad(benchmark::State& state, Shader GlowComposer::*program)
+void runQuad(benchmark::State& state, std::unique_ptr<Shader> GlowResources::*program)
 {
     FrameSetting* s = settingFor(state);
     if (!s)
@@ -137,7 +137,7 @@ void runQuad(benchmark::State& state, Shader GlowComposer::*program)
         c.frameBuffer.bind(GL_FRAMEBUFFER);
         if (program)
         {
-            (c.*program).enable();
+            (c.*program)->enable();
             drawBlurQuad(c.textureBucket, s->window());
         }
         else
@@ -149,8 +149,8 @@ void runQuad(benchmark::State& state, Shader GlowComposer::*program)
 }
 
 void BM_PlainQuad(benchmark::State& state) { runQuad(state, nullptr); }
-void BM_HBlurQuad(benchmark::State& state) { runQuad(state, &GlowComposer::hBlur); }
-void BM_VBlurQuad(benchmark::State& state) { runQuad(state, &GlowComposer::vBlur); }
+void BM_HBlurQuad(benchmark::State& state) { runQuad(state, &GlowResources::hBlurShader); }
+void BM_VBlurQuad(benchmark::State& state) { runQuad(state, &GlowResources::vBlurShader); }
 
 void registerAll()
 {

@@ -1,6 +1,8 @@
 // The whole demo as a viewer sees it: one real run from the first title to the end, with
 // screenshots of every scene kept in build/test-output/timeline/ to look at.
 #include "Harness.h"
+#include "Scenes/Timeline.h"
+#include "StatisticsReport.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,7 @@ TEST(Timeline, PlaysEverySceneAndEndsByItself)
     };
 
     harness::WorkDir dir;
+    dir.write("data/settings.ini", report::SETTINGS_WITH_STATISTICS);
     harness::Options options;
     options.limit = 180s;
     harness::Demo demo(dir, options);
@@ -88,7 +91,14 @@ TEST(Timeline, PlaysEverySceneAndEndsByItself)
     EXPECT_GE(seconds, 102.0);
     EXPECT_LE(seconds, 106.0);
 
-    const std::vector<std::string> lines = demo.outLines();
+    // Every scene ran exactly the steps of the timeline's plan, whatever the frames cost.
+    const TimelinePlan plan = planTimeline(42);
+    const std::vector<report::Row> rows = report::read(demo.outLines());
+    ASSERT_EQ(rows.size(), TIMELINE_SCENE_COUNT + 1) << demo.out();
+    for (unsigned int s = 0; s < TIMELINE_SCENE_COUNT; ++s)
+        EXPECT_EQ(rows[s].steps, plan.sceneSteps(s)) << rows[s].scene;
+
+    const std::vector<std::string> lines = report::withoutReport(demo.outLines());
     ASSERT_EQ(lines.size(), 15u) << demo.out();
     const std::string textureId = "GL Texture ID created: ";
     EXPECT_EQ(lines[5].rfind(textureId, 0), 0u);

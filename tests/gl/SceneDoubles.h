@@ -93,29 +93,27 @@ public:
     unsigned int updateCount = 0;
 };
 
-// The demo's three programs, two window-sized textures and the framebuffer, set up as the entry
-// does it.
-struct GlowComposer
+// The demo's three programs, two window-sized textures and the framebuffer, built by the demo's own
+// GlowResources; the short names are for the tests.
+struct GlowComposer : GlowResources
 {
     explicit GlowComposer(const Window& window, const std::string& shaderDir = VURKEL_SOURCE_DIR "/data/shaders/")
-        : pulse(shaderDir + "pulse.vs", shaderDir + "pulse.ps"),
-          hBlur(shaderDir + "hblur.vs", shaderDir + "hblur.ps"),
-          vBlur(shaderDir + "vblur.vs", shaderDir + "vblur.ps"),
-          textureBucket(window.getWidth(), window.getHeight()),
-          textureHBlurBucket(window.getWidth(), window.getHeight())
+        : GlowResources(window, shaderDir),
+          pulse(*pulseShader),
+          hBlur(*hBlurShader),
+          vBlur(*vBlurShader),
+          textureBucket(*GlowResources::textureBucket),
+          textureHBlurBucket(*GlowResources::textureHBlurBucket),
+          frameBuffer(*GlowResources::frameBuffer)
     {
-        prepareTexturing();
-        prepareFrameBuffer(frameBuffer, textureBucket);
     }
 
-    FrameResources resources() { return FrameResources{pulse, hBlur, vBlur, textureBucket, textureHBlurBucket, frameBuffer}; }
-
-    Shader pulse;
-    Shader hBlur;
-    Shader vBlur;
-    Texture textureBucket;
-    Texture textureHBlurBucket;
-    FrameBuffer frameBuffer;
+    Shader& pulse;
+    Shader& hBlur;
+    Shader& vBlur;
+    Texture& textureBucket;
+    Texture& textureHBlurBucket;
+    FrameBuffer& frameBuffer;
 };
 
 // A SceneManager holding one StillScene, reachable by the test.

@@ -153,10 +153,18 @@ TEST(FrameClockTest, StepsOfTheDemoOrOfAFrameRate)
     EXPECT_EQ(sixty.samplesAt(1), 735u);
     EXPECT_EQ(sixty.rateText(), "60");
     EXPECT_EQ(sixty.frameNearest(1.5), 90u);
+
+    // The timeline's 15 ms steps that fit into k frame periods.
+    EXPECT_EQ(demo.stepsAt(7), 7u);
+    EXPECT_EQ(sixty.stepsAt(1), 1u);  // 16.7 ms
+    EXPECT_EQ(sixty.stepsAt(8), 8u);  // 133.3 ms
+    EXPECT_EQ(sixty.stepsAt(9), 10u); // 150 ms
+    EXPECT_EQ(FrameClock::perSecond(30).stepsAt(3), 6u);
+    EXPECT_EQ(FrameClock::perSecond(30).stepsAt(4), 8u); // 133.3 ms
 }
 
 // The scenes end on their cameras' clocks: the plan's scene lengths follow the timeline's camera
-// durations (each camera change and each scene change costing about a frame), whatever the seed.
+// durations (each camera change and each scene change costing a step), whatever the seed.
 TEST(TimelinePlanTest, SceneLengthsFollowTheCamerasAndNotTheSeed)
 {
     const struct
@@ -164,27 +172,42 @@ TEST(TimelinePlanTest, SceneLengthsFollowTheCamerasAndNotTheSeed)
         unsigned int ms;
         unsigned int cameras;
     } timeline[] = {{11280, 4}, {22032, 4}, {19530, 1}, {10000, 2}, {15000, 1}, {25000, 1}};
-    const FrameClock clock;
-    const TimelinePlan plan = planTimeline(clock, 42);
+    const TimelinePlan plan = planTimeline(42);
     ASSERT_EQ(plan.sceneStarts.size(), 6u);
     EXPECT_EQ(plan.sceneStarts[0], 0u);
-    for (std::size_t s = 0; s < 6; ++s)
+    for (unsigned int s = 0; s < 6; ++s)
     {
-        const std::uint64_t end = s + 1 < 6 ? plan.sceneStarts[s + 1] : plan.frameCount;
-        ASSERT_GT(end, plan.sceneStarts[s]);
-        const double lengthMs = static_cast<double>(clock.msAt(end) - clock.msAt(plan.sceneStarts[s]));
+        const double lengthMs = TimelinePlan::secondsAt(plan.sceneSteps(s)) * 1000.0;
         EXPECT_GE(lengthMs, timeline[s].ms) << "scene " << s + 1;
         EXPECT_LE(lengthMs, timeline[s].ms + (2.0 * timeline[s].cameras + 1) * 15) << "scene " << s + 1;
+        EXPECT_EQ(plan.sceneAt(plan.sceneStarts[s]), s);
     }
-    const TimelinePlan other = planTimeline(clock, 7);
+    const TimelinePlan other = planTimeline(7);
     EXPECT_EQ(other.sceneStarts, plan.sceneStarts);
-    EXPECT_EQ(other.frameCount, plan.frameCount);
+    EXPECT_EQ(other.stepCount, plan.stepCount);
+}
 
-    // At another rate the same scenes last the same time, in other frames.
-    const FrameClock sixty = FrameClock::perSecond(60);
-    const TimelinePlan atSixty = planTimeline(sixty, 42);
-    EXPECT_NEAR(static_cast<double>(sixty.msAt(atSixty.frameCount)), static_cast<double>(clock.msAt(plan.frameCount)),
-                6 * 2 * 17.0);
+// At any rate a scene is first composed in the first frame whose moment reaches its first step,
+// and the demo's own rate is one step per frame.
+TEST(TimelinePlanTest, FramesOfAnyRateStartTheScenesAtTheirSteps)
+{
+    const TimelinePlan steps = planTimeline(42);
+    const FramePlan demo = planFrames(steps, FrameClock());
+    EXPECT_EQ(demo.sceneStarts, steps.sceneStarts);
+    EXPECT_EQ(demo.frameCount, steps.stepCount);
+    for (unsigned int fps : {60u, 30u, 25u})
+    {
+        const FrameClock clock = FrameClock::perSecond(fps);
+        const FramePlan frames = planFrames(steps, clock);
+        ASSERT_EQ(frames.sceneStarts.size(), steps.sceneStarts.size()) << fps;
+        for (std::size_t s = 1; s < steps.sceneStarts.size(); ++s)
+        {
+            EXPECT_GE(clock.stepsAt(frames.sceneStarts[s]), steps.sceneStarts[s]) << fps << " fps, scene " << s + 1;
+            EXPECT_LT(clock.stepsAt(frames.sceneStarts[s] - 1), steps.sceneStarts[s]) << fps << " fps, scene " << s + 1;
+        }
+        EXPECT_GE(clock.stepsAt(frames.frameCount), steps.stepCount) << fps;
+        EXPECT_LT(clock.stepsAt(frames.frameCount - 1), steps.stepCount) << fps;
+    }
 }
 
 TEST(TimelinePlanTest, LeavesTheGeneratorSeededAsTheDemoStartsIt)
@@ -192,7 +215,7 @@ TEST(TimelinePlanTest, LeavesTheGeneratorSeededAsTheDemoStartsIt)
     std::srand(7);
     const int first = std::rand();
     const int second = std::rand();
-    planTimeline(FrameClock(), 7);
+    planTimeline(7);
     EXPECT_EQ(std::rand(), first);
     EXPECT_EQ(std::rand(), second);
 }

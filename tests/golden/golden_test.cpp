@@ -5,6 +5,7 @@
 #include "CaptureRun.h"
 #include "GoldenCompare.h"
 #include "KeepDisplay.h"
+#include "OfflineDemo.h"
 #include "Png.h"
 
 #include <gtest/gtest.h>
@@ -127,4 +128,29 @@ TEST_F(GoldenFrames, OneFrameLaterIsCaughtInEveryScene)
         EXPECT_FALSE(difference.withinTolerance()) << still.name << ": " << difference.describe();
     }
 }
+}
+
+// A film at another rate shows the demo at its real speed: a still of a moment that a 60 or 30 fps
+// frame shares with the demo's own 15 ms frames is the same picture, motion, spectrum and all.
+TEST_F(GoldenFrames, OtherFrameRatesShowTheSameMoments)
+{
+    const std::string moments = "20.1,58.2,70.2,88.2"; // multiples of 0.3 s: frames of every rate
+    const fs::path demoRate = OUTPUT / "rate-default";
+    fs::remove_all(demoRate);
+    const CaptureRun base = runCapture({"--at", moments}, demoRate);
+    ASSERT_EQ(base.status, 0) << base.messages;
+    for (unsigned int fps : {60u, 30u})
+    {
+        const fs::path dir = OUTPUT / ("rate-" + std::to_string(fps));
+        fs::remove_all(dir);
+        const CaptureRun run = runCapture({"--fps", std::to_string(fps), "--at", moments}, dir);
+        ASSERT_EQ(run.status, 0) << run.messages;
+        for (double seconds : {20.1, 58.2, 70.2, 88.2})
+        {
+            const RgbImage expected = load(demoRate / frameName(FrameClock().frameNearest(seconds)));
+            const RgbImage actual = load(dir / frameName(FrameClock::perSecond(fps).frameNearest(seconds)));
+            const golden::Difference difference = golden::compare(expected, actual);
+            EXPECT_TRUE(difference.withinTolerance()) << fps << " fps at " << seconds << " s: " << difference.describe();
+        }
+    }
 }

@@ -90,4 +90,29 @@ TEST_F(OfflineMixTest, TheSpectrumIsTheOneOfTheLatestMixedLeftSamples)
     EXPECT_GT(spectrum[20], 0.4f) << "the left tone, at bin 20";
     EXPECT_LT(spectrum[60], 0.01f) << "not the right one";
 }
+
+// The timeline's steps ask for the spectrum of their own moment of the track: the window that
+// starts there, whatever has been mixed, looping past the end.
+TEST_F(OfflineMixTest, TheSpectrumOfAMomentIsTheWindowThatStartsThere)
+{
+    Music music;
+    ASSERT_TRUE(music.createOffline());
+    ASSERT_TRUE(music.loadFile(path));
+    music.play();
+    SpectrumAnalyser analyser;
+    std::vector<float> expected(SpectrumAnalyser::BIN_COUNT), spectrum(SpectrumAnalyser::BIN_COUNT);
+    std::vector<float> window(SpectrumAnalyser::WINDOW_SIZE);
+    const std::size_t frames = decoded.frames();
+    for (std::uint64_t moment : {std::uint64_t{0}, std::uint64_t{661}, std::uint64_t{frames - 100},
+                                 std::uint64_t{3 * frames + 5}})
+    {
+        for (std::size_t k = 0; k < window.size(); ++k)
+            window[k] = decoded.samples[2 * ((moment + k) % frames)];
+        analyser.analyse(window.data(), expected.data(), SpectrumAnalyser::BIN_COUNT);
+        music.setSpectrumMoment(moment);
+        music.getSpectrum(spectrum.data(), SpectrumAnalyser::BIN_COUNT);
+        EXPECT_EQ(spectrum, expected) << "moment " << moment;
+    }
+    EXPECT_GT(spectrum[20], 0.4f) << "the left tone, at bin 20";
+}
 }

@@ -41,18 +41,19 @@ TEST(PlaybackTest, MixesTheTrackInOrderAsTheRequestsSay)
         long firstFrame; // of the mixed run, SILENCE for silence
         std::size_t positionAfter;
         bool playingAfter;
+        std::uint64_t playedAfter; // since the latest start, loops included, pauses not
     };
     const Step steps[] = {
-        {"not started", [](Playback&) {}, 256, SILENCE, 0, false},
-        {"started", [](Playback& p) { p.start(); }, 512, 0, 512, true},
-        {"loops endlessly", [](Playback&) {}, 600, 512, 112, true},
-        {"paused", [](Playback& p) { p.setPaused(true); }, 300, SILENCE, 112, true},
-        {"resumed", [](Playback& p) { p.setPaused(false); }, 100, 112, 212, true},
-        {"seek", [](Playback& p) { p.seek(900); }, 150, 900, 50, true},
-        {"seek past the end refused", [](Playback& p) { p.seek(TRACK_FRAMES); }, 10, 50, 60, true},
-        {"restarted while playing", [](Playback& p) { p.start(); }, 20, 0, 20, true},
-        {"stopped", [](Playback& p) { p.stop(); }, 64, SILENCE, 20, false},
-        {"started again", [](Playback& p) { p.start(); }, 30, 0, 30, true},
+        {"not started", [](Playback&) {}, 256, SILENCE, 0, false, 0},
+        {"started", [](Playback& p) { p.start(); }, 512, 0, 512, true, 512},
+        {"loops endlessly", [](Playback&) {}, 600, 512, 112, true, 1112},
+        {"paused", [](Playback& p) { p.setPaused(true); }, 300, SILENCE, 112, true, 1112},
+        {"resumed", [](Playback& p) { p.setPaused(false); }, 100, 112, 212, true, 1212},
+        {"seek", [](Playback& p) { p.seek(900); }, 150, 900, 50, true, 1362},
+        {"seek past the end refused", [](Playback& p) { p.seek(TRACK_FRAMES); }, 10, 50, 60, true, 1372},
+        {"restarted while playing", [](Playback& p) { p.start(); }, 20, 0, 20, true, 20},
+        {"stopped", [](Playback& p) { p.stop(); }, 64, SILENCE, 20, false, 20},
+        {"started again", [](Playback& p) { p.start(); }, 30, 0, 30, true, 30},
     };
 
     const std::vector<float> track = rampTrack();
@@ -74,6 +75,7 @@ TEST(PlaybackTest, MixesTheTrackInOrderAsTheRequestsSay)
         }
         EXPECT_EQ(playback.position(), step.positionAfter);
         EXPECT_EQ(playback.isPlaying(), step.playingAfter);
+        EXPECT_EQ(playback.played(), step.playedAfter);
     }
 }
 

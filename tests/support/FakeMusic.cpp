@@ -66,3 +66,6 @@ char* Music::getName() const
     std::strcpy(name, "fake");
     return name;
 }
+
+void Music::setSpectrumMoment(std::uint64_t) {}
+bool Music::getHeardMs(double&) const { return false; }

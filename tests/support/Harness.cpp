@@ -144,15 +144,21 @@ Demo::Demo(const WorkDir& dir, const Options& options) : dir(dir), limit(options
         displayName = xvfb->name();
     }
     const std::string program = options.program.empty() ? demoBinary() : options.program;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : options.args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const fs::path outFile = dir.path() / "stdout.txt", errFile = dir.path() / "stderr.txt";
+    const fs::path startIn = options.startIn.empty() ? dir.path() : options.startIn;
     launched = steady_clock::now();
     pid = fork();
     if (pid == 0)
     {
         setpgid(0, 0);
-        if (chdir(dir.path().c_str()) != 0)
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || chdir(startIn.c_str()) != 0)
             _exit(126);
-        const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int devnull = open("/dev/null", O_RDONLY);
         dup2(devnull, 0);
         dup2(out, 1);
@@ -167,7 +173,7 @@ Demo::Demo(const WorkDir& dir, const Options& options) : dir(dir), limit(options
             unsetenv(name.c_str());
         for (const auto& [name, value] : options.env)
             setenv(name.c_str(), value.c_str(), 1);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
 }

@@ -63,6 +63,9 @@ struct Options
     std::string screen = "1280x1024x24";
     std::chrono::seconds limit{60};         // killed past this
     std::string program;                    // defaults to the demo
+    std::vector<std::string> args;          // after the program's name
+    std::filesystem::path startIn;          // working folder; defaults to the WorkDir (which
+                                            // keeps stdout.txt and stderr.txt either way)
 };
 
 class Demo

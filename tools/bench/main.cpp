@@ -10,6 +10,7 @@
 #include "Tarnis/StopSignals.h"
 
 #include "Tarnis/Window.h"
+#include "Utils/DataFolder.h"
 
 #include <GL/glew.h>
 #include <sched.h>
@@ -23,6 +24,7 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,7 +64,7 @@ struct SizeResult
     std::vector<SceneCost> scenes;
 };
 
-SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, const TimelinePlan& plan,
+SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, const FramePlan& plan,
                    std::uint64_t frames, const std::vector<bool>& chosen)
 {
     const FrameClock clock;
@@ -239,7 +241,9 @@ int main(int argc, char** argv)
     {
         if (!root.empty())
             std::filesystem::current_path(root);
-        const TimelinePlan plan = planTimeline(FrameClock(), seed);
+        else if (std::string failure; !enterDataFolder(failure))
+            throw std::runtime_error(failure);
+        const FramePlan plan = planFrames(FrameClock(), seed);
         const KeepDisplay keepDisplay; // between the sizes' windows
         std::vector<SizeResult> results;
         for (const auto& size : sizes)

@@ -1,12 +1,7 @@
 #include "OfflineDemo.h"
 
-#include "3D/Camera/RotatingCamera.h"
-#include "3D/FrameBuffer.h"
 #include "3D/Shader.h"
-#include "3D/Texture.h"
 #include "Music/Music.h"
-#include "Scenes/SceneManager.h"
-#include "Scenes/Timeline.h"
 #include "Tarnis/Engine.h"
 #include "Tarnis/Window.h"
 #include "Utils/GLUtils.h"
@@ -22,12 +17,6 @@
 namespace
 {
 const char* const MUSIC_FILE = "data/music/vurkel.mp3";
-
-// The entry's orbiting camera: handed to every update, used by no scene.
-std::unique_ptr<RotatingCamera> entryCamera()
-{
-    return std::make_unique<RotatingCamera>(Vector3f(6, 0, 6), 6.0f, 0.3f);
-}
 }
 
 FrameClock::FrameClock(std::uint64_t numeratorMs, std::uint64_t framesPer)
@@ -50,46 +39,53 @@ std::string FrameClock::rateText() const
     return std::to_string(top / common) + (bottom == 1 ? "" : "/" + std::to_string(bottom));
 }
 
-TimelinePlan planTimeline(const FrameClock& clock, unsigned int seed)
+FramePlan planFrames(const TimelinePlan& steps, const FrameClock& clock)
 {
-    std::srand(seed);
-    TimelinePlan plan;
+    FramePlan plan;
+    plan.sceneStarts.push_back(0);
+    std::uint64_t done = 0;
+    for (std::uint64_t frame = 1;; ++frame)
     {
-        std::unique_ptr<RotatingCamera> camera = entryCamera();
-        SceneManager scenes;
-        addTimelineScenes(scenes);
-        plan.sceneStarts.push_back(0);
-        for (std::uint64_t frame = 1;; ++frame)
+        // A run stops at the first scene boundary it crosses.
+        std::uint64_t target = clock.stepsAt(frame);
+        const auto boundary = std::upper_bound(steps.sceneStarts.begin(), steps.sceneStarts.end(), done);
+        if (boundary != steps.sceneStarts.end())
+            target = std::min(target, *boundary);
+        target = std::min(target, steps.stepCount);
+        const bool crossed = boundary != steps.sceneStarts.end() && done < *boundary && target == *boundary;
+        done = std::max(done, target);
+        if (done == steps.stepCount)
         {
-            camera->update();
-            const unsigned int before = scenes.getCurrentSceneIndex();
-            // Without music the scenes keep their spectrum arrays as they are.
-            const bool over =
-                scenes.update(*camera, nullptr, OfflineDemo::START_TIME + static_cast<unsigned int>(clock.msAt(frame)));
-            if (over)
-            {
-                plan.frameCount = frame;
-                break;
-            }
-            if (scenes.getCurrentSceneIndex() != before)
-                plan.sceneStarts.push_back(frame);
+            plan.frameCount = frame;
+            return plan;
         }
+        if (crossed)
+            plan.sceneStarts.push_back(frame);
     }
-    std::srand(seed);
-    return plan;
+}
+
+FramePlan planFrames(const FrameClock& clock, unsigned int seed)
+{
+    return planFrames(planTimeline(seed), clock);
 }
 
 OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int seed, const FrameClock& frameClock)
     : pictureWidth(width), pictureHeight(height), clock(frameClock)
 {
     std::srand(seed);
-    engine = std::make_unique<Engine>(EAPI_OpenGL | EAPI_SDL, width, height, "vurkel-capture", false);
-    if (!engine->checkVersion(2, 0))
+    DemoSetup setup;
+    setup.width = width;
+    setup.height = height;
+    setup.fullscreen = false;
+    setup.caption = "vurkel-capture";
+    setup.offlineMusic = true;
+    core = std::make_unique<DemoCore>(setup);
+    if (!core->engine().checkVersion(2, 0))
         throw std::runtime_error("the OpenGL driver lacks OpenGL 2.0");
     for (const char* extension : {"GL_ARB_framebuffer_object", "GL_ARB_framebuffer_sRGB"})
-        if (!engine->checkExtension(extension))
+        if (!core->engine().checkExtension(extension))
             throw std::runtime_error(std::string("the OpenGL driver lacks ") + extension);
-    Window& win = *engine->getWindow();
+    Window& win = window();
     if (win.getWidth() != width || win.getHeight() != height)
         throw std::runtime_error("the display gave a window of " + std::to_string(win.getWidth()) + "x" +
                                  std::to_string(win.getHeight()) + " instead of " + std::to_string(width) +
@@ -102,60 +98,50 @@ OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int s
     if (static_cast<GLint>(width) > limit || static_cast<GLint>(height) > limit)
         throw std::runtime_error("the OpenGL driver renders at most " + std::to_string(limit) + " pixels a side");
 
-    music = std::make_unique<Music>();
-    music->createOffline();
-    if (!music->loadFile(MUSIC_FILE))
+    if (!core->loadMusic(MUSIC_FILE))
         throw std::runtime_error(std::string("cannot load the music '") + MUSIC_FILE + "'");
-
-    camera = entryCamera();
-    reportPendingGLError();
-
-    scenes = std::make_unique<SceneManager>();
-    addTimelineScenes(*scenes);
-
+    core->buildTimeline();
     try
     {
-        pulseShader = std::make_unique<Shader>("data/shaders/pulse.vs", "data/shaders/pulse.ps");
-        hBlurShader = std::make_unique<Shader>("data/shaders/hblur.vs", "data/shaders/hblur.ps");
-        vBlurShader = std::make_unique<Shader>("data/shaders/vblur.vs", "data/shaders/vblur.ps");
+        core->buildGlow("data/shaders/");
     }
     catch (const ShaderException& error)
     {
         throw std::runtime_error(std::string("shader programs: ") + error.what());
     }
-
-    prepareTexturing();
-    textureBucket = std::make_unique<Texture>(width, height);
-    textureHBlurBucket = std::make_unique<Texture>(width, height);
-    frameBuffer = std::make_unique<FrameBuffer>();
-    prepareFrameBuffer(*frameBuffer, *textureBucket);
-    resources = std::make_unique<FrameResources>(
-        FrameResources{*pulseShader, *hBlurShader, *vBlurShader, *textureBucket, *textureHBlurBucket, *frameBuffer});
-
-    music->play();
+    core->start();
 }
 
 OfflineDemo::~OfflineDemo()
 {
-    if (music)
-        music->stop();
+    core->music().stop();
+}
+
+bool OfflineDemo::finished() const
+{
+    return core->finished();
 }
 
 unsigned int OfflineDemo::sceneIndex() const
 {
-    return scenes->getCurrentSceneIndex();
+    return core->sceneIndex();
+}
+
+std::uint64_t OfflineDemo::steps() const
+{
+    return core->stepsRun();
 }
 
 Window& OfflineDemo::window()
 {
-    return *engine->getWindow();
+    return core->window();
 }
 
 void OfflineDemo::compose()
 {
-    if (over)
+    if (core->finished())
         throw std::logic_error("the timeline is over: nothing left to compose");
-    composeFrame(window(), *scenes, *resources);
+    core->compose();
 }
 
 void OfflineDemo::show()
@@ -188,13 +174,13 @@ bool OfflineDemo::advance(std::vector<std::int16_t>* sound)
 
 void OfflineDemo::playMusicToNextFrame(std::vector<std::int16_t>* sound)
 {
-    if (over)
+    if (core->finished())
         throw std::logic_error("the timeline is over: no next frame");
     ++currentFrame;
     const std::uint64_t target = clock.samplesAt(currentFrame);
     const std::size_t frames = static_cast<std::size_t>(target - mixedSamples);
     mixBuffer.resize(2 * frames);
-    music->mixOffline(mixBuffer.data(), frames);
+    core->music().mixOffline(mixBuffer.data(), frames);
     mixedSamples = target;
     if (sound)
         sound->insert(sound->end(), mixBuffer.begin(), mixBuffer.end());
@@ -202,7 +188,5 @@ void OfflineDemo::playMusicToNextFrame(std::vector<std::int16_t>* sound)
 
 bool OfflineDemo::update()
 {
-    camera->update();
-    over = scenes->update(*camera, music.get(), START_TIME + static_cast<unsigned int>(clock.msAt(currentFrame)));
-    return !over;
+    return !core->runStepsTo(clock.stepsAt(currentFrame));
 }

@@ -1,10 +1,10 @@
 // The demo's timeline on a virtual clock, for programs that render it offline (capture, bench).
 //
-// Start-up follows the entry's order (seed, engine, extensions, music, camera, scenes, shader
-// programs, render textures, framebuffer), so a seed gives the same random draws as in the demo,
-// and every frame is composed by the demo's own composeFrame. Only the clock differs: frame k is
-// composed at engine time START_TIME + k x step, whatever the machine's speed, and the music is
-// mixed offline up to that moment, so the scenes read the spectrum of exactly those samples.
+// The demo's own core (DemoCore), started in the entry's order, so a seed gives the same random
+// draws as in the demo and every frame is composed the same way. Only the clock differs: frame k
+// is composed after the timeline steps that fit into k frame periods, whatever the machine's
+// speed, and the music is mixed offline up to that moment. The scenes read the spectrum of each
+// step's own moment of the track, as in the demo.
 //
 // The window is opened (not full-screen) at the size of the picture: the composition's viewports
 // and render textures follow the window, so the frames are what the demo shows at that size.
@@ -12,27 +12,21 @@
 #define VURKEL_CAPTURE_OFFLINEDEMO_H
 
 #include "Png.h"
-#include "main/Composition.h"
+#include "Scenes/Timeline.h"
+#include "main/DemoCore.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-class Engine;
-class FrameBuffer;
-class Music;
-class RotatingCamera;
-class SceneManager;
-class Shader;
-class Texture;
 class Window;
 
-// Frame k's moment: k x step after the start, the step a fraction of a millisecond.
+// Frame k's moment: k x period after the start, the period a fraction of a millisecond.
 class FrameClock
 {
 public:
-    static constexpr unsigned int DEMO_STEP_MS = 15; // the demo's frame pacing
+    static constexpr unsigned int DEMO_STEP_MS = TIMELINE_STEP_MS; // the demo's frame pacing
     static constexpr unsigned int SAMPLE_RATE = 44100;
 
     FrameClock() : FrameClock(DEMO_STEP_MS, 1) {}
@@ -40,6 +34,8 @@ public:
 
     // Milliseconds from the start to frame k, rounded to the nearest: the scenes take whole ms.
     std::uint64_t msAt(std::uint64_t frame) const { return (2 * frame * numerator + denominator) / (2 * denominator); }
+    // Timeline steps that fit into k frame periods.
+    std::uint64_t stepsAt(std::uint64_t frame) const { return frame * numerator / (denominator * TIMELINE_STEP_MS); }
     // Music frames (44.1 kHz) from the start to frame k's moment, exact but for the last sample.
     std::uint64_t samplesAt(std::uint64_t frame) const
     {
@@ -58,22 +54,22 @@ private:
 };
 
 // Where each scene begins and how long the timeline is, in frames of a clock.
-struct TimelinePlan
+struct FramePlan
 {
     std::uint64_t frameCount = 0;           // frames composed before the last scene ends
     std::vector<std::uint64_t> sceneStarts; // first frame composed with each scene
 };
 
-// Runs the timeline once without any drawing or sound (a scene's length follows only its cameras
-// and the clock) to find its frame count and scene boundaries. Leaves rand() reseeded with `seed`.
-TimelinePlan planTimeline(const FrameClock& clock, unsigned int seed);
+// The frames of a timeline plan at a clock's rate: frame k shows the timeline after as many steps
+// as fit into k frame periods, except that a run of steps stops after a scene has ended (the next
+// scene is composed once before its first update) and catches up at the next frame.
+FramePlan planFrames(const TimelinePlan& steps, const FrameClock& clock);
+// planTimeline(seed), in frames of `clock`. Leaves rand() reseeded with `seed`.
+FramePlan planFrames(const FrameClock& clock, unsigned int seed);
 
 class OfflineDemo
 {
 public:
-    // Engine time of frame 0; 0 would mean "not started yet" to the cameras.
-    static constexpr unsigned int START_TIME = 1000;
-
     // Builds everything from the files under data/ in the working folder. Throws
     // std::runtime_error with a readable reason (no OpenGL extension, no window of that size,
     // shaders, music), or the engine's own exceptions.
@@ -82,10 +78,12 @@ public:
     OfflineDemo(const OfflineDemo&) = delete;
     OfflineDemo& operator=(const OfflineDemo&) = delete;
 
-    // The frame that compose() draws: frame k shows the timeline after k updates.
+    // The frame that compose() draws.
     std::uint64_t frame() const { return currentFrame; }
-    bool finished() const { return over; }
+    bool finished() const;
     unsigned int sceneIndex() const;
+    // Timeline steps run so far.
+    std::uint64_t steps() const;
 
     // The demo's composition of the current frame into the window's back buffer (not shown).
     void compose();
@@ -99,8 +97,8 @@ public:
     bool advance(std::vector<std::int16_t>* sound = nullptr);
     // The two halves of advance, for timing the update alone.
     void playMusicToNextFrame(std::vector<std::int16_t>* sound);
-    // The entry's orbiting camera, then the scenes at the frame's engine time. False once the
-    // last scene has ended; nothing may be composed or updated after that.
+    // The timeline's steps due by the frame's moment. False once the last scene has ended;
+    // nothing may be composed or updated after that.
     bool update();
 
     Window& window();
@@ -113,21 +111,8 @@ private:
     FrameClock clock;
     std::uint64_t currentFrame = 0;
     std::uint64_t mixedSamples = 0;
-    bool over = false;
     std::vector<std::int16_t> mixBuffer;
-
-    // In the entry's order of creation; destroyed in reverse.
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<Music> music;
-    std::unique_ptr<RotatingCamera> camera;
-    std::unique_ptr<SceneManager> scenes;
-    std::unique_ptr<Shader> pulseShader;
-    std::unique_ptr<Shader> hBlurShader;
-    std::unique_ptr<Shader> vBlurShader;
-    std::unique_ptr<Texture> textureBucket;
-    std::unique_ptr<Texture> textureHBlurBucket;
-    std::unique_ptr<FrameBuffer> frameBuffer;
-    std::unique_ptr<FrameResources> resources;
+    std::unique_ptr<DemoCore> core;
 };
 
 #endif

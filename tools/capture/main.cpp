@@ -9,6 +9,7 @@
 
 #include "Tarnis/Engine.h"
 #include "Tarnis/Window.h"
+#include "Utils/DataFolder.h"
 #include "Utils/GLUtils.h"
 #include "Utils/Settings.h"
 
@@ -206,7 +207,7 @@ std::string secondsText(double seconds)
     return text;
 }
 
-void listScenes(const TimelinePlan& plan, const FrameClock& clock)
+void listScenes(const FramePlan& plan, const FrameClock& clock)
 {
     for (std::size_t s = 0; s < plan.sceneStarts.size(); ++s)
     {
@@ -229,15 +230,16 @@ int capture(const CaptureOptions& options)
         fs::current_path(options.root, ec);
         if (ec)
             throw Failure("cannot enter the folder '" + options.root + "': " + ec.message());
+        if (!fs::is_directory("data"))
+            throw Failure("no data/ folder in '" + fs::current_path().string() + "' (--root)");
     }
-    if (!fs::is_directory("data"))
-        throw Failure("no data/ folder in '" + fs::current_path().string() +
-                      "': run from the folder that holds it, or give --root");
+    else if (std::string failure; !enterDataFolder(failure))
+        throw Failure(failure + "; run from the folder that holds it, or give --root");
 
     const unsigned int seed = options.seed ? *options.seed
                                            : static_cast<unsigned int>(Settings("data/settings.ini").getInteger("seed", 42));
     const FrameClock clock = options.fps ? FrameClock::perSecond(options.fps) : FrameClock();
-    const TimelinePlan plan = planTimeline(clock, seed);
+    const FramePlan plan = planFrames(clock, seed);
     if (options.listScenes)
     {
         listScenes(plan, clock);

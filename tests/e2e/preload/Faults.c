@@ -6,6 +6,9 @@
  * demo's own making would be. The swap is the hook because the demo calls it straight from SDL
  * (GLEW's entry points cannot be interposed), once per frame.
  *
+ * VURKEL_SWAP_DELAY_MS=N: every buffer swap takes N ms longer, as on a machine that composes
+ * its frames slowly.
+ *
  * VURKEL_SIGNAL_IN_VIDEO_MODE=S: raises signal S once the window has been opened, before the
  * call returns: a stop request that comes while SDL is starting, at a known moment.
  *
@@ -17,6 +20,7 @@
 #include <signal.h>
 #include <unistd.h>
 #include <stdlib.h>
+#include <time.h>
 
 typedef void (*SwapBuffers)(void);
 
@@ -25,15 +29,26 @@ void SDL_GL_SwapBuffers(void)
     static SwapBuffers real;
     static long swaps;
     static long faultAfter = -1;
+    static long delayMs;
     if (!real)
     {
         const char* after = getenv("VURKEL_GL_FAULT_AFTER_SWAPS");
+        const char* delay = getenv("VURKEL_SWAP_DELAY_MS");
         real = (SwapBuffers)dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
         if (after)
             faultAfter = strtol(after, NULL, 10);
+        if (delay)
+            delayMs = strtol(delay, NULL, 10);
     }
     if (real)
         real();
+    if (delayMs > 0)
+    {
+        struct timespec pause = {delayMs / 1000, (delayMs % 1000) * 1000000L};
+        while (nanosleep(&pause, &pause) != 0)
+        {
+        }
+    }
     if (++swaps == faultAfter)
         glEnd();
 }

@@ -1,0 +1,21 @@
+// The demo's two questions on the command line, --help and --version, answered before anything
+// starts. Every other argument is ignored, so that a launcher or a file manager passing a file or a
+// URL still just plays the demo.
+#ifndef VURKEL_MAIN_COMMANDLINE_H
+#define VURKEL_MAIN_COMMANDLINE_H
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// With --help (-h) or --version among the arguments (the first of them wins): writes the answer to
+// `out` and gives the exit status, 0. Otherwise nothing is written and the demo should run.
+std::optional<int> answerCommandLine(int argc, const char* const* argv, const std::string& version,
+                                     std::ostream& out);
+
+// The --help screen: what the demo is, where it looks for data/ (the places named, in order), the
+// settings file, the keys and the exit statuses. At most 24 lines of at most 80 columns.
+std::string helpText(const std::string& version, const std::vector<std::string>& dataPlaces);
+
+#endif

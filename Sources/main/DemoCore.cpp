@@ -1,0 +1,130 @@
+#include "main/DemoCore.h"
+
+#include "3D/Camera/RotatingCamera.h"
+#include "Music/Music.h"
+#include "Scenes/SceneManager.h"
+#include "Scenes/Timeline.h"
+#include "Tarnis/Controllers/InputManager.h"
+#include "Tarnis/Controllers/SDL_Keyboard.h"
+#include "Tarnis/Engine.h"
+#include "Tarnis/Window.h"
+#include "main/Composition.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace
+{
+// Room for the statistics of a whole run at full speed and then some, taken once.
+constexpr std::size_t EXPECTED_FRAMES = 16384;
+}
+
+DemoCore::DemoCore(const DemoSetup& setup)
+    : stats(EXPECTED_FRAMES),
+      pEngine(std::make_unique<Engine>(EAPI_OpenGL | EAPI_SDL, setup.width, setup.height, setup.caption,
+                                       setup.fullscreen)),
+      offlineMusic(setup.offlineMusic)
+{
+}
+
+DemoCore::~DemoCore() = default;
+
+bool DemoCore::hasRequiredExtensions()
+{
+    // OpenGL 2.0 first: below it the shader entry points are null.
+    return pEngine->checkVersion(2, 0) && pEngine->checkExtension("GL_ARB_framebuffer_object") &&
+           pEngine->checkExtension("GL_ARB_framebuffer_sRGB");
+}
+
+bool DemoCore::loadMusic(const std::string& file)
+{
+    pMusic = std::make_unique<Music>();
+    if (offlineMusic)
+        pMusic->createOffline();
+    else
+        pMusic->create();
+    return pMusic->loadFile(file);
+}
+
+void DemoCore::buildTimeline()
+{
+    pInput = std::make_unique<InputManager>();
+    pInput->registerController(new SDL_Keyboard());
+    pCamera = makeEntryCamera();
+    reportPendingGLError();
+
+    std::cout << "Scene creation" << std::endl;
+    pScenes = std::make_unique<SceneManager>();
+    addTimelineScenes(*pScenes);
+    std::cout << "Geometry generation" << std::endl;
+}
+
+void DemoCore::buildGlow(const std::string& shaderFolder)
+{
+    pGlow = std::make_unique<GlowResources>(window(), shaderFolder);
+}
+
+void DemoCore::start()
+{
+    pMusic->play();
+    const unsigned int now = pEngine->getTime();
+    timelineClock = std::make_unique<TimelineClock>(now);
+    // 0 would mean "not started yet" to the cameras.
+    pSteps = std::make_unique<TimelineSteps>(*pScenes, *pCamera, pMusic.get(), std::max(1u, now));
+    // The first frame's interval runs from here, so that the intervals add up to the timeline's
+    // time.
+    lastSwap = std::chrono::steady_clock::now();
+}
+
+Window& DemoCore::window()
+{
+    return *pEngine->getWindow();
+}
+
+unsigned int DemoCore::sceneIndex() const
+{
+    return pScenes->getCurrentSceneIndex();
+}
+
+bool DemoCore::finished() const
+{
+    return pSteps->finished();
+}
+
+std::uint64_t DemoCore::stepsRun() const
+{
+    return pSteps->stepsRun();
+}
+
+void DemoCore::compose()
+{
+    composeFrame(window(), *pScenes, pGlow->resources());
+}
+
+void DemoCore::show()
+{
+    compose();
+    window().refresh();
+    const auto now = std::chrono::steady_clock::now();
+    stats.frameShown(sceneIndex(), std::chrono::duration<double, std::milli>(now - lastSwap).count());
+    lastSwap = now;
+}
+
+bool DemoCore::runStepsTo(std::uint64_t target, unsigned int cap)
+{
+    return pSteps->runTo(target, cap, [this](unsigned int scene) { stats.stepRan(scene); });
+}
+
+bool DemoCore::advanceInRealTime()
+{
+    double heard = 0.0;
+    const bool musicClock = pMusic->getHeardMs(heard);
+    const double now = timelineClock->now(pEngine->getTime(), musicClock ? &heard : nullptr);
+    return runStepsTo(stepsRun() + stepsDue(now, stepsRun(), MAX_STEPS_PER_FRAME));
+}
+
+void DemoCore::shutdown()
+{
+    pGlow->releasePrograms();
+    pMusic->stop();
+}

@@ -1,0 +1,115 @@
+// The demo itself, apart from the clock that drives it: the engine and everything the entry
+// builds after it (music, keyboard, the entry's camera, the six scenes, the glow), with two
+// operations: run the timeline's steps up to a moment, and compose the picture it has reached.
+// The real-time entry drives it with the music's or the engine's clock; the capture and bench
+// tools with a virtual clock, so all three show the same frames for the same moments.
+//
+// Start-up is split into the entry's steps, called in this order, each writing its own lines:
+//   DemoCore (engine) -> hasRequiredExtensions -> loadMusic -> buildTimeline -> buildGlow -> start.
+// The members are destroyed in reverse order of creation, which is the entry's shutdown order.
+//
+// The timeline runs in steps of TIMELINE_STEP_MS: step k updates the entry's camera and the scenes
+// with the time start + k x TIMELINE_STEP_MS, after pointing the music's spectrum at that moment of
+// the track. A run of steps stops early when a scene ends in it, so that the next scene is composed
+// once, as constructed, before its first update.
+#ifndef VURKEL_MAIN_DEMOCORE_H
+#define VURKEL_MAIN_DEMOCORE_H
+
+#include "main/FrameStatistics.h"
+#include "main/TimelineClock.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Engine;
+class GlowResources;
+class InputManager;
+class Music;
+class RotatingCamera;
+class SceneManager;
+class TimelineSteps;
+class Window;
+
+struct DemoSetup
+{
+    unsigned int width = 640;
+    unsigned int height = 480;
+    bool fullscreen = true;
+    std::string caption = "Oxlen";
+    // No sound device: the caller mixes the music to its own clock (Music::mixOffline).
+    bool offlineMusic = false;
+};
+
+class DemoCore
+{
+public:
+    // Steps run before one frame at the most, in real time: about 120 ms of the timeline.
+    static constexpr unsigned int MAX_STEPS_PER_FRAME = 8;
+    // No cap, for virtual clocks.
+    static constexpr unsigned int ALL_DUE_STEPS = ~0u;
+
+    // Starts the engine ("Tarnis initiliased"); throws its exceptions.
+    explicit DemoCore(const DemoSetup& setup);
+    ~DemoCore();
+    DemoCore(const DemoCore&) = delete;
+    DemoCore& operator=(const DemoCore&) = delete;
+
+    // The two extensions the glow needs; the engine names a missing one.
+    bool hasRequiredExtensions();
+    // "Music created", a device (or an offline channel), then the file. False when there is no
+    // sound to play; the reason is already on stderr.
+    bool loadMusic(const std::string& file);
+    // The keyboard, the entry's camera, a pending GL error reported, then "Scene creation", the
+    // six scenes, "Geometry generation".
+    void buildTimeline();
+    // The glow's programs, textures and framebuffer; throws ShaderException.
+    void buildGlow(const std::string& shaderFolder = "data/shaders/");
+    // Plays the music; the timeline's clock starts now.
+    void start();
+
+    // The current picture into the window's back buffer (not shown).
+    void compose();
+    // compose(), then the buffers are swapped; the frame counts in the statistics.
+    void show();
+
+    // Runs the steps not yet run up to step `target` (at most `cap` of them; a run also stops
+    // after a scene has ended). True once the last scene has ended: nothing may be composed or
+    // stepped after that.
+    bool runStepsTo(std::uint64_t target, unsigned int cap = ALL_DUE_STEPS);
+    // Real time: the steps due by the timeline clock now (music heard, or the engine clock), at
+    // most MAX_STEPS_PER_FRAME. True once the last scene has ended.
+    bool advanceInRealTime();
+    // The entry's shutdown after "End !": programs released, the music stopped.
+    void shutdown();
+
+    bool finished() const;
+    std::uint64_t stepsRun() const;
+    unsigned int sceneIndex() const;
+    const FrameStatistics& statistics() const { return stats; }
+    const TimelineClock& clock() const { return *timelineClock; }
+
+    Engine& engine() { return *pEngine; }
+    Window& window();
+    Music& music() { return *pMusic; }
+    InputManager& input() { return *pInput; }
+    SceneManager& scenes() { return *pScenes; }
+
+private:
+    FrameStatistics stats;
+    std::unique_ptr<TimelineClock> timelineClock;
+    std::chrono::steady_clock::time_point lastSwap; // or the start, before the first frame
+
+    // In the entry's order of creation.
+    std::unique_ptr<Engine> pEngine;
+    std::unique_ptr<Music> pMusic;
+    bool offlineMusic;
+    std::unique_ptr<InputManager> pInput;
+    std::unique_ptr<RotatingCamera> pCamera;
+    std::unique_ptr<SceneManager> pScenes;
+    std::unique_ptr<GlowResources> pGlow;
+    std::unique_ptr<TimelineSteps> pSteps;
+};
+
+#endif

@@ -1,0 +1,86 @@
+#include "main/FrameStatistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+// Nearest-rank percentile of sorted values.
+double percentile(const std::vector<double>& sorted, double fraction)
+{
+    if (sorted.empty())
+        return 0.0;
+    const std::size_t rank = static_cast<std::size_t>(std::ceil(fraction * sorted.size()));
+    return sorted[std::min(sorted.size(), std::max<std::size_t>(rank, 1)) - 1];
+}
+}
+
+FrameStatistics::FrameStatistics(std::size_t expectedFrames)
+{
+    frames.reserve(expectedFrames);
+}
+
+void FrameStatistics::grow(unsigned int scene)
+{
+    if (scene >= scenes.size())
+        scenes.resize(scene + 1);
+}
+
+void FrameStatistics::stepRan(unsigned int scene)
+{
+    grow(scene);
+    ++scenes[scene].steps;
+    ++pendingSteps;
+}
+
+void FrameStatistics::frameShown(unsigned int scene, double intervalMs)
+{
+    grow(scene);
+    frames.push_back(Frame{scene, pendingSteps, intervalMs});
+    pendingSteps = 0;
+}
+
+FrameStatistics::Summary FrameStatistics::summary(unsigned int scene) const
+{
+    const bool whole = scene >= scenes.size();
+    Summary s;
+    std::vector<double> intervals;
+    for (const Frame& frame : frames)
+    {
+        if (!whole && frame.scene != scene)
+            continue;
+        ++s.frames;
+        s.mostSteps = std::max(s.mostSteps, frame.steps);
+        intervals.push_back(frame.interval);
+        s.seconds += frame.interval / 1000.0;
+    }
+    if (whole)
+        for (const SceneCount& count : scenes)
+            s.steps += count.steps;
+    else
+        s.steps = scenes[scene].steps;
+    std::sort(intervals.begin(), intervals.end());
+    s.median = percentile(intervals, 0.5);
+    s.p95 = percentile(intervals, 0.95);
+    s.p99 = percentile(intervals, 0.99);
+    return s;
+}
+
+void FrameStatistics::print(std::ostream& out, const std::vector<std::string>& names) const
+{
+    out << "Frame statistics" << std::endl;
+    out << "| scene | frames | steps | most steps per frame | seconds | median ms | 95th ms | 99th ms |" << std::endl;
+    char row[256];
+    for (unsigned int scene = 0; scene <= sceneCount(); ++scene)
+    {
+        const Summary s = summary(scene);
+        const std::string name = scene == sceneCount() ? "all"
+                                 : scene < names.size() ? names[scene]
+                                                        : std::to_string(scene + 1);
+        std::snprintf(row, sizeof(row), "| %s | %llu | %llu | %u | %.3f | %.2f | %.2f | %.2f |", name.c_str(),
+                      static_cast<unsigned long long>(s.frames), static_cast<unsigned long long>(s.steps),
+                      s.mostSteps, s.seconds, s.median, s.p95, s.p99);
+        out << row << std::endl;
+    }
+}

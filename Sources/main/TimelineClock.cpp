@@ -1,0 +1,45 @@
+#include "main/TimelineClock.h"
+
+#include "Scenes/Timeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+TimelineClock::TimelineClock(std::uint32_t engineStart) : engineStart(engineStart)
+{
+}
+
+double TimelineClock::now(std::uint32_t engineNow, const double* musicMs)
+{
+    const double engine = static_cast<std::uint32_t>(engineNow - engineStart);
+    if (musicMs && !musicGivenUp)
+    {
+        const double gap = *musicMs - (engine + offset);
+        // The first reading sets the phase; later ones pull gently, or at once on a real jump.
+        offset += !followingMusic || std::fabs(gap) > SNAP_MS ? gap : gap * SLEW;
+        followingMusic = true;
+
+        if (*musicMs == lastMusic)
+            stalledMs += std::min(engine - lastEngine, STALL_FRAME_MS);
+        else
+            stalledMs = 0.0;
+        musicMoved = musicMoved || *musicMs > 0.0;
+        lastMusic = *musicMs;
+        if (stalledMs >= (musicMoved ? STALL_MS : START_WAIT_MS))
+        {
+            musicGivenUp = true;
+            followingMusic = false;
+        }
+    }
+    else
+        followingMusic = false;
+    lastEngine = engine;
+    latest = std::max(latest, engine + offset);
+    return latest;
+}
+
+unsigned int stepsDue(double timelineMs, std::uint64_t done, unsigned int cap)
+{
+    const std::uint64_t reached = timelineMs > 0.0 ? static_cast<std::uint64_t>(timelineMs / TIMELINE_STEP_MS) : 0;
+    return reached <= done ? 0 : static_cast<unsigned int>(std::min<std::uint64_t>(reached - done, cap));
+}

@@ -1,0 +1,57 @@
+// When the timeline's steps come due.
+//
+// The timeline runs in fixed steps (TIMELINE_STEP_MS). Before each frame the entry asks the clock
+// how far the timeline should have got and runs the steps due by then, at most a cap of them, so
+// that a machine which cannot keep up even with the updates falls behind instead of freezing,
+// and catches up as soon as it can.
+//
+// While the music plays through a sound device, the timeline follows what has been heard: a stall,
+// a stop (SIGSTOP) or a starved CPU holds sound and picture back alike, so they cannot drift
+// apart. Between the device's buffers the engine clock fills in, pulled gently towards the music
+// so that its jitter does not show as uneven steps; a gap larger than SNAP_MS is closed at once,
+// and so is the first, which sets the phase of the steps to the sound.
+// Without a device clock (no device, the dummy or disk driver, no music) the engine clock alone
+// counts. A sound server may take a second or more to start playing: the picture waits for the
+// sound, up to START_WAIT_MS. Should the music's clock stand still for STALL_MS of frames once it
+// has moved, or never start, it is given up for good and the engine clock goes on from where the
+// music was.
+#ifndef VURKEL_MAIN_TIMELINECLOCK_H
+#define VURKEL_MAIN_TIMELINECLOCK_H
+
+#include <cstdint>
+
+class TimelineClock
+{
+public:
+    static constexpr double SNAP_MS = 30.0;
+    static constexpr double SLEW = 0.02;  // share of a small gap closed per frame
+    static constexpr double STALL_MS = 1500.0;
+    static constexpr double START_WAIT_MS = 4000.0;
+    static constexpr double STALL_FRAME_MS = 100.0; // most a single frame adds to a stall
+
+    // `engineStart`: the engine clock (ms) when the music started.
+    explicit TimelineClock(std::uint32_t engineStart);
+
+    // Milliseconds of the timeline now, never less than before. `engineNow` is the engine clock;
+    // `musicMs` the music heard since its start, or null when no device keeps that clock.
+    double now(std::uint32_t engineNow, const double* musicMs);
+    // True while the music's clock is followed (it was offered and has not been given up).
+    bool followsMusic() const { return followingMusic; }
+
+private:
+    std::uint32_t engineStart;
+    double offset = 0.0;     // timeline = engine elapsed + offset
+    double latest = 0.0;
+    bool followingMusic = false;
+    bool musicGivenUp = false;
+    double lastMusic = -1.0;
+    bool musicMoved = false;
+    double lastEngine = 0.0;
+    double stalledMs = 0.0;
+};
+
+// Steps to run before a frame: those due by `timelineMs` (one per TIMELINE_STEP_MS) that have not
+// run yet (`done`), at most `cap`.
+unsigned int stepsDue(double timelineMs, std::uint64_t done, unsigned int cap);
+
+#endif

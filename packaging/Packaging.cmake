@@ -1,0 +1,75 @@
+# How the demo leaves the build tree: its version, `cmake --install`, the portable link of the
+# release archive (scripts/release.sh) and the Debian package (cpack -G DEB). Included by the top
+# CMakeLists.txt once every target exists; it only adds to targets, it defines none.
+include(GNUInstallDirs)
+
+target_compile_definitions(vurkel PRIVATE VURKEL_VERSION="${PROJECT_VERSION}")
+
+# data/ goes to share/vurkel/data. The demo finds it from its own bin/ by the relative path, so an
+# installed tree works under any prefix, also one given only at install time (--prefix, DESTDIR).
+set(VURKEL_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/vurkel)
+file(RELATIVE_PATH VURKEL_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/vurkel)
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/Sources/Utils/DataFolder.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS VURKEL_INSTALLED_DATA_FROM_BIN="${VURKEL_DATA_FROM_BIN}")
+
+# The release archive runs on distributions that have neither Debian's GLEW nor its KissFFT.
+# GLEW has a static archive in Debian and is linked in; KissFFT has none, so the archive carries
+# its shared library beside the executable, found through a run path of $ORIGIN. A RUNPATH (not
+# the older RPATH) keeps LD_LIBRARY_PATH first, so another SDL 1.2 can still be chosen that way.
+option(VURKEL_PORTABLE "Link the demo for the release archive (static GLEW, run path \$ORIGIN)" OFF)
+if(VURKEL_PORTABLE)
+  find_library(VURKEL_GLEW_ARCHIVE NAMES libGLEW.a)
+  if(NOT VURKEL_GLEW_ARCHIVE)
+    message(FATAL_ERROR "VURKEL_PORTABLE needs GLEW's static archive libGLEW.a (Debian: libglew-dev)")
+  endif()
+  get_target_property(glewLibraries PkgConfig::GLEW INTERFACE_LINK_LIBRARIES)
+  list(TRANSFORM glewLibraries REPLACE "^.*/libGLEW\\.so$" "${VURKEL_GLEW_ARCHIVE}")
+  set_target_properties(PkgConfig::GLEW PROPERTIES INTERFACE_LINK_LIBRARIES "${glewLibraries}")
+  set_target_properties(vurkel PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "\$ORIGIN")
+  # Only the libraries the demo calls become needed ones (the X library GLEW's pkg-config names is not).
+  target_link_options(vurkel PRIVATE -Wl,--as-needed -Wl,--enable-new-dtags)
+endif()
+
+# cmake --install: the programs to bin/, the data to share/vurkel/data/, the texts to
+# share/doc/vurkel/, a launcher and its icon to the places desktops look in. The icon is a still of
+# the world scene (vurkel-capture --at 85 --size 256x256, seed 42), committed as packaging/vurkel.png.
+install(TARGETS vurkel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(tool vurkel-capture vurkel-bench)
+  if(TARGET ${tool})
+    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data DESTINATION ${VURKEL_INSTALL_DATA_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vurkel)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/vurkel.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+# The launcher names the executable by its full path, which is only known at install time.
+install(CODE "
+  set(launcher \"${CMAKE_BINARY_DIR}/packaging/vurkel.desktop\")
+  file(READ \"${CMAKE_CURRENT_LIST_DIR}/vurkel.desktop.in\" text)
+  string(REPLACE \"@VURKEL_EXECUTABLE@\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vurkel\" text \"\${text}\")
+  file(WRITE \"\${launcher}\" \"\${text}\")
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE FILES \"\${launcher}\")
+")
+
+# cpack -G DEB: a package for Debian 12 and Ubuntu. Its dependencies are the packages of the
+# libraries the demo needs at run time; libsdl1.2debian is also provided by the compatibility
+# layer over SDL 2 (libsdl1.2-compat-shim), so either SDL 1.2 satisfies it.
+set(CPACK_PACKAGE_NAME vurkel)
+set(CPACK_PACKAGE_VENDOR "The Vurkel authors")
+set(CPACK_PACKAGE_CONTACT "The Vurkel authors")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+# As dpkg-shlibdeps gives them for the demo built on Debian 12; written out so that packaging
+# needs no dpkg-dev. The suite checks that every library the packaged demo needs is covered.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.35), libgcc-s1 (>= 3.0), libgl1, libglew2.2 (>= 2.2.0-4+b1), \
+libglu1-mesa | libglu1, libkissfft-float131 (>= 131+git20201106.cc862cb), libmpg123-0 (>= 1.28.0), \
+libsdl1.2debian (>= 1.2.15), libstdc++6 (>= 11)")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
+include(CPack)

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Builds the release archive vurkel-<version>-linux-x86_64.tar.gz: the demo linked for other
+# distributions (VURKEL_PORTABLE: GLEW linked in, run path $ORIGIN), any library it needs beyond
+# what every desktop has carried beside it (KissFFT), data/, README.md, LICENSE and RELEASE.txt.
+# Usage: scripts/release.sh [--out DIR] [--build DIR]   (defaults: dist/ and build-release/)
+# Prints the archive's path on its last line. Exits non-zero, saying why, on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out=dist
+build=build-release
+while [ $# -gt 0 ]; do
+  case $1 in
+    --out) out=${2:?--out needs a folder}; shift 2 ;;
+    --build) build=${2:?--build needs a folder}; shift 2 ;;
+    *) echo "release.sh: unknown argument '$1' (--out DIR, --build DIR)" >&2; exit 2 ;;
+  esac
+done
+
+fail()
+{
+  echo "release.sh: $*" >&2
+  exit 1
+}
+
+# What the executable may need from the system: SDL 1.2 (either library), OpenGL, GLU, mpg123 and
+# the C and C++ runtimes. Anything else it needs travels in the archive.
+system_library()
+{
+  case $1 in
+    libSDL-1.2.so.0 | libGL.so.1 | libGLU.so.1 | libmpg123.so.0) return 0 ;;
+    libc.so.6 | libm.so.6 | libstdc++.so.6 | libgcc_s.so.1 | ld-linux-x86-64.so.2 | libpthread.so.0 | libdl.so.2) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
+needed()
+{
+  readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 4 ] && jobs=4
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVURKEL_TESTS=OFF -DVURKEL_TOOLS=OFF -DVURKEL_PORTABLE=ON \
+  >/dev/null || fail "cmake could not configure $build"
+cmake --build "$build" -j "$jobs" --target vurkel >/dev/null || fail "the demo did not build in $build"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
+name=vurkel-$version-linux-x86_64
+
+mkdir -p "$out"
+stage=$(mktemp -d "$build/stage.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+folder=$stage/$name
+mkdir "$folder"
+cp "$build/vurkel" "$folder/vurkel"
+strip "$folder/vurkel"
+
+carried=()
+for library in $(needed "$folder/vurkel"); do
+  system_library "$library" && continue
+  path=$(ldd "$folder/vurkel" | sed -n "s|^[[:space:]]*$library => \(/[^ ]*\).*|\1|p")
+  [ -n "$path" ] || fail "the demo needs $library, which is not found on this system"
+  cp -L "$path" "$folder/$library"
+  for inner in $(needed "$folder/$library"); do
+    system_library "$inner" || fail "$library needs $inner, which is neither a system library nor carried"
+  done
+  carried+=("$library")
+done
+
+cp -r data "$folder/data"
+cp README.md LICENSE "$folder/"
+# The oldest C and C++ runtimes the executable accepts: the highest versions among its symbols.
+newest()
+{
+  objdump -T "$folder/vurkel" | grep -o "$1[0-9.]*" | sort -V | tail -n 1
+}
+glibc=$(newest GLIBC_ | sed 's/GLIBC_//')
+sed -e "s/@VERSION@/$version/g" -e "s/@GLIBC@/$glibc/g" -e "s/@GLIBCXX@/$(newest GLIBCXX_)/g" \
+  -e "s/@CARRIED@/${carried[*]:-none}/g" \
+  packaging/RELEASE.txt.in >"$folder/RELEASE.txt"
+
+# Nothing of this machine or moment in the archive: fixed owner, order and dates (the commit's),
+# gzip without a time stamp.
+stamp=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+archive=$out/$name.tar.gz
+tar -C "$stage" --owner=0 --group=0 --numeric-owner --sort=name --mtime="@$stamp" -cf - "$name" |
+  gzip -9 -n >"$archive.part"
+mv "$archive.part" "$archive"
+echo "$archive"

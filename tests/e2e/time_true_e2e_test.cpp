@@ -1,0 +1,146 @@
+// Picture and music together however the machine behaves: whole real-time runs whose frame
+// statistics are read back. The timeline's steps are fixed, so every scene runs exactly the steps
+// the plan gives; a slow machine runs them in fewer frames, and a stopped process resumes them
+// with the music instead of racing ahead of it.
+#include "Harness.h"
+#include "StatisticsReport.h"
+#include "Scenes/Timeline.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+namespace
+{
+double secondsBetween(steady_clock::time_point from, steady_clock::time_point to)
+{
+    return duration<double>(to - from).count();
+}
+
+// Every scene ran the steps the timeline's plan gives it, and no more.
+void expectThePlannedSteps(const std::vector<report::Row>& rows)
+{
+    const TimelinePlan plan = planTimeline(42);
+    ASSERT_EQ(rows.size(), TIMELINE_SCENE_COUNT + 1);
+    for (unsigned int s = 0; s < TIMELINE_SCENE_COUNT; ++s)
+    {
+        EXPECT_EQ(rows[s].scene, TIMELINE_SCENE_NAMES[s]);
+        EXPECT_EQ(rows[s].steps, plan.sceneSteps(s)) << rows[s].scene;
+    }
+    EXPECT_EQ(rows.back().steps, plan.stepCount);
+}
+
+// A PulseAudio server of our own with a null sink: a sound device with a real clock, nothing heard.
+class PulseServer
+{
+public:
+    PulseServer()
+    {
+        if (std::system("command -v pulseaudio >/dev/null 2>&1") != 0)
+            return;
+        char pattern[] = "/tmp/vurkel-pulse-XXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        folder = pattern;
+        pid = fork();
+        if (pid == 0)
+        {
+            setpgid(0, 0);
+            setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+            setenv("HOME", folder.c_str(), 1);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
+                   "-L", "module-native-protocol-unix", "-L", "module-null-sink sink_name=nullsink", nullptr);
+            _exit(127);
+        }
+        for (int i = 0; i < 100 && pid > 0 && !fs::exists(socket()); ++i)
+            std::this_thread::sleep_for(50ms);
+    }
+    ~PulseServer()
+    {
+        if (pid > 0)
+        {
+            kill(-pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        if (!folder.empty())
+            fs::remove_all(folder);
+    }
+    bool ok() const { return pid > 0 && fs::exists(socket()); }
+    std::string socket() const { return folder + "/pulse/native"; }
+
+private:
+    std::string folder;
+    pid_t pid = -1;
+};
+}
+
+TEST(TimeTrue, SlowFramesStillPlayTheTimelineInItsOwnTime)
+{
+    harness::WorkDir dir;
+    dir.write("data/settings.ini", report::SETTINGS_WITH_STATISTICS);
+    harness::Options options;
+    options.limit = 180s;
+    options.env["LD_PRELOAD"] = VURKEL_FAULTS_LIB;
+    options.env["VURKEL_SWAP_DELAY_MS"] = "25";
+    harness::Demo demo(dir, options);
+    ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.err();
+    ASSERT_TRUE(demo.waitForLine("End !", 150s)) << demo.err();
+    const double seconds = secondsBetween(demo.startSeen(), steady_clock::now());
+    EXPECT_EQ(demo.wait(10s), 0) << demo.err();
+    EXPECT_GE(seconds, 102.0);
+    EXPECT_LE(seconds, 106.0);
+
+    const std::vector<report::Row> rows = report::read(demo.outLines());
+    expectThePlannedSteps(rows);
+    for (const report::Row& row : rows)
+    {
+        // Frames of 25 ms and more: two steps now and then, and each scene as long as its steps.
+        EXPECT_GE(row.mostSteps, 2u) << row.scene;
+        EXPECT_LT(row.frames, row.steps) << row.scene;
+        EXPECT_NEAR(static_cast<double>(row.steps), row.seconds / 0.015, 2.0) << row.scene;
+        EXPECT_GE(row.median, 25.0) << row.scene;
+    }
+}
+
+TEST(TimeTrue, AProcessStoppedForFiveSecondsEndsWithItsMusic)
+{
+    PulseServer pulse;
+    if (!pulse.ok())
+        GTEST_SKIP() << "no PulseAudio server could be started: the run needs a sound device with a clock";
+    harness::WorkDir dir;
+    dir.write("data/settings.ini", report::SETTINGS_WITH_STATISTICS);
+    harness::Options options;
+    options.limit = 180s;
+    options.env["SDL_AUDIODRIVER"] = "pulse";
+    options.env["PULSE_SERVER"] = "unix:" + pulse.socket();
+    harness::Demo demo(dir, options);
+    ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.err();
+    ASSERT_TRUE(demo.waitUntilAfterStart(10s));
+    demo.signal(SIGSTOP);
+    std::this_thread::sleep_for(5s);
+    demo.signal(SIGCONT);
+    ASSERT_TRUE(demo.waitForLine("End !", 150s)) << demo.err();
+    const double seconds = secondsBetween(demo.startSeen(), steady_clock::now());
+    EXPECT_EQ(demo.wait(10s), 0) << demo.err();
+    EXPECT_EQ(demo.err(), "");
+
+    // The music stood still for the 5 s as well: the timeline resumes with it and ends 5 s late,
+    // where a timeline on the engine clock would race ahead and end on time, 5 s before its music.
+    // (A sound server may also take a second or two to start the stream; the picture waits.)
+    EXPECT_GE(seconds, 107.0);
+    EXPECT_LE(seconds, 112.0);
+    expectThePlannedSteps(report::read(demo.outLines()));
+}

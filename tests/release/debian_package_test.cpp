@@ -1,0 +1,82 @@
+// The Debian package (cpack -G DEB): the installed tree under /usr, and dependencies that name the
+// package of every library the packaged demo needs.
+#include "Shipped.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace shipped;
+
+namespace
+{
+std::string field(const std::string& name)
+{
+    std::string value = commandOutput("dpkg-deb -f " + shellQuoted(debianPackage()) + " " + name);
+    while (!value.empty() && value.back() == '\n')
+        value.pop_back();
+    return value;
+}
+
+// The package names of a Depends field, alternatives included, without their versions.
+std::vector<std::string> dependedPackages(const std::string& depends)
+{
+    std::vector<std::string> names;
+    std::istringstream in(std::regex_replace(depends, std::regex("\\([^)]*\\)|[,|]"), " "));
+    for (std::string name; in >> name;)
+        names.push_back(name);
+    return names;
+}
+}
+
+TEST(DebianPackage, InstallsTheDemoUnderUsrWithItsDataAndLauncher)
+{
+    ASSERT_TRUE(fs::exists(debianPackage())) << debianPackage();
+    EXPECT_EQ(field("Package"), "vurkel");
+    EXPECT_EQ(field("Version"), VERSION);
+    EXPECT_EQ(field("Architecture"), "amd64");
+    const std::string contents = commandOutput("dpkg-deb -c " + shellQuoted(debianPackage()));
+    for (const char* file : {"./usr/bin/vurkel", "./usr/share/vurkel/data/settings.ini",
+                             "./usr/share/vurkel/data/music/vurkel.mp3", "./usr/share/vurkel/data/shaders/pulse.vs",
+                             "./usr/share/doc/vurkel/LICENSE", "./usr/share/applications/vurkel.desktop",
+                             "./usr/share/icons/hicolor/256x256/apps/vurkel.png"})
+        EXPECT_NE(contents.find(std::string(" ") + file + "\n"), std::string::npos) << file << " not in\n" << contents;
+
+    const TempFolder unpacked;
+    commandOutput("dpkg-deb -x " + shellQuoted(debianPackage()) + " " + shellQuoted(unpacked.path));
+    std::ifstream launcher(unpacked.path + "/usr/share/applications/vurkel.desktop");
+    const std::string text((std::istreambuf_iterator<char>(launcher)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\nExec=/usr/bin/vurkel\n"), std::string::npos) << text;
+}
+
+TEST(DebianPackage, DependsOnThePackageOfEveryLibraryTheDemoNeeds)
+{
+    const std::vector<std::string> depended = dependedPackages(field("Depends"));
+    ASSERT_FALSE(depended.empty());
+    const TempFolder unpacked;
+    commandOutput("dpkg-deb -x " + shellQuoted(debianPackage()) + " " + shellQuoted(unpacked.path));
+    const fs::path demo = fs::path(unpacked.path) / "usr/bin/vurkel";
+    const std::vector<std::string> needed = dynamicEntries(demo, "NEEDED");
+    ASSERT_FALSE(needed.empty());
+    // Each needed library as this system resolves it, and the package that holds that file.
+    const std::string resolved = commandOutput("env -u LD_LIBRARY_PATH ldd " + shellQuoted(demo));
+    for (const std::string& library : needed)
+    {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(resolved, match, std::regex(std::regex_replace(library, std::regex("[.+]"), "\\$&") +
+                                                                  " => (/[^ ]+)")))
+            << library << " is not found:\n" << resolved;
+        std::string owner = commandOutput("dpkg -S " + shellQuoted(fs::canonical(match[1].str())) + " 2>/dev/null");
+        if (owner.empty()) // merged /usr: the package lists the file under /lib
+            owner = commandOutput("dpkg -S " + shellQuoted(std::regex_replace(fs::canonical(match[1].str()).string(),
+                                                                          std::regex("^/usr/lib/"), "/lib/")) +
+                                  " 2>/dev/null");
+        const std::string package = owner.substr(0, owner.find_first_of(":"));
+        ASSERT_FALSE(package.empty()) << "no package holds " << match[1];
+        EXPECT_NE(std::find(depended.begin(), depended.end(), package), depended.end())
+            << library << " comes from " << package << ", which Depends does not name: " << field("Depends");
+    }
+}

@@ -1,0 +1,145 @@
+// The tree `cmake --install` makes, in a temporary prefix: everything in its place, the demo
+// started by its launcher from / (as a desktop starts it) finds its data in share/vurkel, answers
+// --help and --version, and, with no data/ anywhere, says where it looked and fails as it always
+// has without shaders.
+#include "Shipped.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+namespace fs = std::filesystem;
+using namespace shipped;
+using namespace std::chrono_literals;
+
+namespace
+{
+// The launcher's entries ("Exec" -> its value).
+std::map<std::string, std::string> desktopEntries(const fs::path& file)
+{
+    std::map<std::string, std::string> entries;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (const std::size_t equals = line.find('='); equals != std::string::npos && line[0] != '#')
+            entries[line.substr(0, equals)] = line.substr(equals + 1);
+    return entries;
+}
+
+fs::path launcher() { return prefix() / "share/applications/vurkel.desktop"; }
+}
+
+TEST(InstalledTree, PutsEachFileInItsPlace)
+{
+    std::vector<std::string> programs = {"vurkel"};
+    std::istringstream tools(VURKEL_INSTALLED_TOOLS);
+    for (std::string tool; tools >> tool;)
+        programs.push_back(tool);
+    for (const std::string& program : programs)
+    {
+        const fs::path file = prefix() / "bin" / program;
+        EXPECT_TRUE(fs::is_regular_file(file)) << file;
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_exec, fs::perms::owner_exec) << file;
+    }
+    for (const char* file : {"share/vurkel/data/settings.ini", "share/vurkel/data/music/vurkel.mp3",
+                             "share/vurkel/data/shaders/pulse.vs", "share/vurkel/data/shaders/vblur.ps",
+                             "share/doc/vurkel/README.md", "share/doc/vurkel/LICENSE"})
+        EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
+
+    int width = 0, height = 0;
+    const std::vector<unsigned char> icon =
+        harness::readPngRgb(prefix() / "share/icons/hicolor/256x256/apps/vurkel.png", width, height);
+    EXPECT_EQ(width, 256);
+    EXPECT_EQ(height, 256);
+    EXPECT_GT(harness::meanBrightness(icon, width, 0, 0, width, height), 20.0) << "the icon is dark";
+
+    const std::map<std::string, std::string> entries = desktopEntries(launcher());
+    EXPECT_EQ(entries.count("[Desktop Entry]"), 0u);
+    EXPECT_EQ(entries.at("Type"), "Application");
+    EXPECT_EQ(entries.at("Name"), "Vurkel");
+    EXPECT_EQ(entries.at("Exec"), (prefix() / "bin/vurkel").string()) << "the launcher names the installed demo";
+    EXPECT_EQ(entries.at("Icon"), "vurkel");
+    EXPECT_EQ(entries.at("Terminal"), "false");
+}
+
+TEST(InstalledTree, TheLauncherStartsTheDemoFromRootAndItFindsItsData)
+{
+    const std::map<std::string, std::string> entries = desktopEntries(launcher());
+    ASSERT_EQ(entries.count("Exec"), 1u);
+    harness::WorkDir output; // keeps the console; the demo starts in /
+    harness::Options options;
+    options.program = entries.at("Exec");
+    options.startIn = "/";
+    options.screen = "640x480x24";
+    harness::Demo demo(output, options);
+    ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.out() << demo.err();
+    ASSERT_TRUE(demo.waitUntilAfterStart(1500ms));
+    const fs::path png = harness::outputDir("release") / "installed-trevolk.png";
+    const Picture picture = screenshot(demo, png);
+    EXPECT_GE(picture.count(red), 200) << "the first title does not show: see " << png;
+    demo.holdEscape();
+    EXPECT_EQ(demo.wait(20s), 0) << demo.err();
+    EXPECT_EQ(withoutNumbers(demo.outLines()), normalRun());
+    EXPECT_EQ(demo.err(), "") << "settings, music and shaders are all read from the installed data";
+}
+
+TEST(InstalledTree, AnswersVersionAndHelpWithoutADisplay)
+{
+    struct Case
+    {
+        const char* argument;
+        std::vector<std::string> holds;
+    };
+    const fs::path share = prefix() / "share/vurkel";
+    const std::vector<Case> cases = {
+        {"--version", {"vurkel " + VERSION + "\n"}},
+        {"--help",
+         {"Vurkel " + VERSION, "  / (the working folder)\n", "  " + (prefix() / "bin").string() + " (beside the executable)\n",
+          "  " + share.string() + " (the installed data folder)\n", "data/settings.ini", "Escape", "253"}},
+    };
+    for (const Case& c : cases)
+    {
+        harness::WorkDir output;
+        harness::Options options;
+        options.program = (prefix() / "bin/vurkel").string();
+        options.args = {c.argument};
+        options.startIn = "/";
+        options.withDisplay = false; // the demo itself would fail with 252
+        harness::Demo demo(output, options);
+        EXPECT_EQ(demo.wait(10s), 0) << c.argument << "\n" << demo.err();
+        EXPECT_EQ(demo.err(), "") << c.argument;
+        for (const std::string& text : c.holds)
+            EXPECT_NE(demo.out().find(text), std::string::npos) << c.argument << ": no '" << text << "' in\n"
+                                                                << demo.out();
+    }
+}
+
+// Only the installed executable, copied where no data/ is: beside it, in the share folder seen
+// from it, and in the working folder.
+TEST(InstalledTree, WithoutDataAnywhereItNamesThePlacesAndFailsOnTheShaders)
+{
+    const TempFolder tree;
+    const fs::path bin = fs::path(tree.path) / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(prefix() / "bin/vurkel", bin / "vurkel");
+    harness::WorkDir work;
+    fs::remove_all(work.path() / "data");
+    harness::Options options;
+    options.program = (bin / "vurkel").string();
+    options.screen = "640x480x24";
+    harness::Demo demo(work, options);
+    EXPECT_EQ(demo.wait(60s), 253) << demo.err();
+    EXPECT_EQ(demo.killedBy(), 0);
+    const std::string places = "'" + fs::canonical(work.path()).string() + "' (the working folder), '" +
+                               bin.string() + "' (beside the executable) or '" + tree.path +
+                               "/share/vurkel' (the installed data folder)";
+    EXPECT_EQ(lines(demo.err()), (std::vector<std::string>{"Fail to find the data folder: no data/ in " + places,
+                                                           "Fail to open the setting file",
+                                                           "Cannot open 'data/music/vurkel.mp3': No such file or directory",
+                                                           "Erreur d'ouverture du fichier: 'data/shaders/pulse.vs'",
+                                                           "Erreur d'ouverture du fichier: 'data/shaders/pulse.ps'"}));
+    EXPECT_EQ(demo.outLines(), (std::vector<std::string>{"Tarnis initiliased", "Music created", "Scene creation",
+                                                         "Geometry generation", "Fail to read shaders", "Music deleted",
+                                                         "Tarnis closed"}));
+}

@@ -1,0 +1,216 @@
+// The release archive as a user meets it: unpacked into a fresh folder, started from another one.
+// It must hold the demo, its data and its texts, need nothing a desktop lacks, and play.
+//
+// The whole timeline is played once, under the classic SDL 1.2 (the one Debian has, so it always
+// runs): the archive's executable is linked differently from the one the other suites run
+// (GLEW linked in, a run path of $ORIGIN, KissFFT from beside it), so it is played to its own end.
+// Under the compatibility layer over SDL 2 it is left with Escape once the spectrum scene shows:
+// what differs there (the library chosen through LD_LIBRARY_PATH despite the run path, the
+// layer's framebuffer under a GLEW linked in) shows from the first frames, and whole runs under
+// the layer are made by the sync suite already.
+#include "SdlLibraries.h"
+#include "Shipped.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace fs = std::filesystem;
+using namespace shipped;
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+namespace
+{
+std::string fileBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The archive unpacked into a fresh temporary folder, removed with this object.
+struct Unpacked
+{
+    TempFolder folder;
+    fs::path root = fs::path(folder.path) / RELEASE_NAME;
+    int status = -1;
+
+    Unpacked() { commandOutput("tar -xzf " + shellQuoted(archive()) + " -C " + shellQuoted(folder.path), &status); }
+    fs::path demo() const { return root / "vurkel"; }
+};
+
+// A working folder that holds no data/: the demo must find the archive's own.
+struct ElsewhereFolder : harness::WorkDir
+{
+    ElsewhereFolder() { fs::remove_all(path() / "data"); }
+};
+
+struct Moment
+{
+    const char* name;
+    milliseconds since; // after "Start !"
+    bool (*test)(int, int, int);
+    long atLeast; // pixels of the 640 x 480 window
+};
+
+bool white(int r, int g, int b) { return r > 150 && g > 150 && b > 150; }
+
+struct DemoRun
+{
+    int status = -1;
+    std::vector<std::string> out;
+    std::string err;
+    int shotsTaken = 0;
+};
+
+// The unpacked demo on a 640 x 480 screen against `library`, a screenshot at each moment
+// checked as it comes; then Escape, or the timeline's own end when `toTheEnd`.
+DemoRun play(const Unpacked& unpacked, const sdllibs::Library& library, const std::vector<Moment>& moments,
+         bool toTheEnd)
+{
+    DemoRun run;
+    ElsewhereFolder work;
+    harness::Options options = sdllibs::optionsFor(library, work.path() / "sound.raw");
+    options.program = unpacked.demo().string();
+    options.screen = "640x480x24";
+    options.limit = 180s;
+    harness::Demo demo(work, options);
+    if (!demo.waitForLine("Start !", 60s))
+    {
+        ADD_FAILURE() << library.name << ": no \"Start !\"\n" << demo.out() << demo.err();
+        return run;
+    }
+    const fs::path shots = harness::outputDir("release");
+    for (const Moment& moment : moments)
+    {
+        if (!demo.waitUntilAfterStart(moment.since))
+        {
+            ADD_FAILURE() << library.name << ": ended before " << moment.name;
+            break;
+        }
+        const fs::path png = shots / (std::string(library.name) + "-" + moment.name + ".png");
+        const Picture picture = screenshot(demo, png);
+        EXPECT_EQ(picture.width, 640) << png;
+        EXPECT_GE(picture.count(moment.test), moment.atLeast) << library.name << " " << moment.name << ": see " << png;
+        ++run.shotsTaken;
+    }
+    if (toTheEnd)
+        EXPECT_TRUE(demo.waitForLine("Tarnis closed", 60s)) << library.name << ": the timeline did not end";
+    else
+        demo.holdEscape();
+    run.status = demo.wait(20s);
+    run.out = demo.outLines();
+    run.err = demo.err();
+    return run;
+}
+
+// Standard error of a run whose data was found: what the disk audio driver says of itself (its
+// banner, the file it writes), nothing else.
+void expectOnlyTheDiskDriver(const DemoRun& run, const sdllibs::Library& library)
+{
+    EXPECT_NE(run.err.find(library.diskBanner), std::string::npos) << "not the " << library.name << " library";
+    for (const std::string& line : lines(run.err))
+        EXPECT_TRUE(line.find(library.diskBanner) != std::string::npos || line.find("Writing to file") != std::string::npos)
+            << library.name << ": " << line;
+}
+}
+
+TEST(ReleaseArchive, HoldsTheDemoItsDataAndItsTexts)
+{
+    ASSERT_TRUE(fs::exists(archive())) << archive();
+    int status = -1;
+    const std::vector<std::string> entries = lines(commandOutput("tar -tzf " + shellQuoted(archive()), &status));
+    ASSERT_EQ(status, 0);
+    for (const std::string& entry : entries)
+        EXPECT_EQ(entry.rfind(RELEASE_NAME + "/", 0), 0u) << entry << " is outside the archive's one folder";
+
+    const Unpacked unpacked;
+    ASSERT_EQ(unpacked.status, 0);
+    EXPECT_EQ(fs::status(unpacked.demo()).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+    for (const char* text : {"README.md", "LICENSE"})
+        EXPECT_EQ(fileBytes(unpacked.root / text), fileBytes(harness::sourceDir() / text)) << text;
+    const std::string release = fileBytes(unpacked.root / "RELEASE.txt");
+    EXPECT_NE(release.find("Vurkel " + VERSION), std::string::npos) << release;
+    EXPECT_EQ(release.find('@'), std::string::npos) << "a placeholder is left:\n" << release;
+
+    // data/ exactly as in the sources, file for file and byte for byte.
+    std::set<std::string> source, shipped;
+    for (const auto& entry : fs::recursive_directory_iterator(harness::sourceDir() / "data"))
+        if (entry.is_regular_file())
+            source.insert(fs::relative(entry.path(), harness::sourceDir()).string());
+    for (const auto& entry : fs::recursive_directory_iterator(unpacked.root / "data"))
+        if (entry.is_regular_file())
+            shipped.insert(fs::relative(entry.path(), unpacked.root).string());
+    EXPECT_EQ(shipped, source);
+    for (const std::string& file : source)
+        EXPECT_EQ(fileBytes(unpacked.root / file), fileBytes(harness::sourceDir() / file)) << file;
+}
+
+TEST(ReleaseArchive, NeedsOnlyWhatEveryDesktopHasAndCarriesTheRest)
+{
+    const Unpacked unpacked;
+    ASSERT_EQ(unpacked.status, 0);
+    const std::vector<std::string> needed = dynamicEntries(unpacked.demo(), "NEEDED");
+    ASSERT_FALSE(needed.empty()) << "readelf found no needed library in " << unpacked.demo();
+    std::vector<std::string> carried;
+    for (const std::string& library : needed)
+    {
+        if (everyDesktopHas(library))
+            continue;
+        EXPECT_TRUE(fs::is_regular_file(unpacked.root / library))
+            << "the demo needs " << library << ", which desktops lack and the archive does not carry";
+        carried.push_back(library);
+    }
+    EXPECT_TRUE(std::none_of(needed.begin(), needed.end(),
+                             [](const std::string& l) { return l.rfind("libGLEW", 0) == 0; }))
+        << "GLEW has a static archive in Debian: it is linked in";
+    for (const std::string& library : carried)
+        for (const std::string& inner : dynamicEntries(unpacked.root / library, "NEEDED"))
+            EXPECT_TRUE(everyDesktopHas(inner)) << library << " needs " << inner;
+    if (carried.empty())
+        return;
+    // Found beside the executable, not in the system's folders; RUNPATH (not RPATH), so that
+    // LD_LIBRARY_PATH can still choose the SDL 1.2 library.
+    EXPECT_EQ(dynamicEntries(unpacked.demo(), "RUNPATH"), std::vector<std::string>{"$ORIGIN"});
+    EXPECT_TRUE(dynamicEntries(unpacked.demo(), "RPATH").empty());
+    const std::string resolved = commandOutput("env -u LD_LIBRARY_PATH ldd " + shellQuoted(unpacked.demo()));
+    for (const std::string& library : carried)
+        EXPECT_NE(resolved.find(library + " => " + (unpacked.root / library).string()), std::string::npos)
+            << resolved;
+}
+
+TEST(ReleaseArchive, PlaysTheWholeTimelineFromAnotherFolderUnderTheClassicSdl)
+{
+    const Unpacked unpacked;
+    ASSERT_EQ(unpacked.status, 0);
+    const sdllibs::Library classic = sdllibs::classicLibrary();
+    const std::vector<Moment> moments = {{"01-trevolk", 1500ms, red, 200},
+                                         {"05-spectrum", 15000ms, lit, 5000},
+                                         {"07-greetings", 40000ms, white, 100},
+                                         {"14-world", 88000ms, lit, 3000}};
+    const auto started = steady_clock::now();
+    const DemoRun run = play(unpacked, classic, moments, true);
+    EXPECT_EQ(run.shotsTaken, static_cast<int>(moments.size()));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(withoutNumbers(run.out), normalRun());
+    expectOnlyTheDiskDriver(run, classic);
+    EXPECT_GE(duration<double>(steady_clock::now() - started).count(), 102.0);
+}
+
+TEST(ReleaseArchive, ShowsItsScenesUnderTheCompatibilityLayer)
+{
+    const std::optional<sdllibs::Library> compat = sdllibs::compatLibrary();
+    if (!compat)
+        GTEST_SKIP() << sdllibs::FETCH_HINT;
+    const Unpacked unpacked;
+    ASSERT_EQ(unpacked.status, 0);
+    const DemoRun run = play(unpacked, *compat, {{"01-trevolk", 1500ms, red, 200}, {"05-spectrum", 15000ms, lit, 5000}},
+                         false);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(withoutNumbers(run.out), normalRun());
+    expectOnlyTheDiskDriver(run, *compat);
+}

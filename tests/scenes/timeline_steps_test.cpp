@@ -1,0 +1,91 @@
+// The timeline's steps: each with its own time, a run that stops after a scene has ended, and the
+// last scene's end reported once.
+#include "3D/Camera/RotatingCamera.h"
+#include "Scenes/SceneManager.h"
+#include "Scenes/Timeline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// Plays for a given number of updates and writes down the times it is given.
+class CountingScene : public Scene
+{
+public:
+    CountingScene(std::vector<std::string>& journal, std::string name, unsigned int updates)
+        : journal(journal), name(std::move(name)), remaining(updates)
+    {
+    }
+    void setSceneRender() override {}
+    void draw(Window*) override {}
+    bool update(const Camera&, Grid*, Music*, unsigned int time) override
+    {
+        journal.push_back(name + "@" + std::to_string(time));
+        return --remaining > 0;
+    }
+
+private:
+    std::vector<std::string>& journal;
+    std::string name;
+    unsigned int remaining;
+};
+
+struct Fixture
+{
+    explicit Fixture(std::vector<unsigned int> lengths)
+    {
+        for (unsigned int s = 0; s < lengths.size(); ++s)
+            sm.addScene(new CountingScene(journal, std::string(1, static_cast<char>('a' + s)), lengths[s]));
+    }
+    std::vector<std::string> journal;
+    SceneManager sm;
+    RotatingCamera camera{Vector3f(6, 0, 6), 6.0f, 0.3f};
+};
+}
+
+TEST(TimelineSteps, EachStepHasItsOwnTimeAndARunStopsAfterASceneEnds)
+{
+    Fixture f({3, 2});
+    TimelineSteps steps(f.sm, f.camera, nullptr, 1000);
+
+    // Five steps are due at once, but scene a ends in its third: the run stops there, so that
+    // scene b is composed once before its first update.
+    EXPECT_FALSE(steps.runTo(5));
+    EXPECT_EQ(steps.stepsRun(), 3u);
+    EXPECT_EQ(f.sm.getCurrentSceneIndex(), 1u);
+    EXPECT_EQ(f.journal, (std::vector<std::string>{"a@1015", "a@1030", "a@1045"}));
+
+    // The next run catches up with the steps still due, with their own times, whatever the wait.
+    EXPECT_TRUE(steps.runTo(5));
+    EXPECT_EQ(steps.stepsRun(), 5u);
+    EXPECT_TRUE(steps.finished());
+    EXPECT_EQ(f.journal.back(), "b@1075");
+}
+
+TEST(TimelineSteps, TheCapLimitsARunAndNothingRunsPastTheEnd)
+{
+    Fixture f({20});
+    TimelineSteps steps(f.sm, f.camera, nullptr, 1);
+    std::vector<unsigned int> scenes;
+    EXPECT_FALSE(steps.runTo(100, 8, [&](unsigned int scene) { scenes.push_back(scene); }));
+    EXPECT_EQ(steps.stepsRun(), 8u);
+    EXPECT_EQ(scenes, std::vector<unsigned int>(8, 0u));
+    EXPECT_FALSE(steps.runTo(8)); // nothing due
+    EXPECT_EQ(steps.stepsRun(), 8u);
+    EXPECT_TRUE(steps.runTo(100));
+    EXPECT_EQ(steps.stepsRun(), 20u);
+    EXPECT_TRUE(steps.runTo(200));
+    EXPECT_EQ(steps.stepsRun(), 20u);
+    EXPECT_EQ(f.journal.size(), 20u);
+}
+
+TEST(TimelineSteps, TheStepsMomentsInTheMusic)
+{
+    EXPECT_EQ(TimelineSteps::musicFrameOf(0), 0u);
+    EXPECT_EQ(TimelineSteps::musicFrameOf(1), 661u); // 661.5
+    EXPECT_EQ(TimelineSteps::musicFrameOf(2), 1323u);
+    EXPECT_EQ(TimelineSteps::musicFrameOf(6881), 6881u * 1323 / 2);
+}
