@@ -42,21 +42,24 @@ void writeError(const char* text)
     (void)ignored;
 }
 
-// Also called without an error when the window's destruction is seen first.
+std::atomic<bool> windowLost{false};
+
+// The first loss is said on stderr; the frame loop then ends through the normal shutdown.
+void loseWindow(const char* why)
+{
+    if (!windowLost.exchange(true))
+        writeError(("Lost the window: " + std::string(why) + "\n").c_str());
+    noteWindowLost();
+}
+
 extern "C" int onXError(Display* display, XErrorEvent* error)
 {
-    if (error && (display == privateDisplay.load() || display == heldDisplay.load()))
+    if (display == privateDisplay.load() || display == heldDisplay.load())
         return 0;
-    static std::atomic<bool> said{false};
-    if (!said.exchange(true))
-    {
-        char text[160] = "destroyed from outside";
-        if (error)
-            XGetErrorText(display, error->error_code, text, sizeof(text));
-        const std::string line = "Lost the window: " + std::string(text) + "\n";
-        writeError(line.c_str());
-    }
-    noteWindowLost();
+    char text[160] = "";
+    if (!windowLost.load())
+        XGetErrorText(display, error->error_code, text, sizeof(text));
+    loseWindow(text);
     return 0;
 }
 
@@ -224,8 +227,8 @@ bool windowGone()
         gone = gone || event.type == DestroyNotify;
     }
     if (gone)
-        onXError(nullptr, nullptr);
-    return gone || stopStatus() == -4;
+        loseWindow("destroyed from outside");
+    return windowLost.load();
 }
 
 bool waitForFreePointer(std::chrono::milliseconds patience)

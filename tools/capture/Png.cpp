@@ -1,6 +1,7 @@
 #include "Png.h"
 
 #include "OutputFile.h"
+#include "Utils/InputFile.h"
 
 #include <zlib.h>
 
@@ -118,13 +119,15 @@ bool writePng(const std::string& path, const RgbImage& image, std::string& error
 bool readPng(const std::string& path, RgbImage& image, std::string& error)
 {
     image = RgbImage();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // The largest picture this reader takes, uncompressed, bounds any sane file.
+    constexpr std::uintmax_t MAX_FILE_BYTES = 256ull * 1024 * 1024;
+    std::string bytes, reason;
+    if (!readInputFile(path, MAX_FILE_BYTES, bytes, reason))
     {
-        error = "cannot open '" + path + "'";
+        error = "cannot open '" + path + "': " + reason;
         return false;
     }
-    const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> file(bytes.begin(), bytes.end());
     auto fail = [&](const std::string& why) {
         error = "'" + path + "': " + why;
         return false;
