@@ -34,6 +34,7 @@ std::atomic<bool> modeKnown{false};
 // not reset between our first look and SDL's connection; the other is opened when needed.
 std::atomic<Display*> heldDisplay{nullptr};
 std::atomic<Display*> privateDisplay{nullptr};
+std::atomic<bool> windowLost{false};
 std::atomic<bool> connectionLost{false};
 
 void writeError(const char* text)
@@ -41,8 +42,6 @@ void writeError(const char* text)
     ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
     (void)ignored;
 }
-
-std::atomic<bool> windowLost{false};
 
 // The first loss is said on stderr; the frame loop then ends through the normal shutdown.
 void loseWindow(const char* why)
@@ -63,13 +62,13 @@ extern "C" int onXError(Display* display, XErrorEvent* error)
     return 0;
 }
 
-// Xlib ends the process when this returns: it must leave by itself.
-extern "C" int onXConnectionLost(Display* display)
+// Xlib ends the process when this returns: it must leave by itself. Whichever connection notices
+// first (SDL's, or the one held here), the server is gone or has cut us off.
+extern "C" int onXConnectionLost(Display*)
 {
     if (!connectionLost.exchange(true))
     {
-        if (display != privateDisplay.load() && display != heldDisplay.load())
-            writeError("Lost the connection to the X server\n");
+        writeError("Lost the connection to the X server\n");
         // Cut by xkill the server still runs, at the mode we left it in.
         restoreDisplayMode();
         if (SDL_WasInit(SDL_INIT_AUDIO))
@@ -84,6 +83,7 @@ bool sameMode(const RememberedMode& mode, int dotClock, const XF86VidModeModeLin
            line.vdisplay == mode.vDisplay && line.vtotal == mode.vTotal;
 }
 
+// A connection opened for one task and closed after it, whose errors are its own.
 class PrivateConnection
 {
 public:

@@ -131,6 +131,7 @@ enum class Ending
     ClientKilled,  // it runs: its connection cut by the server (xkill)
     SignalWhileStuck, // a signal while a call inside SDL never returns (the fault helper's hang)
     SecondCopy,    // started while another copy plays full screen on the same display
+    ServerGone,    // it runs: its X server ends
 };
 
 struct FaultCase
@@ -292,6 +293,8 @@ std::vector<FaultCase> faultCases()
          "640x480"},
         // The connection cut: no shutdown through SDL can run, the mode is put back from outside.
         {"ClientKilled", {}, {}, true, Ending::ClientKilled, 0, 252, join({UNTIL_SHADERS, FROM_TEXTURES, {ANY_LINES}}),
+         {ANY_LINES, "Lost the connection to the X server"}, "640x480"},
+        {"XServerGone", {}, {}, true, Ending::ServerGone, 0, 252, join({UNTIL_SHADERS, FROM_TEXTURES, {ANY_LINES}}),
          {ANY_LINES, "Lost the connection to the X server"}, "640x480"},
         // A call that never returns (the mode already switched): the watchdog ends it.
         {"SigtermWhileStuckInSdl", {}, withFault("VURKEL_HANG_IN_VIDEO_MODE", "1"), true, Ending::SignalWhileStuck,
@@ -569,6 +572,8 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
                     demo.signal(c.signo);
                 else if (c.ending == Ending::CloseButton)
                     ASSERT_TRUE(pressCloseButton(demo.display(), WINDOW_TITLE));
+                else if (c.ending == Ending::ServerGone)
+                    kill(xvfbGroup, SIGTERM);
                 else
                     ASSERT_EQ(onDisplay(demo.display(), std::string("xdotool search --name Oxlen ") +
                                                             (c.ending == Ending::ClientKilled ? "windowkill" : "windowclose")),
@@ -582,7 +587,7 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
         EXPECT_TRUE(streamMatches("stdout", demo.out(), c.out));
         EXPECT_TRUE(streamMatches("stderr", demo.err(), c.err));
         EXPECT_TRUE(harness::processGroupGone(demoGroup)) << "a process of the demo outlived it";
-        if (c.display && !first)
+        if (c.display && !first && c.ending != Ending::ServerGone)
         {
             // The X server still runs: the screen is at its own size and the window is gone.
             EXPECT_EQ(demo.screenSize(), std::optional<std::string>(SCREEN));
