@@ -1,13 +1,17 @@
 #!/bin/sh
 # Renders the music with the synthesiser and encodes it into data/music/vurkel.mp3.
-# Usage: tools/soundtrack/encode.sh [BUILD_DIR]   (default: build; run from the repository root)
-# The encoder options are fixed, and the track is encoded twice and compared, so that the
-# committed file is exactly what this script produces.
+# Usage: tools/soundtrack/encode.sh [BUILD_DIR [OUTPUT]]
+#   BUILD_DIR: the build folder, relative to the current folder (default: build in the repository)
+#   OUTPUT:    where the MP3 goes, relative to the current folder (default: the repository's
+#              data/music/vurkel.mp3)
+# Works from any folder. The encoder options are fixed, and the track is encoded twice and
+# compared, so that the committed file is exactly what this script produces.
 set -eu
 
-BUILD_DIR=${1:-build}
+REPO=$(cd "$(dirname "$0")/../.." && pwd)
+BUILD_DIR=${1:-$REPO/build}
+OUTPUT=${2:-$REPO/data/music/vurkel.mp3}
 SYNTH="$BUILD_DIR/tools/synth/vurkel-synth"
-OUTPUT=data/music/vurkel.mp3
 LAME_OPTIONS="--quiet --cbr -b 160 -q 2 -m j --noreplaygain"
 
 if [ ! -x "$SYNTH" ]; then

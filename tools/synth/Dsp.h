@@ -50,6 +50,34 @@ private:
     std::uint64_t state;
 };
 
+// Noise with equal power per octave (power per hertz falling 3 dB an octave), as cymbals and
+// hats sound in a room; white noise is as loud per hertz at 16 kHz as at 2 kHz and hisses.
+// Paul Kellet's sum of one-pole filters, within 0.5 dB of -3 dB per octave above 10 Hz.
+class PinkNoise
+{
+public:
+    explicit PinkNoise(Random& source) : random(source) {}
+
+    // About -1..1.
+    double next()
+    {
+        const double white = random.bipolar();
+        b0 = 0.99886 * b0 + white * 0.0555179;
+        b1 = 0.99332 * b1 + white * 0.0750759;
+        b2 = 0.96900 * b2 + white * 0.1538520;
+        b3 = 0.86650 * b3 + white * 0.3104856;
+        b4 = 0.55000 * b4 + white * 0.5329522;
+        b5 = -0.7616 * b5 - white * 0.0168980;
+        const double pink = b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362;
+        b6 = white * 0.115926;
+        return pink * 0.11;
+    }
+
+private:
+    Random& random;
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0, b4 = 0.0, b5 = 0.0, b6 = 0.0;
+};
+
 // Attack and release are linear, decay is exponential towards the sustain level. `gate` is how
 // long the note is held; the level reaches exactly 0 at gate + release.
 struct Adsr

@@ -1,5 +1,6 @@
 #include "Instruments.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace synth
@@ -40,6 +41,35 @@ private:
     std::size_t start;
 };
 
+// How fast the kick's tail dies away, seconds: sets how long each kick holds the picture's pulse.
+const double KICK_DECAY = 0.115;
+// Levels of the noise voices. Pink noise holds much less power up high than white noise of the
+// same peak (15 dB less at 8 kHz), so these are larger than a white-noise voice would need.
+const double SNARE_WIRES = 1.6;
+const double CLOSED_HAT_LEVEL = 2.2;
+const double OPEN_HAT_LEVEL = 1.5;
+const double CRASH_LEVEL = 3.2;
+const double RISER_LEVEL = 1.0;
+// Above these the noise falls a further 12 dB an octave (hats, clap and snare wires; crash; kick click).
+const double HAT_TOP_HZ = 10000.0;
+const double CRASH_TOP_HZ = 9000.0;
+const double CLICK_TOP_HZ = 4000.0;
+// Where the riser's band ends: below the crash it leads into, so the crash stands out.
+const double RISER_TOP_HZ = 5000.0;
+
+// Gentle two-pole low-pass (no resonance) that softens a noise voice's top. A one-pole filter
+// would not do: digitally it flattens out towards half the sample rate.
+class Top
+{
+public:
+    explicit Top(double cutoffHz) : hz(cutoffHz) {}
+    double process(double x) { return filter.lowPass(x, hz, 0.0); }
+
+private:
+    Svf filter;
+    double hz;
+};
+
 std::size_t sampleCount(double seconds)
 {
     return static_cast<std::size_t>(seconds * SAMPLE_RATE);
@@ -51,20 +81,23 @@ double endRamp(double t, double length, double ramp = 0.01)
     return std::min(1.0, std::max(0.0, (length - t) / ramp));
 }
 
-// Sine whose pitch falls fast from a click into a low thump; lightly saturated.
+// Sine whose pitch falls fast from a click into a low thump that rings at the note's pitch (a
+// note of the chord above it); lightly saturated.
 void kick(const NoteEvent& note, Random& random, NoteOutput& out)
 {
     const double length = 0.5;
     const double drive = 1.5;
+    const double tail = midiToHz(note.pitch);
+    Top clickTone(CLICK_TOP_HZ);
     double phase = 0.0;
     for (std::size_t i = 0; i < sampleCount(length); ++i)
     {
         const double t = i / SAMPLE_RATE;
-        const double hz = 46.0 + 120.0 * std::exp(-t / 0.03);
+        const double hz = tail + 120.0 * std::exp(-t / 0.03);
         phase += 2.0 * PI * hz / SAMPLE_RATE;
-        const double amplitude = std::min(1.0, t / 0.0015) * std::exp(-t / 0.12) * endRamp(t, length, 0.03);
+        const double amplitude = std::min(1.0, t / 0.0015) * std::exp(-t / KICK_DECAY) * endRamp(t, length, 0.03);
         const double body = std::tanh(drive * std::sin(phase) * amplitude) / std::tanh(drive);
-        const double click = random.bipolar() * std::exp(-t / 0.0015) * 0.15;
+        const double click = clickTone.process(random.bipolar()) * std::exp(-t / 0.0015) * 0.3;
         const double x = (body + click) * note.velocity;
         if (!out.add(i, x, x))
             return;
@@ -77,6 +110,7 @@ void clap(const NoteEvent& note, Random& random, NoteOutput& out)
     const double length = 0.4;
     const double bursts[] = {0.0, 0.010, 0.021};
     Svf left, right;
+    Top leftTop(HAT_TOP_HZ), rightTop(HAT_TOP_HZ);
     for (std::size_t i = 0; i < sampleCount(length); ++i)
     {
         const double t = i / SAMPLE_RATE;
@@ -88,76 +122,84 @@ void clap(const NoteEvent& note, Random& random, NoteOutput& out)
             envelope += 0.7 * std::exp(-(t - bursts[2]) / 0.12);
         envelope *= endRamp(t, length);
         const double common = random.bipolar();
-        const double l = left.bandPass(0.8 * common + 0.2 * random.bipolar(), 1200.0, 0.35);
-        const double r = right.bandPass(0.8 * common + 0.2 * random.bipolar(), 1250.0, 0.35);
+        const double l = leftTop.process(left.bandPass(0.8 * common + 0.2 * random.bipolar(), 1200.0, 0.35));
+        const double r = rightTop.process(right.bandPass(0.8 * common + 0.2 * random.bipolar(), 1250.0, 0.35));
         const double gain = 0.9 * envelope * note.velocity;
         if (!out.add(i, l * gain, r * gain))
             return;
     }
 }
 
-// Tone for the body, bright noise for the wires.
+// Tone for the body, pink noise for the wires.
 void snare(const NoteEvent& note, Random& random, NoteOutput& out)
 {
     const double length = 0.3;
+    PinkNoise noise(random);
     Svf noiseFilter;
+    Top top(HAT_TOP_HZ);
     double phase = 0.0;
     for (std::size_t i = 0; i < sampleCount(length); ++i)
     {
         const double t = i / SAMPLE_RATE;
         phase += 2.0 * PI * 190.0 / SAMPLE_RATE;
         const double tone = std::sin(phase) * std::exp(-t / 0.045) * 0.5;
-        const double wires = noiseFilter.highPass(random.bipolar(), 1200.0) * std::exp(-t / 0.1) * 0.7;
+        const double wires = top.process(noiseFilter.highPass(noise.next(), 1200.0)) * std::exp(-t / 0.1) * SNARE_WIRES;
         const double x = (tone + wires) * endRamp(t, length) * note.velocity * 0.3;
         if (!out.add(i, x, x))
             return;
     }
 }
 
-// High-passed noise; closed and open hats differ only in length and level.
+// High-passed pink noise, softened at the very top; closed and open hats differ only in length
+// and level.
 void hat(const NoteEvent& note, Random& random, NoteOutput& out, double decay, double length, double cutoff,
          double level)
 {
+    PinkNoise noise(random);
     Svf filter;
+    Top top(HAT_TOP_HZ);
     for (std::size_t i = 0; i < sampleCount(length); ++i)
     {
         const double t = i / SAMPLE_RATE;
-        const double x = filter.highPass(random.bipolar(), cutoff) * std::exp(-t / decay) * endRamp(t, length) *
-                         level * note.velocity;
+        const double x = top.process(filter.highPass(noise.next(), cutoff)) * std::exp(-t / decay) *
+                         endRamp(t, length) * level * note.velocity;
         if (!out.addPanned(i, x, note.pan))
             return;
     }
 }
 
-// Long bright noise, different on each side.
+// Long bright pink noise, different on each side, softened at the very top.
 void crash(const NoteEvent& note, Random& random, NoteOutput& out)
 {
     const double length = 3.5;
+    PinkNoise leftNoise(random), rightNoise(random);
     Svf left, right;
+    Top leftTop(CRASH_TOP_HZ), rightTop(CRASH_TOP_HZ);
     for (std::size_t i = 0; i < sampleCount(length); ++i)
     {
         const double t = i / SAMPLE_RATE;
-        const double envelope = std::exp(-t / 1.1) * endRamp(t, length, 0.3) * 0.35 * note.velocity;
-        const double l = left.highPass(random.bipolar(), 3500.0) * envelope;
-        const double r = right.highPass(random.bipolar(), 3500.0) * envelope;
+        const double envelope = std::exp(-t / 1.1) * endRamp(t, length, 0.3) * CRASH_LEVEL * note.velocity;
+        const double l = leftTop.process(left.highPass(leftNoise.next(), 3000.0)) * envelope;
+        const double r = rightTop.process(right.highPass(rightNoise.next(), 3000.0)) * envelope;
         if (!out.add(i, l, r))
             return;
     }
 }
 
-// Noise through a band-pass sweeping up, swelling to the next downbeat.
+// Pink noise through a band-pass sweeping up, swelling to the next downbeat.
 void riser(const NoteEvent& note, Random& random, NoteOutput& out)
 {
     const double length = note.length;
+    PinkNoise leftNoise(random), rightNoise(random);
     Svf left, right;
     for (std::size_t i = 0; i < sampleCount(length); ++i)
     {
         const double t = i / SAMPLE_RATE;
         const double x = t / length;
-        const double cutoff = 300.0 * std::pow(9000.0 / 300.0, x);
+        const double cutoff = 300.0 * std::pow(RISER_TOP_HZ / 300.0, x);
         const double envelope = x * x * endRamp(t, length) * 1.2 * note.velocity;
-        const double l = left.bandPass(random.bipolar(), cutoff, 0.5) * envelope;
-        const double r = right.bandPass(random.bipolar(), cutoff * 1.03, 0.5) * envelope;
+        const double l = left.bandPass(leftNoise.next(), cutoff, 0.5) * envelope * RISER_LEVEL;
+        const double r = right.bandPass(rightNoise.next(), cutoff * 1.03, 0.5) * envelope * RISER_LEVEL;
         if (!out.add(i, l, r))
             return;
     }
@@ -286,10 +328,10 @@ void renderNote(const NoteEvent& note, const Score& score, std::uint64_t seed, B
         snare(note, random, out);
         break;
     case Instrument::ClosedHat:
-        hat(note, random, out, 0.02, 0.1, 7500.0, 0.5);
+        hat(note, random, out, 0.02, 0.1, 7500.0, CLOSED_HAT_LEVEL);
         break;
     case Instrument::OpenHat:
-        hat(note, random, out, 0.16, 0.45, 6500.0, 0.35);
+        hat(note, random, out, 0.16, 0.45, 6500.0, OPEN_HAT_LEVEL);
         break;
     case Instrument::Crash:
         crash(note, random, out);
@@ -313,5 +355,25 @@ void renderNote(const NoteEvent& note, const Score& score, std::uint64_t seed, B
         bell(note, out);
         break;
     }
+}
+}
+
+namespace synth
+{
+std::vector<std::vector<float>> kickTemplates(const Score& score, double seconds)
+{
+    std::vector<int> pitches;
+    for (const NoteEvent& note : score.notes)
+        if (note.instrument == Instrument::Kick &&
+            std::find(pitches.begin(), pitches.end(), note.pitch) == pitches.end())
+            pitches.push_back(note.pitch);
+    std::vector<std::vector<float>> templates;
+    for (int pitch : pitches)
+    {
+        Bus bus(static_cast<std::size_t>(seconds * SAMPLE_RATE));
+        renderNote({Instrument::Kick, 0.0, 0.0, pitch, 1.0, 0.0}, score, 1, bus);
+        templates.push_back(bus.left);
+    }
+    return templates;
 }
 }

@@ -22,6 +22,10 @@ struct Bus
 
 // Adds `note` into `bus`; parts that would fall past the bus's end are dropped.
 void renderNote(const NoteEvent& note, const Score& score, std::uint64_t seed, Bus& bus);
+
+// The first `seconds` of a full-velocity kick alone, one per tail pitch the score's kicks use:
+// what a detector looks for in the mix.
+std::vector<std::vector<float>> kickTemplates(const Score& score, double seconds);
 }
 
 #endif

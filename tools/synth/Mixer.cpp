@@ -1,6 +1,7 @@
 #include "Mixer.h"
 
 #include "Instruments.h"
+#include "Wav.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ const char* const BUS_NAMES[BUS_COUNT] = {"kick", "drums", "bass", "pad", "lead"
 const double REVERB_ROOM = 0.84;
 const double REVERB_DAMPING = 0.35;
 const double REVERB_RETURN = 0.6;
-const double DELAY_SECONDS = 0.75 * SECONDS_PER_BEAT; // dotted eighth
+const double DELAY_SECONDS = 0.75 * NOMINAL_SECONDS_PER_BEAT; // dotted eighth
 const double DELAY_FEEDBACK = 0.38;
 const double DELAY_RETURN = 0.6;
 const double DELAY_TO_REVERB = 0.3;
@@ -257,5 +258,21 @@ MixReport renderSong(const Score& score, StereoPcm& out)
     for (int b = 0; b < BUS_COUNT; ++b)
         report.busPeaks.emplace_back(BUS_NAMES[b], busPeaks[b]);
     return report;
+}
+
+Pcm renderAsWritten(const Score& score)
+{
+    StereoPcm stereo;
+    renderSong(score, stereo);
+    Pcm pcm;
+    pcm.rate = static_cast<unsigned int>(SAMPLE_RATE);
+    pcm.channels = 2;
+    pcm.samples.resize(2 * stereo.left.size());
+    for (std::size_t i = 0; i < stereo.left.size(); ++i)
+    {
+        pcm.samples[2 * i] = toPcm16(stereo.left[i]) / 32768.0f;
+        pcm.samples[2 * i + 1] = toPcm16(stereo.right[i]) / 32768.0f;
+    }
+    return pcm;
 }
 }

@@ -3,6 +3,7 @@
 #ifndef VURKEL_SYNTH_MIXER_H
 #define VURKEL_SYNTH_MIXER_H
 
+#include "Music/Mp3Decoder.h"
 #include "Score.h"
 
 #include <utility>
@@ -30,6 +31,9 @@ struct MixReport
 };
 
 MixReport renderSong(const Score& score, StereoPcm& out);
+
+// The song as its 16-bit WAV holds it, read back with full scale at 1.0.
+Pcm renderAsWritten(const Score& score);
 }
 
 #endif

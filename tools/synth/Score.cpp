@@ -5,6 +5,8 @@
 
 namespace synth
 {
+const double SECTION_BEATS[6] = {-83, -39, 0, 20, 50, 100};
+
 namespace
 {
 // What plays in a section; the arrangement is a table of sections, each a set of layers.
@@ -35,16 +37,17 @@ struct Section
 struct Chord
 {
     int bassRoot;
+    int kick; // the kick's tail, 43-55 Hz: the root (under C its fifth; C2 would ring into bin 2)
     int pad[3];
     int arp[4];
 };
 
 // A minor: i - VI - III - VII, one chord a bar; E major (V) leads back into the drop.
-const Chord A_MINOR = {33, {57, 60, 64}, {69, 72, 76, 81}};
-const Chord F_MAJOR = {29, {53, 57, 60}, {65, 69, 72, 77}};
-const Chord C_MAJOR = {36, {55, 60, 64}, {67, 72, 76, 79}};
-const Chord G_MAJOR = {31, {55, 59, 62}, {67, 71, 74, 79}};
-const Chord E_MAJOR = {28, {56, 59, 64}, {68, 71, 76, 80}};
+const Chord A_MINOR = {33, 33, {57, 60, 64}, {69, 72, 76, 81}};
+const Chord F_MAJOR = {29, 29, {53, 57, 60}, {65, 69, 72, 77}};
+const Chord C_MAJOR = {36, 31, {55, 60, 64}, {67, 72, 76, 79}};
+const Chord G_MAJOR = {31, 31, {55, 59, 62}, {67, 71, 74, 79}};
+const Chord E_MAJOR = {28, 28, {56, 59, 64}, {68, 71, 76, 80}};
 const Chord* const PROGRESSION[4] = {&A_MINOR, &F_MAJOR, &C_MAJOR, &G_MAJOR};
 
 // Sixteen steps a bar. 'X' accent, 'x' normal, 'o' soft, '.' rest.
@@ -101,33 +104,28 @@ const Section SECTIONS[] = {
     {66, 34, DROP | LEAD, 0, 4},
 };
 
-// Intro: one chord under each of the four titles, a bell figure echoing over it.
-constexpr double TITLE_LENGTH = 2.82;
-const double INTRO_BEAT_START = -83;
-struct TimedPitch
-{
-    double time;
-    int pitch;
-};
-const TimedPitch INTRO_BELLS[] = {
-    {0.40, 76}, {1.10, 81}, {1.80, 79}, {3.22, 77}, {3.92, 81}, {4.62, 84},
-    {6.04, 79}, {6.74, 76}, {7.44, 72}, {8.86, 74}, {9.56, 71}, {10.26, 67},
-};
+// Intro: one chord under each of the four titles (a quarter of the time to the groove each), a
+// bell figure echoing over it: three bells a title, at these seconds into it.
+const double INTRO_BEAT_START = SECTION_BEATS[0];
+const double TITLE_BELL_TIMES[3] = {0.40, 1.10, 1.80};
+const int INTRO_BELLS[4][3] = {{76, 81, 79}, {77, 81, 84}, {79, 76, 72}, {74, 71, 67}};
 
-const double CRASH_BEATS[] = {-83, -67, -39, 0, 20, 66};
+const double CRASH_BEATS[] = {-83, -67, -39, 0, 20, 50, 66};
 
 class ScoreWriter
 {
 public:
     explicit ScoreWriter(Score& target) : score(target) {}
 
+    double at(double beat) const { return score.tempo.time(beat); }
+
     void add(Instrument instrument, double time, double length, int pitch, double velocity, double pan = 0.0)
     {
         score.notes.push_back({instrument, time, length, pitch, velocity, pan});
     }
-    void drum(Instrument instrument, double beat, double velocity, double pan = 0.0)
+    void drum(Instrument instrument, double beat, double velocity, double pan = 0.0, int pitch = 0)
     {
-        add(instrument, beatTime(beat), 0.0, 0, velocity, pan);
+        add(instrument, at(beat), 0.0, pitch, velocity, pan);
     }
     void chord(const Chord& chord, double startTime, double length, double velocity)
     {
@@ -157,13 +155,13 @@ double stepVelocity(char step)
 }
 
 void writeSteps(ScoreWriter& writer, Instrument instrument, const char* steps, double barBeat, int stepCount,
-                double pan = 0.0)
+                double pan = 0.0, int pitch = 0)
 {
     for (int step = 0; step < stepCount; ++step)
     {
         const double velocity = stepVelocity(steps[step]);
         if (velocity > 0.0)
-            writer.drum(instrument, barBeat + step * 0.25, velocity, pan);
+            writer.drum(instrument, barBeat + step * 0.25, velocity, pan, pitch);
     }
 }
 
@@ -171,10 +169,10 @@ void writeBar(ScoreWriter& writer, const Section& section, int bar, double barBe
 {
     const Chord& chord = *PROGRESSION[(bar + section.chordStart) % 4];
     const unsigned layers = section.layers;
-    const double sixteenth = 0.25 * SECONDS_PER_BEAT;
+    const double sixteenth = 0.25 * NOMINAL_SECONDS_PER_BEAT;
 
     if (layers & KICK)
-        writeSteps(writer, Instrument::Kick, KICK_STEPS, barBeat, stepCount);
+        writeSteps(writer, Instrument::Kick, KICK_STEPS, barBeat, stepCount, 0.0, chord.kick);
     if (layers & CLAP)
         writeSteps(writer, Instrument::Clap, CLAP_STEPS, barBeat, stepCount);
     if (layers & HATS)
@@ -192,7 +190,7 @@ void writeBar(ScoreWriter& writer, const Section& section, int bar, double barBe
             if (line[step] == REST)
                 continue;
             const double velocity = (step % 4 == 2) ? 1.0 : 0.7;
-            writer.add(Instrument::Bass, beatTime(barBeat + step * 0.25), 0.85 * sixteenth,
+            writer.add(Instrument::Bass, writer.at(barBeat + step * 0.25), 0.85 * sixteenth,
                        chord.bassRoot + line[step], velocity);
         }
     }
@@ -202,13 +200,13 @@ void writeBar(ScoreWriter& writer, const Section& section, int bar, double barBe
         {
             const double velocity = (step % 4 == 0) ? 1.0 : ((step % 2 == 0) ? 0.8 : 0.65);
             const double pan = (step % 2 == 0) ? -0.4 : 0.4;
-            writer.add(Instrument::Arp, beatTime(barBeat + step * 0.25), 0.8 * sixteenth,
+            writer.add(Instrument::Arp, writer.at(barBeat + step * 0.25), 0.8 * sixteenth,
                        chord.arp[ARP_STEPS[step]], velocity, pan);
         }
     }
     // Without drums the pads come forward.
     if (layers & PAD)
-        writer.chord(chord, beatTime(barBeat), stepCount * sixteenth * 0.97, (layers & KICK) ? 0.8 : 1.0);
+        writer.chord(chord, writer.at(barBeat), stepCount * sixteenth * 0.97, (layers & KICK) ? 0.8 : 1.0);
     if (layers & LEAD)
     {
         double beat = barBeat;
@@ -217,7 +215,8 @@ void writeBar(ScoreWriter& writer, const Section& section, int bar, double barBe
             if (beat + note.beats > barBeat + stepCount * 0.25 + 1e-9)
                 break;
             if (note.pitch != REST)
-                writer.add(Instrument::Lead, beatTime(beat), note.beats * SECONDS_PER_BEAT * 0.9, note.pitch, 0.9);
+                writer.add(Instrument::Lead, writer.at(beat), note.beats * NOMINAL_SECONDS_PER_BEAT * 0.9, note.pitch,
+                           0.9);
             beat += note.beats;
         }
     }
@@ -242,40 +241,61 @@ void writeSection(ScoreWriter& writer, const Section& section)
 
 void writeIntro(ScoreWriter& writer)
 {
-    const double grooveStart = beatTime(INTRO_BEAT_START);
+    const double grooveStart = writer.at(INTRO_BEAT_START);
+    const double titleLength = grooveStart / 4;
     for (int title = 0; title < 4; ++title)
     {
-        const double start = title * TITLE_LENGTH;
-        const double length = (title == 3 ? grooveStart - start : TITLE_LENGTH) + 0.3;
+        const double start = title * titleLength;
+        const double length = titleLength + 0.3;
         writer.chord(*PROGRESSION[title], start, length, 1.0);
         // A low root under the pad gives the opening some floor.
         writer.add(Instrument::Pad, start, length, PROGRESSION[title]->pad[0] - 12, 0.6);
+        for (int bell = 0; bell < 3; ++bell)
+            writer.add(Instrument::Bell, start + TITLE_BELL_TIMES[bell], 0.2, INTRO_BELLS[title][bell], 0.9,
+                       ((3 * title + bell) % 2) ? 0.45 : -0.45);
     }
-    for (std::size_t i = 0; i < sizeof(INTRO_BELLS) / sizeof(INTRO_BELLS[0]); ++i)
-        writer.add(Instrument::Bell, INTRO_BELLS[i].time, 0.2, INTRO_BELLS[i].pitch, 0.9, (i % 2) ? 0.45 : -0.45);
-    writer.add(Instrument::Riser, beatTime(INTRO_BEAT_START - 5), 5 * SECONDS_PER_BEAT, 0, 0.6);
+    writer.add(Instrument::Riser, writer.at(INTRO_BEAT_START - 5), grooveStart - writer.at(INTRO_BEAT_START - 5), 0,
+               0.6);
 }
 
 void writeBreakdownEdges(ScoreWriter& writer)
 {
     // The three beats between the last groove bar and the breakdown's first bar: a held G.
-    writer.chord(G_MAJOR, beatTime(-39), 3 * SECONDS_PER_BEAT, 0.8);
+    writer.chord(G_MAJOR, writer.at(-39), writer.at(-36) - writer.at(-39), 0.8);
     // Last bar before the drop: E major, the melody on the leading tone, snare roll and riser.
-    writer.chord(E_MAJOR, beatTime(-4), 4 * SECONDS_PER_BEAT * 0.97, 0.9);
-    writer.add(Instrument::Lead, beatTime(-4), 2 * SECONDS_PER_BEAT * 0.9, 71, 0.9);
-    writer.add(Instrument::Lead, beatTime(-2), 2 * SECONDS_PER_BEAT * 0.9, 68, 0.9);
+    writer.chord(E_MAJOR, writer.at(-4), (writer.at(0) - writer.at(-4)) * 0.97, 0.9);
+    writer.add(Instrument::Lead, writer.at(-4), 2 * NOMINAL_SECONDS_PER_BEAT * 0.9, 71, 0.9);
+    writer.add(Instrument::Lead, writer.at(-2), 2 * NOMINAL_SECONDS_PER_BEAT * 0.9, 68, 0.9);
     for (int step = 0; step < 16; ++step)
         writer.drum(Instrument::Snare, -4 + step * 0.25, 0.25 + 0.75 * step / 15.0);
-    writer.add(Instrument::Riser, beatTime(-8), 8 * SECONDS_PER_BEAT, 0, 0.8);
+    writer.add(Instrument::Riser, writer.at(-8), writer.at(0) - writer.at(-8), 0, 0.8);
     // Short risers into the peak and into the last scene's climax.
-    writer.add(Instrument::Riser, beatTime(16), 4 * SECONDS_PER_BEAT, 0, 0.5);
-    writer.add(Instrument::Riser, beatTime(58), 8 * SECONDS_PER_BEAT, 0, 0.6);
+    writer.add(Instrument::Riser, writer.at(16), writer.at(20) - writer.at(16), 0, 0.5);
+    writer.add(Instrument::Riser, writer.at(58), writer.at(66) - writer.at(58), 0, 0.6);
 }
 }
 
-Score composeScore()
+TempoMap::TempoMap(const Cuts& cuts)
 {
-    Score score;
+    const double times[6] = {cuts.groove, cuts.breakdown, cuts.drop, cuts.peak, cuts.finale, cuts.end};
+    for (int i = 0; i < 6; ++i)
+        anchors.emplace_back(SECTION_BEATS[i], times[i]);
+}
+
+double TempoMap::time(double beat) const
+{
+    // Before the first cut and after the last the nearest section's tempo goes on.
+    std::size_t segment = 1;
+    while (segment + 1 < anchors.size() && beat > anchors[segment].first)
+        ++segment;
+    const auto& [beat0, time0] = anchors[segment - 1];
+    const auto& [beat1, time1] = anchors[segment];
+    return time0 + (beat - beat0) * (time1 - time0) / (beat1 - beat0);
+}
+
+Score composeScore(const Cuts& cuts)
+{
+    Score score{TempoMap(cuts), {}, {}, {}, {}, {}, {}};
     ScoreWriter writer(score);
     writeIntro(writer);
     for (const Section& section : SECTIONS)
@@ -287,6 +307,7 @@ Score composeScore()
     std::stable_sort(score.notes.begin(), score.notes.end(),
                      [](const NoteEvent& a, const NoteEvent& b) { return a.time < b.time; });
 
+    const auto beatTime = [&](double beat) { return score.tempo.time(beat); };
     const double grooveStart = beatTime(INTRO_BEAT_START);
     const double breakdownStart = beatTime(-39);
     score.padCutoff = Curve({{0.0, 250.0},
@@ -308,8 +329,8 @@ Score composeScore()
                              {beatTime(50), 1200.0},
                              {beatTime(66), 4000.0}});
     score.leadCutoff = Curve({{beatTime(-36), 1600.0}, {beatTime(0), 2800.0}, {beatTime(20), 3600.0}});
-    score.masterFade = Curve({{beatTime(70), 1.0}, {END_OF_PIECE, 0.0}});
-    score.kickFade = Curve({{beatTime(80), 1.0}, {beatTime(94), 0.55}, {END_OF_PIECE, 0.0}});
+    score.masterFade = Curve({{beatTime(70), 1.0}, {beatTime(100), 0.0}});
+    score.kickFade = Curve({{beatTime(80), 1.0}, {beatTime(94), 0.55}, {beatTime(100), 0.0}});
     return score;
 }
 

@@ -20,11 +20,12 @@ void putTag(std::vector<unsigned char>& bytes, const char* tag)
     bytes.insert(bytes.end(), tag, tag + 4);
 }
 
+}
+
 std::int16_t toPcm16(float sample)
 {
     const double scaled = std::round(std::clamp(static_cast<double>(sample), -1.0, 1.0) * 32767.0);
     return static_cast<std::int16_t>(scaled);
-}
 }
 
 bool writeWav16(const std::string& path, const std::vector<float>& left, const std::vector<float>& right,

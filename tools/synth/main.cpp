@@ -1,6 +1,7 @@
 // vurkel-synth OUTPUT.wav: renders the demo's music to a 44.1 kHz 16-bit stereo WAV file.
 #include "Mixer.h"
 #include "Score.h"
+#include "TimelineCuts.h"
 #include "Wav.h"
 
 #include <cmath>
@@ -13,7 +14,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s OUTPUT.wav\n", argv[0]);
         return 2;
     }
-    const synth::Score score = synth::composeScore();
+    const synth::Cuts cuts = synth::timelineCuts();
+    const synth::Score score = synth::composeScore(cuts);
     synth::StereoPcm pcm;
     const synth::MixReport report = synth::renderSong(score, pcm);
     if (!synth::writeWav16(argv[1], pcm.left, pcm.right, static_cast<unsigned int>(synth::SAMPLE_RATE)))
@@ -24,6 +26,8 @@ int main(int argc, char** argv)
     std::printf("%s: %zu notes, %.2f s, mix peak %.2f dBFS before normalisation, gain %.2f dB\n", argv[1],
                 score.notes.size(), pcm.left.size() / synth::SAMPLE_RATE, 20.0 * std::log10(report.rawPeak),
                 20.0 * std::log10(report.normalisedGain));
+    std::printf("sections at %.3f %.3f %.3f %.3f %.3f s, end %.3f s\n", cuts.groove, cuts.breakdown, cuts.drop,
+                cuts.peak, cuts.finale, cuts.end);
     std::printf("mix peak at %.3f s; limiter down to %.1f dB, more than 1 dB on %.2f %% of the samples\n",
                 report.peakTime, 20.0 * std::log10(report.limiterGain), 100.0 * report.limiterBusy);
     std::printf("bus peaks (dBFS before normalisation):");
