@@ -70,6 +70,6 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 # needs no dpkg-dev. The suite checks that every library the packaged demo needs is covered.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.35), libgcc-s1 (>= 3.0), libgl1, libglew2.2 (>= 2.2.0-4+b1), \
 libglu1-mesa | libglu1, libkissfft-float131 (>= 131+git20201106.cc862cb), libmpg123-0 (>= 1.28.0), \
-libsdl1.2debian (>= 1.2.15), libstdc++6 (>= 11)")
+libsdl1.2debian (>= 1.2.15), libstdc++6 (>= 11), libx11-6, libxxf86vm1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 include(CPack)

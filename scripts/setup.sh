@@ -7,9 +7,12 @@ source scripts/common.sh
 
 mode=${1:-run}
 packages=(cmake g++ make pkg-config libsdl1.2-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri
-          libmpg123-dev libkissfft-dev)
+          libmpg123-dev libkissfft-dev libx11-dev libxxf86vm-dev)
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-utils imagemagick lame)
+  # Xorg with the dummy video driver: a server that really switches display modes, for the
+  # fault-matrix rows that check the mode is put back.
+  packages+=(xserver-xorg-core xserver-xorg-video-dummy)
   # A sound server with a null sink: the demo plays to a device that keeps a real clock.
   packages+=(pulseaudio pulseaudio-utils)
   # The fuzz targets: clang++ and its runtime libraries (libFuzzer and the sanitizers for clang

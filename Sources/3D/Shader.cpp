@@ -1,6 +1,9 @@
 #include "3D/Shader.h"
 
 #include "Utils/GLUtils.h"
+#include "Utils/InputFile.h"
+
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -133,9 +136,15 @@ unsigned int Shader::getFileSize(FILE* pFile)
 
 char* Shader::readFile(const std::string& fileName)
 {
-    FILE* pFile = std::fopen(fileName.c_str(), "r");
+    // Only a regular file of a sane size: a FIFO would block the start-up, and a huge source
+    // would make the compiler run for minutes and take gigabytes.
+    std::string reason;
+    const int fd = openInputFile(fileName, MAX_SOURCE_BYTES, reason);
+    FILE* pFile = fd >= 0 ? fdopen(fd, "r") : nullptr;
     if (!pFile)
     {
+        if (fd >= 0)
+            close(fd);
         std::cerr << OPEN_FAILURE << fileName << "'" << std::endl;
         return nullptr;
     }

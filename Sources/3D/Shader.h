@@ -33,6 +33,9 @@ public:
 class Shader
 {
 public:
+    // A source larger than this is refused like a file that cannot be opened.
+    static constexpr unsigned int MAX_SOURCE_BYTES = 1024 * 1024;
+
     // Reads both files (both are tried, so both failures are reported), compiles, links.
     // Throws ShaderException("Fail to read shaders"), ShaderCreationException,
     // ShaderLoadingException or GLErrorException.

@@ -1,11 +1,13 @@
 #include "Music/Mp3Decoder.h"
 
+#include "Utils/InputFile.h"
+
 #include <mpg123.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -28,6 +30,12 @@ constexpr long long LOWEST_BYTES_PER_SECOND = 1000;
 // The encoder's delay and padding, which a length counted from whole frames may include.
 constexpr long long SLACK_FRAMES = 2 * 1152;
 
+// Bounds on what is believed of a file: the size of an MP3 of that length at 320 kbit/s with
+// room for tags and pictures, and a length whose decoded samples still fit in memory comfortably
+// (ten minutes of 48 kHz stereo are 230 MB of floats).
+constexpr std::uintmax_t MAX_FILE_BYTES = 64ull * 1024 * 1024;
+constexpr long long MAX_SECONDS = 10 * 60;
+
 struct HandleCloser
 {
     void operator()(mpg123_handle* handle) const
@@ -36,7 +44,63 @@ struct HandleCloser
         mpg123_delete(handle);
     }
 };
-using Handle = std::unique_ptr<mpg123_handle, HandleCloser>;
+
+// A decoder reading through a descriptor of its own, which it outlives by nothing.
+struct Decoder
+{
+    struct Descriptor
+    {
+        int fd = -1;
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                close(fd);
+        }
+    };
+    std::unique_ptr<Descriptor> file = std::make_unique<Descriptor>();
+    std::unique_ptr<mpg123_handle, HandleCloser> handle; // closed before the descriptor
+    std::uintmax_t bytes = 0;                            // the file's size when it was opened
+
+    mpg123_handle* get() const { return handle.get(); }
+    explicit operator bool() const { return handle != nullptr; }
+    void reset()
+    {
+        handle.reset();
+        file = std::make_unique<Descriptor>();
+    }
+};
+
+// Whether the file begins as MP3 files do: an ID3v2 tag, or a frame header after any zero padding.
+// libmpg123 skips junk to find a first frame; in a file of another kind (a WAV renamed) it finds
+// "frames" of changing shapes, which is no reason to call it an MP3 whose format changes midway.
+bool startsLikeMp3(const std::string& path)
+{
+    std::string reason;
+    const int fd = openInputFile(path, MAX_FILE_BYTES, reason);
+    if (fd < 0)
+        return false;
+    unsigned char head[4096];
+    const ssize_t got = pread(fd, head, sizeof(head), 0);
+    close(fd);
+    if (got < 4)
+        return false;
+    if (std::memcmp(head, "ID3", 3) == 0)
+        return true;
+    ssize_t at = 0;
+    while (at < got && head[at] == 0)
+        ++at;
+    return at + 1 < got && head[at] == 0xFF && (head[at + 1] & 0xE0) == 0xE0;
+}
+
+std::string formatChange(const std::string& path)
+{
+    return "'" + path + "' changes its sample format midway";
+}
+
+std::string tooLong(const std::string& path)
+{
+    return "'" + path + "' is longer than " + std::to_string(MAX_SECONDS / 60) + " minutes";
+}
 
 bool fail(Pcm& out, std::string& error, const std::string& reason)
 {
@@ -45,29 +109,36 @@ bool fail(Pcm& out, std::string& error, const std::string& reason)
     return false;
 }
 
-// Float output at the file's own rate and channel count.
-Handle openDecoder(const std::string& path, std::string& error)
+// Float output at the file's own rate and channel count, from a regular file of a sane size
+// (a FIFO would block the start-up).
+Decoder openDecoder(const std::string& path, std::string& error)
 {
+    Decoder decoder;
+    std::string reason;
+    decoder.file->fd = openInputFile(path, MAX_FILE_BYTES, reason, &decoder.bytes);
+    if (decoder.file->fd < 0)
+    {
+        error = "Cannot open '" + path + "': " + reason;
+        return Decoder();
+    }
     int result = MPG123_OK;
-    Handle handle(mpg123_new(nullptr, &result));
-    if (!handle)
+    decoder.handle.reset(mpg123_new(nullptr, &result));
+    if (!decoder)
     {
         error = std::string("Cannot start the MP3 decoder: ") + mpg123_plain_strerror(result);
-        return nullptr;
+        return Decoder();
     }
-    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-    mpg123_format_none(handle.get());
+    mpg123_handle* handle = decoder.get();
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    mpg123_format_none(handle);
     for (long rate : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
-        mpg123_format(handle.get(), rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    errno = 0;
-    if (mpg123_open(handle.get(), path.c_str()) != MPG123_OK)
+        mpg123_format(handle, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    if (mpg123_open_fd(handle, decoder.file->fd) != MPG123_OK)
     {
-        // The system's reason ("No such file or directory") reads better than the decoder's code.
-        const std::string reason = errno != 0 ? std::strerror(errno) : mpg123_strerror(handle.get());
-        error = "Cannot open '" + path + "': " + reason;
-        return nullptr;
+        error = "Cannot open '" + path + "': " + mpg123_strerror(handle);
+        return Decoder();
     }
-    return handle;
+    return decoder;
 }
 
 // Decodes up to `frames` frames into `out`; `got` says how many came before the end of the file.
@@ -94,7 +165,7 @@ bool readFrames(mpg123_handle* handle, const std::string& path, long rate, int c
             mpg123_getformat(handle, &newRate, &newChannels, &encoding);
             if (newRate != rate || newChannels != channels)
             {
-                error = "'" + path + "' changes its sample format midway";
+                error = formatChange(path);
                 return false;
             }
             continue;
@@ -119,7 +190,7 @@ struct Part
 
     void decode(const std::string& path, long rate, int channels, float* out)
     {
-        Handle handle = openDecoder(path, error);
+        Decoder handle = openDecoder(path, error);
         if (!handle)
             return;
         long partRate = 0;
@@ -185,8 +256,11 @@ bool decodeInOnePass(mpg123_handle* handle, const std::string& path, long rate, 
 
     const std::size_t chunkFrames = 1 << 16;
     std::size_t total = 0;
+    const std::size_t limit = static_cast<std::size_t>(MAX_SECONDS * rate);
     for (;;)
     {
+        if (total > limit)
+            return fail(out, error, tooLong(path));
         out.samples.resize((total + chunkFrames) * channels);
         std::size_t got = 0;
         if (!readFrames(handle, path, rate, channels, out.samples.data() + total * channels, chunkFrames, got, error))
@@ -205,7 +279,7 @@ bool decodeInOnePass(mpg123_handle* handle, const std::string& path, long rate, 
 bool decodeMp3File(const std::string& path, Pcm& out, std::string& error)
 {
     out = Pcm();
-    Handle handle = openDecoder(path, error);
+    Decoder handle = openDecoder(path, error);
     if (!handle)
         return fail(out, error, error);
 
@@ -218,9 +292,9 @@ bool decodeMp3File(const std::string& path, Pcm& out, std::string& error)
     out.channels = static_cast<unsigned int>(channels);
 
     const off_t announced = mpg123_length(handle.get());
-    std::error_code sizeError;
-    const std::uintmax_t fileBytes = std::filesystem::file_size(path, sizeError);
-    const long long trusted = sizeError ? 0 : trustedLength(announced, fileBytes, rate);
+    const long long trusted = trustedLength(announced, handle.bytes, rate);
+    if (trusted > MAX_SECONDS * rate)
+        return fail(out, error, tooLong(path));
     const unsigned int cores = std::max(1u, std::thread::hardware_concurrency());
     const long long partFrames = static_cast<long long>(MIN_PART_SECONDS) * rate;
     const unsigned int partCount =
@@ -234,6 +308,8 @@ bool decodeMp3File(const std::string& path, Pcm& out, std::string& error)
     }
     else
         decoded = decodeInOnePass(handle.get(), path, rate, channels, announced, trusted, out, error);
+    if (!decoded && error == formatChange(path) && !startsLikeMp3(path))
+        error = "'" + path + "' is not an MP3 file";
     if (!decoded)
         return false;
     out.rate = static_cast<unsigned int>(rate);

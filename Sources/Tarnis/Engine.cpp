@@ -1,16 +1,22 @@
 #include "Tarnis/Engine.h"
 
 #include "Tarnis/GLWindow.h"
+#include "Tarnis/XDisplay.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <new>
 
 namespace
 {
+// Classic SDL 1.2 waits without end for the mouse before it shows a full-screen window; another
+// program (a second copy of the demo) may hold it that long.
+constexpr std::chrono::milliseconds POINTER_PATIENCE{3000};
+
 // SDL's compatibility layer over SDL 2 renders an SDL_OPENGL mode into a framebuffer object of
 // its own and maps framebuffer 0 to it only for entry points that it hands out itself. Taking the
 // framebuffer binding from SDL keeps "bind 0" meaning "the window" under both SDL 1.2 libraries;
@@ -46,6 +52,7 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
     if (apis & EAPI_SDL)
     {
         avoidTextModeVideo();
+        prepareXDisplay();
         Uint32 flags = SDL_INIT_VIDEO;
         if (apis & EAPI_SDL_Mixer)
             flags |= SDL_INIT_AUDIO;
@@ -54,6 +61,11 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
 
     try
     {
+        if (isFullscreen && !waitForFreePointer(POINTER_PATIENCE))
+        {
+            std::cerr << "Another program holds the mouse (is the demo already running?)" << std::endl;
+            throw WindowCreationException("Fail to create the window");
+        }
         pWindow.reset(new (std::nothrow) GLWindow(width, height, windowName, isFullscreen));
         if (!pWindow)
         {
@@ -77,7 +89,10 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
         // The destructor will not run: leave SDL as we found it, the window closed first.
         pWindow.reset();
         if (apis & EAPI_SDL)
+        {
             SDL_Quit();
+            releaseXDisplay();
+        }
         throw;
     }
 
@@ -88,7 +103,10 @@ Engine::~Engine()
 {
     pWindow.reset(); // before SDL goes
     if (apis & EAPI_SDL)
+    {
         SDL_Quit();
+        releaseXDisplay();
+    }
     std::cout << "Tarnis closed" << std::endl;
 }
 
@@ -97,6 +115,17 @@ bool Engine::checkExtension(const char* extensionName)
     if (glewIsSupported(extensionName))
         return true;
     std::cout << "Extension '" << extensionName << "' not found" << std::endl;
+    return false;
+}
+
+bool Engine::checkVersion(int major, int minor)
+{
+    const std::string wanted = std::to_string(major) + "." + std::to_string(minor);
+    if (glewIsSupported(("GL_VERSION_" + std::to_string(major) + "_" + std::to_string(minor)).c_str()))
+        return true;
+    const GLubyte* offered = glGetString(GL_VERSION);
+    std::cout << "OpenGL " << wanted << " not found (the driver offers "
+              << (offered ? reinterpret_cast<const char*>(offered) : "no version") << ")" << std::endl;
     return false;
 }
 

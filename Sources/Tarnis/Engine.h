@@ -27,7 +27,9 @@ class Engine
 {
 public:
     // Starts the libraries and opens the OpenGL window (full-screen unless told otherwise).
-    // Writes "Tarnis initiliased". Throws WindowCreationException or EngineInitialisationException.
+    // Writes "Tarnis initiliased". Throws WindowCreationException or EngineInitialisationException;
+    // the former also, after one line on stderr, when another program holds the mouse for more
+    // than a few seconds (SDL would wait for it forever before showing a full-screen window).
     Engine(EngineAPI api, unsigned int width, unsigned int height, const std::string& windowName,
            bool isFullscreen = true);
     // Releases the window, shuts SDL down; writes "Tarnis closed".
@@ -38,6 +40,9 @@ public:
     Window* getWindow() { return pWindow.get(); }
     // True if the driver offers the extension; otherwise says which one is missing.
     bool checkExtension(const char* extensionName);
+    // True if the context offers at least OpenGL major.minor; otherwise says which version the
+    // driver offers instead.
+    bool checkVersion(int major, int minor);
     // Sleeps so that the ends of two calls are at least FRAME_MS apart; never catches up.
     void waitFrame();
     // Milliseconds since SDL started: the time base of the timeline.

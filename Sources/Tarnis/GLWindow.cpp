@@ -1,5 +1,7 @@
 #include "Tarnis/GLWindow.h"
 
+#include "Tarnis/XDisplay.h"
+
 #include <GL/glew.h>
 #include <SDL.h>
 
@@ -7,6 +9,7 @@ GLWindow::GLWindow(unsigned int width, unsigned int height, const std::string& w
     : Window(width, height, windowName, SDL_OPENGL | (isFullscreen ? SDL_FULLSCREEN : 0u))
 {
     SDL_WM_SetCaption((windowName + "- (OpenGL)").c_str(), nullptr);
+    watchWindow();
 }
 
 void GLWindow::clear()
@@ -16,5 +19,7 @@ void GLWindow::clear()
 
 void GLWindow::refresh()
 {
+    if (windowGone())
+        return;
     SDL_GL_SwapBuffers();
 }

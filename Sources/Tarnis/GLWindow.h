@@ -11,7 +11,7 @@ public:
 
     // Clears colour and depth of the bound draw target with the current clear colour.
     void clear() override;
-    // Swaps the buffers.
+    // Swaps the buffers; nothing once the window has been destroyed from outside.
     void refresh() override;
 };
 

@@ -5,8 +5,8 @@
 Window::Window(unsigned int width, unsigned int height, const std::string& windowName, unsigned int sdlFlags)
     : pWindow(nullptr)
 {
-    if (!(sdlFlags & SDL_FULLSCREEN))
-        sdlFlags |= SDL_RESIZABLE;
+    // Not resizable, windowed either: the render targets and viewports keep the start-up size,
+    // so a larger window would show the picture in a corner.
     pWindow = SDL_SetVideoMode(static_cast<int>(width), static_cast<int>(height), 32, sdlFlags);
     if (!pWindow)
         throw WindowCreationException("Fail to create the window");

@@ -17,7 +17,7 @@ public:
 class Window
 {
 public:
-    // Sets the video mode (windowed modes are always resizable) and the caption.
+    // Sets the video mode (never resizable: the picture keeps its start-up size) and the caption.
     // Throws WindowCreationException("Fail to create the window") when SDL gives no surface.
     Window(unsigned int width, unsigned int height, const std::string& windowName, unsigned int sdlFlags);
     virtual ~Window() = default;

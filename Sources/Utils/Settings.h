@@ -1,15 +1,22 @@
 // Named numbers read once from a small text file: whitespace-separated name/value pairs, the
 // last value of a name wins. A missing file is not an error: every lookup then gets its default.
-// Reading stops at the first value that is not a number; the pairs before it are kept.
+// Reading stops at the first value that is not a number; the pairs before it are kept. Values are
+// held in double precision, so that every int (a seed) is kept exactly.
 #ifndef VURKEL_UTILS_SETTINGS_H
 #define VURKEL_UTILS_SETTINGS_H
 
+#include <cstdint>
 #include <map>
 #include <string>
 
 class Settings
 {
 public:
+    // A settings file is a few lines: anything larger is not one.
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 64 * 1024;
+
+    // "Fail to open the setting file" on stderr when the path is not a readable regular file of
+    // at most MAX_FILE_BYTES. A leading UTF-8 byte-order mark is skipped.
     explicit Settings(const std::string& fileName);
 
     // The file's value for the name, or defaultValue. Never adds to the map.
@@ -24,10 +31,13 @@ public:
     // defaultValue.
     int getInteger(const std::string& settingName, int defaultValue) const;
 
-    const std::map<std::string, float>& getAll() const { return settings; }
+    // A switch: on when the value truncated toward zero is not 0 (so 0.5 is off).
+    bool getFlag(const std::string& settingName, bool defaultValue) const;
+
+    const std::map<std::string, double>& getAll() const { return settings; }
 
 private:
-    std::map<std::string, float> settings;
+    std::map<std::string, double> settings;
 };
 
 #endif

@@ -31,7 +31,9 @@ DemoCore::~DemoCore() = default;
 
 bool DemoCore::hasRequiredExtensions()
 {
-    return pEngine->checkExtension("GL_ARB_framebuffer_object") && pEngine->checkExtension("GL_ARB_framebuffer_sRGB");
+    // OpenGL 2.0 first: below it the shader entry points are null.
+    return pEngine->checkVersion(2, 0) && pEngine->checkExtension("GL_ARB_framebuffer_object") &&
+           pEngine->checkExtension("GL_ARB_framebuffer_sRGB");
 }
 
 bool DemoCore::loadMusic(const std::string& file)

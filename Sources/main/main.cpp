@@ -1,7 +1,8 @@
 // Vurkel: builds everything in a fixed order, plays the timeline with its music, tears down in
 // reverse order. The only exception handlers of the program live here and become exit codes:
 // 0 normal end (also with missing hardware), -2 engine start-up, -3 shaders or OpenGL errors,
-// -4 anything else. SIGINT and SIGTERM end the demo like Escape, with status 128 + signal.
+// -4 anything else. Stop signals end the demo like Escape, with status 128 + signal; a window
+// lost to an X error ends it the same way with -4.
 // The timeline runs in fixed steps on the music's clock (see DemoCore and TimelineClock), so the
 // picture keeps to the music however fast or slow the machine composes its frames.
 // Before all that: --help and --version are answered, and the folder holding data/ is entered.
@@ -43,8 +44,8 @@ int runDemo()
     DemoSetup setup;
     setup.height = setting.getUnsigned("vres", 480, 1);
     setup.width = setting.getUnsigned("hres", 640, 1);
-    setup.fullscreen = setting.getSetting("fullscreen", 1.0f) != 0.0f;
-    const bool reportStatistics = setting.getSetting("stats", 0.0f) != 0.0f;
+    setup.fullscreen = setting.getFlag("fullscreen", true);
+    const bool reportStatistics = setting.getFlag("stats", false);
     DemoCore demo(setup);
     catchStopSignals();
 
@@ -83,7 +84,7 @@ int runDemo()
         demo.engine().waitFrame();
         demo.present();
 
-        if (demo.input().needEscape() || stopSignal())
+        if (demo.input().needEscape() || stopRequested())
             break;
         if (demo.advanceInRealTime())
             break;
@@ -93,7 +94,7 @@ int runDemo()
         printStatistics(demo.statistics());
     std::cout << "End !" << std::endl;
     demo.shutdown();
-    return stopSignal() ? 128 + stopSignal() : 0;
+    return stopStatus();
 }
 }
 

@@ -10,10 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/xf86vmode.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <deque>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -114,9 +123,15 @@ enum class Sdl
 
 enum class Ending
 {
-    ByItself, // the fault ends it during start-up or in the loop
-    Escape,   // it runs: Escape after "Start !"
-    Signal,   // it runs: a signal once the loop has been going for a while
+    ByItself,      // the fault ends it during start-up or in the loop
+    Escape,        // it runs: Escape after "Start !"
+    Signal,        // it runs: a signal once the loop has been going for a while
+    CloseButton,   // it runs: the window manager's close button (WM_DELETE_WINDOW)
+    WindowDestroyed, // it runs: its window destroyed by another client (xdotool windowclose)
+    ClientKilled,  // it runs: its connection cut by the server (xkill)
+    SignalWhileStuck, // a signal while a call inside SDL never returns (the fault helper's hang)
+    SecondCopy,    // started while another copy plays full screen on the same display
+    ServerGone,    // it runs: its X server ends
 };
 
 struct FaultCase
@@ -133,6 +148,8 @@ struct FaultCase
     Lines err;
     std::optional<std::string> window; // the window's size while it runs
     Sdl library = Sdl::Classic;
+    bool onXorg = false; // on a server that really switches modes: the mode is read back after
+    std::vector<std::pair<std::string, char>> specials = {}; // 'p': a FIFO, 'd': a folder in its place
 };
 
 std::ostream& operator<<(std::ostream& os, const FaultCase& c)
@@ -263,7 +280,205 @@ std::vector<FaultCase> faultCases()
         {"SigtermWhileTheWindowOpensUnderCompat", {},
          withFault("VURKEL_SIGNAL_IN_VIDEO_MODE", std::to_string(SIGTERM)), true, Ending::ByItself, 0, 128 + SIGTERM,
          runAndEnd, {}, std::nullopt, Sdl::Compat},
+        // Every way the demo can end: the normal shutdown, or at least the mode put back.
+        {"Sighup", {}, DISK_AUDIO, true, Ending::Signal, SIGHUP, 128 + SIGHUP, runAndEnd, DISK_AUDIO_BANNER,
+         "640x480"},
+        {"Sigquit", {}, DISK_AUDIO, true, Ending::Signal, SIGQUIT, 128 + SIGQUIT, runAndEnd, DISK_AUDIO_BANNER,
+         "640x480"},
+        // A reader of stdout that went away (./vurkel | head): the same as a stop request.
+        {"Sigpipe", {}, DISK_AUDIO, true, Ending::Signal, SIGPIPE, 128 + SIGPIPE, runAndEnd, DISK_AUDIO_BANNER,
+         "640x480"},
+        {"CloseButton", {}, {}, true, Ending::CloseButton, 0, 0, runAndEnd, {}, "640x480"},
+        {"WindowDestroyed", {}, {}, true, Ending::WindowDestroyed, 0, 252, runAndEnd, {"Lost the window: *"},
+         "640x480"},
+        // The connection cut: no shutdown through SDL can run, the mode is put back from outside.
+        {"ClientKilled", {}, {}, true, Ending::ClientKilled, 0, 252, join({UNTIL_SHADERS, FROM_TEXTURES, {ANY_LINES}}),
+         {ANY_LINES, "Lost the connection to the X server"}, "640x480"},
+        {"XServerGone", {}, {}, true, Ending::ServerGone, 0, 252, join({UNTIL_SHADERS, FROM_TEXTURES, {ANY_LINES}}),
+         {ANY_LINES, "Lost the connection to the X server"}, "640x480"},
+        // A call that never returns (the mode already switched): the watchdog ends it.
+        {"SigtermWhileStuckInSdl", {}, withFault("VURKEL_HANG_IN_VIDEO_MODE", "1"), true, Ending::SignalWhileStuck,
+         SIGTERM, 128 + SIGTERM, {"Hanging in SDL_SetVideoMode"},
+         {"The demo did not stop within 2 s: display mode restored, leaving now"}, std::nullopt},
+        {"SecondCopy", {}, {}, true, Ending::SecondCopy, 0, 252, {},
+         {"Another program holds the mouse (is the demo already running?)", "Fail to create the window",
+          "Exception cought"},
+         std::nullopt},
+        {"OpenGL14", {}, {{"MESA_GL_VERSION_OVERRIDE", "1.4"}}, true, Ending::ByItself, 0, 0,
+         {"Tarnis initiliased", "OpenGL 2.0 not found (the driver offers 1.4 *)",
+          "The demo needs better hardware. Sorry about it", "Tarnis closed"},
+         {}, std::nullopt},
+        // Files that cannot be read to an end: refused before they are opened for reading.
+        {"ShaderThatIsAFifo", {{"data/shaders/hblur.ps", std::nullopt}}, {}, true, Ending::ByItself, 0, 253,
+         join({UNTIL_SHADERS, {"Fail to read shaders"}, UNWOUND_FROM_SHADERS}),
+         {"Erreur d'ouverture du fichier: 'data/shaders/hblur.ps'"}, std::nullopt, Sdl::Classic, false,
+         {{"data/shaders/hblur.ps", 'p'}}},
+        {"HugeShader", {{"data/shaders/hblur.ps", std::string(1024 * 1024 + 1, '/')}}, {}, true, Ending::ByItself, 0,
+         253, join({UNTIL_SHADERS, {"Fail to read shaders"}, UNWOUND_FROM_SHADERS}),
+         {"Erreur d'ouverture du fichier: 'data/shaders/hblur.ps'"}, std::nullopt},
+        {"MusicThatIsAFifo", {{MUSIC, std::nullopt}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
+         {"Cannot open 'data/music/vurkel.mp3': not a regular file"}, "640x480", Sdl::Classic, false, {{MUSIC, 'p'}}},
+        {"SettingsThatIsAFolder", {{SETTINGS, std::nullopt}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
+         {"Fail to open the setting file"}, "640x480", Sdl::Classic, false, {{SETTINGS, 'd'}}},
+        {"SettingsWithByteOrderMark", {{SETTINGS, "\xEF\xBB\xBFhres 800\n"}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
+         {}, "800x480"},
+        {"SeedAtIntMax", {{SETTINGS, "seed 2147483647\n"}}, {}, true, Ending::Escape, 0, 0, runAndEnd, {}, "640x480"},
     };
+}
+
+// The rows that end the process abnormally, once more on Xorg's dummy driver, where classic SDL
+// 1.2 really switches the screen to 640 x 480.
+std::vector<FaultCase> withXorgRows(std::vector<FaultCase> cases)
+{
+    static std::deque<std::string> names; // the rows' names point into it
+    const std::size_t count = cases.size();
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        const std::string name = cases[k].name;
+        for (const char* abnormal :
+             {"Sigterm", "Sighup", "Sigquit", "Sigpipe", "WindowDestroyed", "ClientKilled", "SigtermWhileStuckInSdl"})
+            if (name == abnormal)
+            {
+                names.push_back(name + "OnXorg");
+                FaultCase onXorg = cases[k];
+                onXorg.name = names.back().c_str();
+                onXorg.onXorg = true;
+                cases.push_back(onXorg);
+            }
+    }
+    return cases;
+}
+
+// Xorg with the dummy video driver on a display of its own, killed with this object. Needs root.
+class XorgDummy
+{
+public:
+    XorgDummy()
+    {
+        if (geteuid() != 0 || access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0)
+            return;
+        folder = fs::temp_directory_path() / ("vurkel-xorg-" + std::to_string(getpid()));
+        fs::create_directories(folder);
+        std::ofstream(folder / "xorg.conf") << XORG_CONF;
+        pid = harness::startXServer({"Xorg", "-config", (folder / "xorg.conf").string(), "-noreset", "-nolisten",
+                                     "tcp", "-logfile", (folder / "xorg.log").string()},
+                                    name);
+    }
+    ~XorgDummy()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGTERM);
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+        std::error_code ignored;
+        if (!folder.empty())
+            fs::remove_all(folder, ignored);
+    }
+    XorgDummy(const XorgDummy&) = delete;
+    XorgDummy& operator=(const XorgDummy&) = delete;
+
+    const std::string& display() const { return name; }
+    int processId() const { return pid; }
+
+    // The screen's current video mode, "WxH", as XF86VidModeGetModeLine reads it.
+    std::optional<std::string> mode() const
+    {
+        Display* x = XOpenDisplay(name.c_str());
+        if (!x)
+            return std::nullopt;
+        int dotClock = 0;
+        XF86VidModeModeLine line{};
+        std::optional<std::string> found;
+        if (XF86VidModeGetModeLine(x, DefaultScreen(x), &dotClock, &line))
+            found = std::to_string(line.hdisplay) + "x" + std::to_string(line.vdisplay);
+        if (line.privsize > 0 && line.c_private)
+            XFree(line.c_private);
+        XCloseDisplay(x);
+        return found;
+    }
+
+private:
+    static constexpr const char* XORG_CONF = R"(Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AllowMouseOpenFail" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
+  Modeline "640x480" 25.18 640 656 752 800 480 490 492 525 -hsync -vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1280x1024" "640x480"
+    Virtual 1280 1024
+  EndSubSection
+EndSection
+)";
+    fs::path folder;
+    std::string name;
+    int pid = -1;
+};
+
+// Finds a top-level window by its title and sends it what a window manager's close button sends.
+bool pressCloseButton(const std::string& display, const std::string& title)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return false;
+    std::function<::Window(::Window)> find = [&](::Window w) -> ::Window {
+        char* name = nullptr;
+        if (XFetchName(x, w, &name) && name)
+        {
+            const bool same = title == name;
+            XFree(name);
+            if (same)
+                return w;
+        }
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(x, w, &root, &parent, &children, &count))
+            return 0;
+        ::Window found = 0;
+        for (unsigned int k = 0; k < count && !found; ++k)
+            found = find(children[k]);
+        if (children)
+            XFree(children);
+        return found;
+    };
+    const ::Window window = find(DefaultRootWindow(x));
+    if (window)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x, window, False, NoEventMask, &event);
+        XSync(x, False);
+    }
+    XCloseDisplay(x);
+    return window != 0;
+}
+
+int onDisplay(const std::string& display, const std::string& command)
+{
+    return std::system(("DISPLAY=" + display + " " + command + " >/dev/null 2>&1").c_str());
 }
 
 class FaultMatrix : public testing::TestWithParam<FaultCase>
@@ -279,9 +494,34 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
             dir.write(file, *contents);
         else
             dir.remove(file);
+    for (const auto& [file, kind] : c.specials)
+    {
+        const fs::path path = dir.path() / file;
+        ASSERT_TRUE(kind == 'p' ? mkfifo(path.c_str(), 0600) == 0 : fs::create_directory(path)) << path;
+    }
     harness::Options options;
     options.env = c.env;
     options.withDisplay = c.display;
+    std::optional<XorgDummy> xorg;
+    if (c.onXorg)
+    {
+        xorg.emplace();
+        if (xorg->display().empty())
+            GTEST_SKIP() << "Xorg with the dummy video driver cannot start here (it needs root and "
+                            "xserver-xorg-video-dummy): the display mode is not read back";
+        ASSERT_EQ(xorg->mode(), std::optional<std::string>(SCREEN));
+        options.display = xorg->display();
+    }
+    // The copy already playing full screen, for the row that starts a second one beside it.
+    std::optional<harness::WorkDir> firstDir;
+    std::optional<harness::Demo> first;
+    if (c.ending == Ending::SecondCopy)
+    {
+        firstDir.emplace();
+        first.emplace(*firstDir);
+        ASSERT_TRUE(first->waitForLine("Start !", 60s)) << first->out() << first->err();
+        options.display = first->display();
+    }
     if (c.library == Sdl::Compat)
     {
         const std::optional<sdllibs::Library> compat = sdllibs::compatLibrary();
@@ -299,11 +539,19 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
         demoGroup = demo.processId();
         xvfbGroup = demo.xvfbProcessId();
         ASSERT_GT(demoGroup, 0);
-        ASSERT_EQ(xvfbGroup > 0, c.display);
+        ASSERT_EQ(xvfbGroup > 0, c.display && options.display.empty());
 
         int status = -1;
-        if (c.ending == Ending::ByItself)
+        if (c.ending == Ending::ByItself || c.ending == Ending::SecondCopy)
             status = demo.wait(60s);
+        else if (c.ending == Ending::SignalWhileStuck)
+        {
+            ASSERT_TRUE(demo.waitForLine("Hanging in SDL_SetVideoMode", 60s)) << demo.out() << demo.err();
+            if (xorg)
+                EXPECT_EQ(xorg->mode(), std::optional<std::string>("640x480")) << "the mode had switched";
+            demo.signal(c.signo);
+            status = demo.wait(3s);
+        }
         else
         {
             ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.out() << demo.err();
@@ -318,7 +566,18 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
             {
                 // Well inside the frame loop, then a couple of seconds at most to wind down.
                 ASSERT_TRUE(demo.waitUntilAfterStart(300ms)) << demo.out() << demo.err();
-                demo.signal(c.signo);
+                if (xorg)
+                    EXPECT_EQ(xorg->mode(), std::optional<std::string>("640x480")) << "the mode had switched";
+                if (c.ending == Ending::Signal)
+                    demo.signal(c.signo);
+                else if (c.ending == Ending::CloseButton)
+                    ASSERT_TRUE(pressCloseButton(demo.display(), WINDOW_TITLE));
+                else if (c.ending == Ending::ServerGone)
+                    kill(xvfbGroup, SIGTERM);
+                else
+                    ASSERT_EQ(onDisplay(demo.display(), std::string("xdotool search --name Oxlen ") +
+                                                            (c.ending == Ending::ClientKilled ? "windowkill" : "windowclose")),
+                              0);
                 status = demo.wait(3s);
             }
         }
@@ -328,12 +587,14 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
         EXPECT_TRUE(streamMatches("stdout", demo.out(), c.out));
         EXPECT_TRUE(streamMatches("stderr", demo.err(), c.err));
         EXPECT_TRUE(harness::processGroupGone(demoGroup)) << "a process of the demo outlived it";
-        if (c.display)
+        if (c.display && !first && c.ending != Ending::ServerGone)
         {
             // The X server still runs: the screen is at its own size and the window is gone.
             EXPECT_EQ(demo.screenSize(), std::optional<std::string>(SCREEN));
             EXPECT_EQ(demo.windowSize(WINDOW_TITLE), std::nullopt);
         }
+        if (xorg)
+            EXPECT_EQ(xorg->mode(), std::optional<std::string>(SCREEN)) << "the display mode was not put back";
         if (c.env.count("SDL_AUDIODRIVER"))
         {
             // The device was really open and fed before it was closed.
@@ -342,10 +603,18 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
         }
     }
     EXPECT_TRUE(harness::processGroupGone(demoGroup));
-    if (c.display)
+    if (c.display && xvfbGroup > 0)
         EXPECT_TRUE(harness::processGroupGone(xvfbGroup)) << "the private X server outlived the case";
+    if (first)
+    {
+        // The copy that held the screen plays on, and still ends as usual.
+        ASSERT_TRUE(first->running());
+        first->holdEscape();
+        EXPECT_EQ(first->wait(30s), 0) << first->out() << first->err();
+        first->releaseKeys();
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrix, testing::ValuesIn(faultCases()),
+INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrix, testing::ValuesIn(withXorgRows(faultCases())),
                          [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
+#include <cstdio>
+
 #include <algorithm>
 
 using namespace std::chrono_literals;
@@ -109,5 +113,56 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SettingsCase{"Sized", "seed 7\nhres 800\nvres 600\n", "800x600", ""},
                     SettingsCase{"Truncated", "hres 320.9 vres 240.2", "320x240", ""}),
     [](const testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
+
+// Whether another client holds the pointer now (a full-screen SDL 1.2 window grabs it).
+bool pointerHeld(const std::string& display)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return false;
+    const int result = XGrabPointer(x, DefaultRootWindow(x), False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                                    CurrentTime);
+    if (result == GrabSuccess)
+        XUngrabPointer(x, CurrentTime);
+    XCloseDisplay(x);
+    return result == AlreadyGrabbed;
+}
+
+// The size hints of the demo's window as xprop prints them: its smallest and largest size.
+std::string sizeHints(const std::string& display)
+{
+    const std::string command =
+        "DISPLAY=" + display + " xprop -name 'Oxlen- (OpenGL)' WM_NORMAL_HINTS 2>/dev/null | grep 'size:'";
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char line[256];
+        while (std::fgets(line, sizeof(line), pipe))
+            text += line;
+        pclose(pipe);
+    }
+    return text;
+}
+
+// "fullscreen 0.5" truncates to 0: a window, which does not grab the pointer and whose size is
+// fixed (a larger window would show the picture in a corner); the default grabs it.
+TEST(StartupWindow, WindowedFollowsTruncationAndIsNotResizable)
+{
+    for (const bool fullscreen : {false, true})
+    {
+        SCOPED_TRACE(fullscreen ? "full screen" : "fullscreen 0.5");
+        harness::WorkDir dir;
+        dir.write("data/settings.ini", fullscreen ? "hres 800\nvres 600\n" : "fullscreen 0.5\nhres 800\nvres 600\n");
+        harness::Demo demo(dir);
+        ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.err();
+        EXPECT_EQ(demo.windowSize("Oxlen- (OpenGL)"), std::optional<std::string>("800x600"));
+        EXPECT_EQ(pointerHeld(demo.display()), fullscreen);
+        if (!fullscreen)
+            EXPECT_EQ(sizeHints(demo.display()),
+                      "\t\tprogram specified minimum size: 800 by 600\n\t\tprogram specified maximum size: 800 by 600\n");
+        demo.holdEscape();
+        EXPECT_EQ(demo.wait(30s), 0);
+    }
+}
 
 // Missing files, hostile values, missing hardware and stop signals: fault_matrix_e2e_test.cpp.

@@ -27,9 +27,9 @@ bool sameFloat(float a, float b)
 
 // What the integer lookups promise: the value truncated toward zero when it fits, else the default.
 template <typename Integer>
-void checkInteger(Integer got, float value, Integer defaultValue, double low, double high)
+void checkInteger(Integer got, double value, Integer defaultValue, double low, double high)
 {
-    const double truncated = std::trunc(static_cast<double>(value));
+    const double truncated = std::trunc(value);
     if (std::isfinite(truncated) && truncated >= low && truncated <= high)
         check(static_cast<double>(got) == truncated);
     else
@@ -58,7 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (unsigned char c : name)
             check(!std::isspace(c));
 
-        check(sameFloat(settings.getSetting(name, -1.0f), value));
+        // As a float: the nearest one, or an infinity beyond float's range.
+        const float asFloat = std::fabs(value) > std::numeric_limits<float>::max()
+                                  ? std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(value > 0 ? 1 : -1))
+                                  : static_cast<float>(value);
+        check(sameFloat(settings.getSetting(name, -1.0f), asFloat));
+        check(settings.getFlag(name, false) == (std::trunc(value) != 0.0));
         constexpr unsigned int MINIMUM = 1;
         checkInteger<unsigned int>(settings.getUnsigned(name, 7u, MINIMUM), value, 7u, MINIMUM,
                                    std::numeric_limits<unsigned int>::max());

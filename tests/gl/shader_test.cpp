@@ -3,7 +3,9 @@
 
 #include "3D/Shader.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <typeinfo>
@@ -75,12 +77,25 @@ TEST_F(Shaders, OneMissingFileIsEnough)
     EXPECT_EQ(o.message, "Fail to read shaders");
 }
 
-TEST_F(Shaders, AFolderIsNotASourceFile)
+// What cannot be read to an end in reasonable time is refused as a file that cannot be opened: a
+// folder, a FIFO without a writer (it would block the start-up) and a source over the limit (the
+// compiler would run for minutes on it).
+TEST_F(Shaders, SourcesThatAreNotSaneFilesAreReportedAsUnopenable)
 {
+    const std::string fifo = folder.file("pipe.ps");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string oversize = folder.write("huge.ps", std::string(Shader::MAX_SOURCE_BYTES + 1, ' '));
     const std::string vs = folder.write("good.vs", GOOD_VERTEX);
-    const Outcome o = build(vs, folder.path);
-    EXPECT_EQ(o.err, "Erreur d'ouverture du fichier: '" + folder.path + "'\n");
-    EXPECT_EQ(o.message, "Fail to read shaders");
+    for (const std::string& ps : {folder.path, fifo, oversize})
+    {
+        const Outcome o = build(vs, ps);
+        EXPECT_EQ(o.err, "Erreur d'ouverture du fichier: '" + ps + "'\n");
+        EXPECT_EQ(o.message, "Fail to read shaders");
+    }
+    // At the limit it is still read.
+    const std::string atLimit =
+        folder.write("long.ps", GOOD_FRAGMENT + std::string(Shader::MAX_SOURCE_BYTES - std::string(GOOD_FRAGMENT).size(), ' '));
+    EXPECT_EQ(build(vs, atLimit).thrownType, "");
 }
 
 TEST_F(Shaders, AVertexShaderThatDoesNotCompileReportsOnlyItsOwnLog)
@@ -173,26 +188,32 @@ TEST_F(Shaders, TheDemoProgramsBuild)
 // No memory for a source file: the French text goes out in ISO-8859-1, then an empty line.
 TEST_F(Shaders, NoMemoryForASourceIsReportedInLatin1)
 {
-    // A sparse file far larger than the address space left to the process.
+    // A sparse file of the largest size read, larger than the address space left to the process.
     const std::string vs = folder.file("huge.vs");
     {
         std::ofstream(vs, std::ios::binary).put('x');
     }
-    std::filesystem::resize_file(vs, std::uintmax_t(3) << 30);
+    std::filesystem::resize_file(vs, Shader::MAX_SOURCE_BYTES);
     const std::string ps = folder.write("good.ps", GOOD_FRAGMENT);
 
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
-    std::ifstream status("/proc/self/statm");
-    std::size_t pages = 0;
-    status >> pages;
-    rlimit tight = before;
-    tight.rlim_cur = static_cast<rlim_t>(pages) * 4096 + (rlim_t(256) << 20);
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    const Outcome o = build(vs, ps);
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
-
-    EXPECT_EQ(o.err, "Erreur d'allocation de la m\xE9moire pour y placer le contenu du fichier\n\n");
-    EXPECT_EQ(o.message, "Fail to read shaders");
+    // In a fresh copy of this program (the death-test machinery runs it again with only this
+    // test): a process that ran other tests first keeps freed blocks that a request of this size
+    // would reuse without asking for address space.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string expected = "Erreur d'allocation de la m\xE9moire pour y placer le contenu du fichier\n\n";
+    EXPECT_EXIT(
+        {
+            mallopt(M_MMAP_THRESHOLD, 128 * 1024); // large blocks from fresh mappings
+            rlimit tight{};
+            getrlimit(RLIMIT_AS, &tight);
+            std::ifstream status("/proc/self/statm");
+            std::size_t pages = 0;
+            status >> pages;
+            tight.rlim_cur = static_cast<rlim_t>(pages) * 4096 + (rlim_t(256) << 10);
+            setrlimit(RLIMIT_AS, &tight);
+            const Outcome o = build(vs, ps);
+            std::_Exit(o.err == expected && o.message == "Fail to read shaders" ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 }

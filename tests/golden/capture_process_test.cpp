@@ -141,6 +141,8 @@ TEST_P(CaptureMistakes, EndWithAReasonAndNoFrame)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaptureMistakes,
     ::testing::Values(Mistake{"BadSize", {"--size", "0x240"}, 2, "bad size '0x240'"},
+                      // No SDL 1.2 window is that wide: refused before any window is tried.
+                      Mistake{"WiderThanAnyWindow", {"--size", "16384x1"}, 2, "bad size '16384x1'"},
                       Mistake{"UnwritableFolder", {"--out", "OUT", "--at", "1"}, 1, "cannot create the folder"},
                       Mistake{"PastTheEnd", {"--at", "999"}, 1, "past the end of the timeline"},
                       Mistake{"VideoWithoutFfmpeg", {"--video", "OUT.mp4"}, 1, "--video needs ffmpeg"}),

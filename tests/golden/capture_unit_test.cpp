@@ -3,6 +3,7 @@
 #include "CaptureOptions.h"
 #include "GoldenCompare.h"
 #include "OfflineDemo.h"
+#include "OutputFile.h"
 #include "Png.h"
 #include "Wav.h"
 
@@ -10,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +81,8 @@ TEST(CaptureOptionsTest, RefusesMistakesWithAReason)
         {{"--size", "320X240"}, "bad size"},
         {{"--size", "-320x240"}, "bad size"},
         {{"--size", "16385x100"}, "bad size"},
+        {{"--size", "16384x1"}, "bad size"}, // wider than any SDL 1.2 window at 32 bits
+        {{"--size", "100x16385"}, "bad size"},
         {{"--size", "abc"}, "bad size"},
         {{"--fps", "0"}, "bad frame rate"},
         {{"--fps", "2.5"}, "bad frame rate"},
@@ -98,6 +104,32 @@ TEST(CaptureOptionsTest, RefusesMistakesWithAReason)
         std::string error;
         EXPECT_FALSE(parse(c.args, options, error)) << c.args[0];
         EXPECT_NE(error.find(c.saying), std::string::npos) << c.args[0] << ": " << error;
+    }
+}
+
+// Sizes beyond what the driver renders are refused with its figures; at its limits they pass.
+TEST(CaptureOptionsTest, SizesAreCheckedAgainstTheDriversLimits)
+{
+    RenderLimits limits;
+    limits.maxTextureSize = 4096;
+    limits.maxViewportDims[0] = 8192;
+    limits.maxViewportDims[1] = 2048;
+    const struct
+    {
+        unsigned int width, height;
+        bool fits;
+    } cases[] = {{4096, 2048, true}, {4097, 100, false}, {100, 2049, false}, {1, 1, true}};
+    for (const auto& c : cases)
+    {
+        CaptureOptions options;
+        options.width = c.width;
+        options.height = c.height;
+        std::string error;
+        EXPECT_EQ(checkSizeAgainst(limits, options, error), c.fits) << c.width << "x" << c.height;
+        if (!c.fits)
+            EXPECT_EQ(error, "size " + std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                 " is more than the OpenGL driver renders (GL_MAX_TEXTURE_SIZE 4096, "
+                                 "GL_MAX_VIEWPORT_DIMS 8192x2048)");
     }
 }
 
@@ -307,6 +339,67 @@ TEST(WavTest, SixteenBitStereoWithTheRightHeader)
     EXPECT_EQ(le32(28), 176400u); // bytes per second
     EXPECT_EQ(le32(40), 8u);      // data bytes
     EXPECT_EQ(bytes.substr(44), std::string("\x01\x00\xff\xff\xff\x7f\x00\x80", 8));
+}
+
+// A write that fails midway (here: a file-size limit, as a full disk) leaves the earlier file as
+// it was and nothing else in the folder; a write that succeeds replaces it whole.
+TEST(OutputFileTest, AFailedWriteLeavesTheEarlierFileAndNoPartialOne)
+{
+    TempFolder dir;
+    const std::string path = dir.file("frame.png");
+    RgbImage small;
+    small.width = small.height = 2;
+    small.pixels.assign(12, 200);
+    std::string error;
+    ASSERT_TRUE(writePng(path, small, error)) << error;
+    const std::string earlier = readBytes(path);
+
+    RgbImage large;
+    large.width = large.height = 512;
+    std::mt19937 noise(7);
+    for (int k = 0; k < 512 * 512 * 3; ++k)
+        large.pixels.push_back(static_cast<unsigned char>(noise()));
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit tight = before;
+    tight.rlim_cur = 64 * 1024;
+    auto* const previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool pngWritten = writePng(path, large, error);
+    const std::string pngError = error;
+    const bool wavWritten = writeWav(dir.file("soundtrack.wav"), std::vector<std::int16_t>(100000, 3), 2, 44100, error);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(pngWritten);
+    EXPECT_EQ(pngError, "cannot write '" + path + "': File too large");
+    EXPECT_FALSE(wavWritten);
+    EXPECT_EQ(readBytes(path), earlier);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"frame.png"});
+
+    ASSERT_TRUE(writePng(path, large, error)) << error;
+    RgbImage back;
+    ASSERT_TRUE(readPng(path, back, error)) << error;
+    EXPECT_EQ(back.pixels, large.pixels);
+}
+
+// The temporary name keeps the extension, by which ffmpeg chooses the format.
+TEST(OutputFileTest, TemporaryNamesKeepTheExtensionAndAreHidden)
+{
+    TempFolder dir;
+    std::string error;
+    const std::string temporary = makeTemporaryFor(dir.file("film.mp4"), error);
+    ASSERT_FALSE(temporary.empty()) << error;
+    const fs::path name = fs::path(temporary).filename();
+    EXPECT_EQ(name.extension(), ".mp4");
+    EXPECT_EQ(name.string().rfind(".film.part-", 0), 0u) << name;
+    EXPECT_TRUE(fs::exists(temporary));
+    ASSERT_TRUE(replaceWith(temporary, dir.file("film.mp4"), error)) << error;
+    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_TRUE(fs::exists(dir.file("film.mp4")));
 }
 
 // The tolerance against perturbations of a real frame: what llvmpipe builds may differ by passes,

@@ -6,6 +6,7 @@
 #include "Music/Music.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -115,17 +116,28 @@ TEST_F(DecodingTest, BrokenFilesAreRefusedWithOneErrorLine)
     writeBytes(dir.file("text.mp3"), std::string(4000, 'x') + "\nthis is not music\n");
     writeBytes(dir.file("empty.mp3"), "");
     writeBytes(dir.file("truncated.mp3"), goodBytes.substr(0, goodBytes.size() / 2));
+    // The demo's music as a WAV: in its samples libmpg123 finds "frames" of changing shapes.
+    Pcm music;
+    std::string musicError;
+    ASSERT_TRUE(decodeMp3File(VURKEL_SOURCE_DIR "/data/music/vurkel.mp3", music, musicError)) << musicError;
+    musictest::writeWav(dir.file("wave.mp3"), music.rate, music.channels, music.samples);
+    ASSERT_EQ(mkfifo(dir.file("fifo.mp3").c_str(), 0600), 0);
 
     struct Case
     {
         const char* what;
         std::string path;
+        std::string error;
     };
     const Case cases[] = {
-        {"missing", dir.file("missing.mp3")},
-        {"not an MP3", dir.file("text.mp3")},
-        {"zero bytes", dir.file("empty.mp3")},
-        {"truncated", dir.file("truncated.mp3")},
+        {"missing", dir.file("missing.mp3"), "Cannot open '" + dir.file("missing.mp3") + "': No such file or directory"},
+        {"not an MP3", dir.file("text.mp3"), "'" + dir.file("text.mp3") + "' is not an MP3 file"},
+        {"zero bytes", dir.file("empty.mp3"), "'" + dir.file("empty.mp3") + "' is not an MP3 file"},
+        {"truncated", dir.file("truncated.mp3"), "'" + dir.file("truncated.mp3") + "' is truncated"},
+        {"a WAV file", dir.file("wave.mp3"), "'" + dir.file("wave.mp3") + "' is not an MP3 file"},
+        // It would block the start-up until something writes into it.
+        {"a FIFO", dir.file("fifo.mp3"), "Cannot open '" + dir.file("fifo.mp3") + "': not a regular file"},
+        {"a folder", dir.path, "Cannot open '" + dir.path + "': not a regular file"},
     };
     for (const Case& c : cases)
     {
@@ -133,7 +145,7 @@ TEST_F(DecodingTest, BrokenFilesAreRefusedWithOneErrorLine)
         Pcm pcm;
         std::string error;
         EXPECT_FALSE(decodeMp3File(c.path, pcm, error));
-        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error, c.error);
         EXPECT_EQ(pcm.frames(), 0u);
 
         Music music;
@@ -186,6 +198,26 @@ std::size_t peakResidentBytes()
 
 // A short file whose Info tag claims 26 minutes: refused as truncated without first taking the
 // half gigabyte that the claim would need.
+// Past ten minutes a file is refused, whether its tag announces the length (refused before any
+// decoding) or not (decoding stops at the limit): the whole track is held in memory.
+TEST_F(DecodingTest, MusicLongerThanTenMinutesIsRefused)
+{
+    VURKEL_REQUIRE_LAME();
+    const std::string wav = dir.file("long.wav");
+    musictest::writeWav(wav, 8000, 1, std::vector<float>(8000 * 605, 0.0f));
+    for (const char* tag : {"", "-t "})
+    {
+        SCOPED_TRACE(*tag ? "without an Info tag" : "with an Info tag");
+        const std::string mp3 = dir.file(*tag ? "untagged.mp3" : "tagged.mp3");
+        ASSERT_EQ(std::system(("lame --quiet --cbr -b 8 " + std::string(tag) + "'" + wav + "' '" + mp3 + "'").c_str()), 0);
+        Pcm pcm;
+        std::string error;
+        EXPECT_FALSE(decodeMp3File(mp3, pcm, error));
+        EXPECT_EQ(error, "'" + mp3 + "' is longer than 10 minutes");
+        EXPECT_EQ(pcm.frames(), 0u);
+    }
+}
+
 TEST_F(DecodingTest, AForgedLengthInASmallFileCostsNoMemoryAhead)
 {
     const std::string good = dir.file("short.mp3");

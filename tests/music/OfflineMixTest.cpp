@@ -9,6 +9,8 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 using namespace musictest;
 
 namespace
@@ -28,6 +30,16 @@ protected:
         ASSERT_TRUE(decodeMp3File(path, decoded, error)) << error;
         ASSERT_EQ(decoded.rate, RATE);
         ASSERT_EQ(decoded.channels, 2u);
+    }
+
+    // An offline channel playing the test's track.
+    std::unique_ptr<Music> playingOffline()
+    {
+        auto music = std::make_unique<Music>();
+        EXPECT_TRUE(music->createOffline());
+        EXPECT_TRUE(music->loadFile(path));
+        music->play();
+        return music;
     }
 
     TempFolder dir;
@@ -63,10 +75,8 @@ TEST_F(OfflineMixTest, MixesTheDecodedTrackOnRequestWithoutOpeningADevice)
 
 TEST_F(OfflineMixTest, TheSpectrumIsTheOneOfTheLatestMixedLeftSamples)
 {
-    Music music;
-    ASSERT_TRUE(music.createOffline());
-    ASSERT_TRUE(music.loadFile(path));
-    music.play();
+    const std::unique_ptr<Music> playing = playingOffline();
+    Music& music = *playing;
     SpectrumAnalyser analyser;
     std::vector<float> expected(SpectrumAnalyser::BIN_COUNT), spectrum(SpectrumAnalyser::BIN_COUNT);
     std::vector<float> window(SpectrumAnalyser::WINDOW_SIZE);
@@ -95,10 +105,8 @@ TEST_F(OfflineMixTest, TheSpectrumIsTheOneOfTheLatestMixedLeftSamples)
 // starts there, whatever has been mixed, looping past the end.
 TEST_F(OfflineMixTest, TheSpectrumOfAMomentIsTheWindowThatStartsThere)
 {
-    Music music;
-    ASSERT_TRUE(music.createOffline());
-    ASSERT_TRUE(music.loadFile(path));
-    music.play();
+    const std::unique_ptr<Music> playing = playingOffline();
+    Music& music = *playing;
     SpectrumAnalyser analyser;
     std::vector<float> expected(SpectrumAnalyser::BIN_COUNT), spectrum(SpectrumAnalyser::BIN_COUNT);
     std::vector<float> window(SpectrumAnalyser::WINDOW_SIZE);

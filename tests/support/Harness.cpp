@@ -50,12 +50,21 @@ int shell(const std::string& display, const std::string& command)
 }
 }
 
-Xvfb::Xvfb(const std::string& screen)
+int startXServer(const std::vector<std::string>& command, std::string& display)
 {
+    display.clear();
     int fds[2];
     if (pipe(fds) != 0)
-        return;
-    pid = fork();
+        return -1;
+    const std::string fd = std::to_string(fds[1]);
+    std::vector<char*> argv;
+    for (const std::string& arg : command)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    const std::string displayFd = "-displayfd";
+    argv.push_back(const_cast<char*>(displayFd.c_str()));
+    argv.push_back(const_cast<char*>(fd.c_str()));
+    argv.push_back(nullptr);
+    const int pid = fork();
     if (pid == 0)
     {
         close(fds[0]);
@@ -64,13 +73,11 @@ Xvfb::Xvfb(const std::string& screen)
         dup2(devnull, 1);
         dup2(devnull, 2);
         setpgid(0, 0);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(fds[1]);
-    // Xvfb writes the display number once it accepts connections.
+    // The server writes its display number once it accepts connections.
     std::string number;
     char c;
     while (read(fds[0], &c, 1) == 1 && c != '\n')
@@ -78,6 +85,12 @@ Xvfb::Xvfb(const std::string& screen)
     close(fds[0]);
     if (!number.empty())
         display = ":" + number;
+    return pid;
+}
+
+Xvfb::Xvfb(const std::string& screen)
+{
+    pid = startXServer({"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, display);
 }
 
 Xvfb::~Xvfb()
@@ -123,7 +136,9 @@ void WorkDir::remove(const std::string& relative) const
 
 Demo::Demo(const WorkDir& dir, const Options& options) : dir(dir), limit(options.limit)
 {
-    if (options.withDisplay)
+    if (options.withDisplay && !options.display.empty())
+        displayName = options.display;
+    else if (options.withDisplay)
     {
         xvfb.emplace(options.screen);
         displayName = xvfb->name();
@@ -242,7 +257,7 @@ void Demo::holdEscape()
 
 void Demo::releaseKeys()
 {
-    if (!displayName.empty() && xvfb && xvfb->ok())
+    if (!displayName.empty() && (!xvfb || xvfb->ok()))
         runX("xdotool keyup Escape >/dev/null 2>&1");
 }
 

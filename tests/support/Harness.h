@@ -13,6 +13,11 @@
 
 namespace harness
 {
+// Starts an X server (program and arguments; "-displayfd" is added) silenced, in a process group
+// of its own. Returns its pid (-1 on failure) and sets `display` (":N") once it accepts
+// connections, empty if it never does.
+int startXServer(const std::vector<std::string>& command, std::string& display);
+
 // A private X server, killed with this object.
 class Xvfb
 {
@@ -54,6 +59,7 @@ struct Options
     std::map<std::string, std::string> env; // added to the environment
     std::vector<std::string> unsetEnv;
     bool withDisplay = true;                // false: DISPLAY unset, no Xvfb
+    std::string display;                    // an X server of the caller's instead of a private Xvfb
     std::string screen = "1280x1024x24";
     std::chrono::seconds limit{60};         // killed past this
     std::string program;                    // defaults to the demo

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -121,10 +122,59 @@ INSTANTIATE_TEST_SUITE_P(Values, SettingsUnsigned,
 
 TEST(Settings, NonFiniteValuesKeepTheDefault)
 {
-    SettingsFile file("hres 1e39\n"); // beyond float: the stream refuses it and reading stops
+    SettingsFile file("hres 1e39\n"); // beyond every size and seed: refused with one line
     Settings settings(file.path);
     EXPECT_EQ(settings.getUnsigned("hres", 640, 1), 640u);
     EXPECT_EQ(settings.getInteger("seed", 42), 42);
+}
+
+// Whole numbers are kept exactly over the whole range of an int (a float would merge 16777217
+// with 16777216), a leading UTF-8 byte-order mark does not swallow the first name, and a switch
+// follows the truncation rule.
+TEST(Settings, IntegersAreExactTheByteOrderMarkIsSkippedSwitchesTruncate)
+{
+    const struct
+    {
+        const char* contents;
+        const char* name;
+        int expected;
+    } cases[] = {{"seed 2147483647", "seed", 2147483647},  {"seed -2147483648", "seed", -2147483647 - 1},
+                 {"seed 16777217", "seed", 16777217},      {"\xEF\xBB\xBFseed 9\nhres 800", "seed", 9},
+                 {"\xEF\xBB\xBFseed 9\nhres 800", "hres", 800}, {"seed 7.9", "seed", 7}};
+    for (const auto& c : cases)
+    {
+        SettingsFile file(c.contents);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Settings(file.path).getInteger(c.name, 42), c.expected) << c.contents;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.contents;
+    }
+    SettingsFile flags("a 0.5 b -0.9 c 1 d 2.5 e 0");
+    const Settings settings(flags.path);
+    EXPECT_FALSE(settings.getFlag("a", true));
+    EXPECT_FALSE(settings.getFlag("b", true));
+    EXPECT_TRUE(settings.getFlag("c", false));
+    EXPECT_TRUE(settings.getFlag("d", false));
+    EXPECT_FALSE(settings.getFlag("e", true));
+    EXPECT_TRUE(settings.getFlag("absent", true));
+}
+
+// A path that is not a readable regular file of a sane size says so, like a missing one.
+TEST(Settings, PathsThatAreNotSettingsFilesSaySo)
+{
+    const std::string folder = testing::TempDir() + "vurkel-settings-folder-" + std::to_string(::getpid());
+    const std::string fifo = folder + "/pipe.ini";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    SettingsFile huge("seed 3\n" + std::string(Settings::MAX_FILE_BYTES, ' '));
+    for (const std::string& path : {folder, fifo, huge.path})
+    {
+        testing::internal::CaptureStderr();
+        Settings settings(path);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fail to open the setting file\n") << path;
+        EXPECT_TRUE(settings.getAll().empty()) << path;
+    }
+    std::remove(fifo.c_str());
+    rmdir(folder.c_str());
 }
 
 TEST(Settings, SeedsMayBeNegativeButMustFitAnInt)

@@ -45,7 +45,7 @@ bool parseSize(const std::string& text, unsigned int& width, unsigned int& heigh
 {
     const std::size_t x = text.find('x');
     std::uint64_t w = 0, h = 0;
-    if (x == std::string::npos || !parseWhole(text.substr(0, x), CaptureOptions::MAX_SIDE, w) ||
+    if (x == std::string::npos || !parseWhole(text.substr(0, x), CaptureOptions::MAX_WIDTH, w) ||
         !parseWhole(text.substr(x + 1), CaptureOptions::MAX_SIDE, h) || w == 0 || h == 0)
         return false;
     width = static_cast<unsigned int>(w);
@@ -96,7 +96,8 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& o
         {
             if (!parseSize(value, options.width, options.height))
             {
-                error = "bad size '" + value + "': expected WIDTHxHEIGHT, each from 1 to " +
+                error = "bad size '" + value + "': expected WIDTHxHEIGHT, the width from 1 to " +
+                        std::to_string(CaptureOptions::MAX_WIDTH) + ", the height from 1 to " +
                         std::to_string(CaptureOptions::MAX_SIDE) + " (e.g. 1920x1080)";
                 return false;
             }
@@ -158,6 +159,19 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& o
         return false;
     }
     return true;
+}
+
+bool checkSizeAgainst(const RenderLimits& limits, const CaptureOptions& options, std::string& error)
+{
+    const auto within = [](unsigned int side, int limit) { return limit > 0 && side <= static_cast<unsigned int>(limit); };
+    if (within(options.width, limits.maxTextureSize) && within(options.height, limits.maxTextureSize) &&
+        within(options.width, limits.maxViewportDims[0]) && within(options.height, limits.maxViewportDims[1]))
+        return true;
+    error = "size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+            " is more than the OpenGL driver renders (GL_MAX_TEXTURE_SIZE " + std::to_string(limits.maxTextureSize) +
+            ", GL_MAX_VIEWPORT_DIMS " + std::to_string(limits.maxViewportDims[0]) + "x" +
+            std::to_string(limits.maxViewportDims[1]) + ")";
+    return false;
 }
 
 const char* captureUsage()

@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "RenderLimits.h"
+
 struct CaptureOptions
 {
     static constexpr unsigned int MAX_SIDE = 16384;
+    // SDL 1.2 keeps a surface's row length in 16 bits: at 4 bytes a pixel no window is wider.
+    static constexpr unsigned int MAX_WIDTH = 65535 / 4;
 
     std::string outDir = "capture";
     std::string video;                  // empty: PNG frames and a WAV into outDir
@@ -29,8 +33,11 @@ struct CaptureOptions
 // False (and `error` set to one readable sentence) on an unknown option, a missing or malformed
 // value, or options that contradict each other.
 bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& options, std::string& error);
-// "WxH" with both sides from 1 to MAX_SIDE.
+// "WxH", the width from 1 to MAX_WIDTH, the height from 1 to MAX_SIDE.
 bool parseSize(const std::string& text, unsigned int& width, unsigned int& height);
+// False (and `error` set, with the driver's figures) when the driver cannot render a picture of
+// the options' size: its render textures and its viewport must hold it.
+bool checkSizeAgainst(const RenderLimits& limits, const CaptureOptions& options, std::string& error);
 
 const char* captureUsage();
 

@@ -1,10 +1,11 @@
 #include "Png.h"
 
+#include "OutputFile.h"
+#include "Utils/InputFile.h"
+
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -112,33 +113,21 @@ bool writePng(const std::string& path, const RgbImage& image, std::string& error
     putChunk(file, "IDAT", packed.data(), packedSize);
     putChunk(file, "IEND", nullptr, 0);
 
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
-    {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-    const int savedErrno = errno;
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed)
-    {
-        error = "cannot write '" + path + "': " + std::strerror(written ? errno : savedErrno);
-        return false;
-    }
-    return true;
+    return writeFileWhole(path, file.data(), file.size(), error);
 }
 
 bool readPng(const std::string& path, RgbImage& image, std::string& error)
 {
     image = RgbImage();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // The largest picture this reader takes, uncompressed, bounds any sane file.
+    constexpr std::uintmax_t MAX_FILE_BYTES = 256ull * 1024 * 1024;
+    std::string bytes, reason;
+    if (!readInputFile(path, MAX_FILE_BYTES, bytes, reason))
     {
-        error = "cannot open '" + path + "'";
+        error = "cannot open '" + path + "': " + reason;
         return false;
     }
-    const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> file(bytes.begin(), bytes.end());
     auto fail = [&](const std::string& why) {
         error = "'" + path + "': " + why;
         return false;

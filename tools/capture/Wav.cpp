@@ -1,8 +1,7 @@
 #include "Wav.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "OutputFile.h"
+
 
 namespace
 {
@@ -42,25 +41,9 @@ bool writeWav(const std::string& path, const std::vector<std::int16_t>& samples,
     header.insert(header.end(), {'d', 'a', 't', 'a'});
     put32(header, static_cast<std::uint32_t>(dataBytes));
 
-    std::vector<unsigned char> data;
-    data.reserve(static_cast<std::size_t>(dataBytes));
+    std::vector<unsigned char>& file = header;
+    file.reserve(file.size() + static_cast<std::size_t>(dataBytes));
     for (std::int16_t s : samples)
-        put16(data, static_cast<std::uint16_t>(s));
-
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
-    {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(header.data(), 1, header.size(), out) == header.size() &&
-              std::fwrite(data.data(), 1, data.size(), out) == data.size();
-    const int savedErrno = errno;
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok)
-    {
-        error = "cannot write '" + path + "': " + std::strerror(savedErrno ? savedErrno : errno);
-        return false;
-    }
-    return true;
+        put16(file, static_cast<std::uint16_t>(s));
+    return writeFileWhole(path, file.data(), file.size(), error);
 }

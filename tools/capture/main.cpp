@@ -2,6 +2,7 @@
 // WAV soundtrack, or into one video through ffmpeg. See captureUsage() for the command line.
 #include "CaptureOptions.h"
 #include "OfflineDemo.h"
+#include "OutputFile.h"
 #include "Png.h"
 #include "Tarnis/StopSignals.h"
 #include "Wav.h"
@@ -385,12 +386,21 @@ int capture(const CaptureOptions& options)
         {
             if (!encoder->wait())
                 throw Failure("ffmpeg failed to encode the frames (its messages are above)");
+            // Into a file of its own first: a failed mux leaves an earlier video at that path as it was.
+            const std::string partial = makeTemporaryFor(video.string(), error);
+            if (partial.empty())
+                throw Failure(error);
             Child mux({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", silentVideo.string(), "-i",
                        wav.string(), "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k",
-                       "-movflags", "+faststart", video.string()},
+                       "-movflags", "+faststart", partial},
                       false);
             if (!mux.wait())
+            {
+                std::remove(partial.c_str());
                 throw Failure("ffmpeg failed to add the soundtrack (its messages are above)");
+            }
+            if (!replaceWith(partial, video.string(), error))
+                throw Failure(error);
             std::cerr << "vurkel-capture: wrote " << video.string() << std::endl;
             return 0;
         }
@@ -414,6 +424,13 @@ int main(int argc, char** argv)
     {
         std::cout << captureUsage();
         return 0;
+    }
+    // A size the driver cannot render is a mistake of the command line, said with its figures.
+    const std::optional<RenderLimits> limits = options.listScenes ? std::nullopt : queryRenderLimits();
+    if (limits && !checkSizeAgainst(*limits, options, error))
+    {
+        std::cerr << "vurkel-capture: " << error << std::endl;
+        return EXIT_USAGE;
     }
     // A dead encoder shows as a failed write, not as a silent kill.
     std::signal(SIGPIPE, SIG_IGN);

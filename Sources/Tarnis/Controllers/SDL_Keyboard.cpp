@@ -6,14 +6,19 @@
 
 #include <cassert>
 
-SDL_Keyboard::SDL_Keyboard() : m_nbKeys(0), m_pKeys(nullptr)
+SDL_Keyboard::SDL_Keyboard() : m_nbKeys(0), m_pKeys(nullptr), m_closeAsked(false)
 {
     update();
 }
 
 void SDL_Keyboard::update()
 {
-    SDL_PumpEvents();
+    // Every event is taken off the queue (polling pumps them first): a queue left to fill up
+    // would drop the quit event of the window's close button.
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (event.type == SDL_QUIT)
+            m_closeAsked = true;
     int count = 0;
     m_pKeys = SDL_GetKeyState(&count);
     m_nbKeys = count;
@@ -27,7 +32,7 @@ unsigned char SDL_Keyboard::isKey(unsigned int key) const
 
 bool SDL_Keyboard::needEscape()
 {
-    return isKey(SDLK_ESCAPE) != 0;
+    return m_closeAsked || isKey(SDLK_ESCAPE) != 0;
 }
 
 int SDL_Keyboard::getDirectionsPressed()

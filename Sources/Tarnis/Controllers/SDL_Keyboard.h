@@ -1,5 +1,6 @@
 // The keyboard as a controller: arrows are directions, a few letters and the keypad signs are
-// buttons, Escape asks to leave. Reads SDL's key state array as of the last update().
+// buttons, Escape asks to leave, and so does the window's close button (SDL's quit event). Reads
+// SDL's key state array as of the last update().
 #ifndef VURKEL_TARNIS_CONTROLLERS_SDL_KEYBOARD_H
 #define VURKEL_TARNIS_CONTROLLERS_SDL_KEYBOARD_H
 
@@ -16,7 +17,7 @@ public:
     int getDirectionsPressed() override;
     int getButtonsState() override;
     bool needEscape() override;
-    // Pumps SDL's events and takes a fresh key state.
+    // Takes SDL's pending events off the queue and a fresh key state.
     void update() override;
 
 private:
@@ -24,6 +25,7 @@ private:
 
     int m_nbKeys;
     unsigned char* m_pKeys; // SDL's array, never freed here
+    bool m_closeAsked;      // a quit event was seen: stays asked
 };
 
 #endif

@@ -10,11 +10,15 @@
  * its frames slowly.
  *
  * VURKEL_SIGNAL_IN_VIDEO_MODE=S: raises signal S once the window has been opened, before the
- * call returns: a stop request that comes while SDL is starting, at a known moment. */
+ * call returns: a stop request that comes while SDL is starting, at a known moment.
+ *
+ * VURKEL_HANG_IN_VIDEO_MODE=1: once the window has been opened (and the display mode switched),
+ * the call never returns, as a driver call that hangs: only a watchdog can end the demo then. */
 #define _GNU_SOURCE
 #include <GL/gl.h>
 #include <dlfcn.h>
 #include <signal.h>
+#include <unistd.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -59,5 +63,13 @@ void* SDL_SetVideoMode(int width, int height, int bpp, unsigned int flags)
     void* surface = real ? real(width, height, bpp, flags) : NULL;
     if (signo)
         raise((int)strtol(signo, NULL, 10));
+    if (getenv("VURKEL_HANG_IN_VIDEO_MODE"))
+    {
+        static const char said[] = "Hanging in SDL_SetVideoMode\n";
+        if (write(1, said, sizeof(said) - 1) < 0)
+            return surface;
+        for (;;)
+            pause();
+    }
     return surface;
 }

@@ -1,0 +1,70 @@
+// Stop requests, each in a fresh copy of this program (the handlers and the watchdog are the
+// process's own): which signals ask to stop, which stay ignored, and the watchdog that ends a
+// process whose main thread does not come to its end.
+#include "Tarnis/StopSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace
+{
+class StopSignals : public testing::Test
+{
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// The status is the one the entry returns after the normal shutdown: 128 + the signal.
+TEST_F(StopSignals, EachStopSignalOnlyRaisesTheRequest)
+{
+    for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+        EXPECT_EXIT(
+            {
+                catchStopSignals();
+                raise(signo);
+                std::_Exit(stopRequested() && stopSignal() == signo ? stopStatus() : 1);
+            },
+            testing::ExitedWithCode(128 + signo), "")
+            << signo;
+}
+
+TEST_F(StopSignals, ASignalIgnoredAtStartStaysIgnored)
+{
+    EXPECT_EXIT(
+        {
+            std::signal(SIGHUP, SIG_IGN); // as under nohup
+            catchStopSignals();
+            catchStopSignals();
+            raise(SIGHUP);
+            std::_Exit(stopRequested() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(StopSignals, ALostWindowEndsWithTheStatusOfAFailure)
+{
+    EXPECT_EXIT(
+        {
+            noteWindowLost();
+            std::_Exit(stopRequested() && stopSignal() == 0 ? stopStatus() & 0xff : 1);
+        },
+        testing::ExitedWithCode(252), "");
+}
+
+// A main thread that never comes back: the process still leaves, STOP_GRACE_MS after the signal.
+TEST_F(StopSignals, TheWatchdogEndsAStuckProcess)
+{
+    EXPECT_EXIT(
+        {
+            catchStopSignals();
+            raise(SIGTERM);
+            for (;;)
+                pause();
+        },
+        testing::ExitedWithCode(128 + SIGTERM), "did not stop within 2 s");
+}
+}
