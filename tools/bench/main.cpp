@@ -11,6 +11,7 @@
 #include "CaptureOptions.h"
 #include "KeepDisplay.h"
 #include "OfflineDemo.h"
+#include "Scenes/Timeline.h"
 #include "Tarnis/StopSignals.h"
 
 #include "Tarnis/Window.h"
@@ -38,8 +39,11 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-const char* const SCENE_NAMES[] = {"1 titles", "2 spectrum", "3 greetings", "4 spectrum+particles",
-                                   "5 impulses+particles", "6 world"};
+// "1 titles", "2 spectrum", ...: the timeline's own names, numbered as the scenes play.
+std::string sceneLabel(std::size_t s)
+{
+    return s < TIMELINE_SCENE_COUNT ? std::to_string(s + 1) + " " + TIMELINE_SCENE_NAMES[s] : "?";
+}
 constexpr std::uint64_t WARM_UP_FRAMES = 10;
 constexpr std::uint64_t FLOOR_FRAMES = 200;
 
@@ -207,7 +211,7 @@ void print(const SizeResult& r, const Options& options)
         const SceneCost& c = r.scenes[s];
         if (c.compose.empty())
             continue; // not chosen
-        std::printf("| %-20s | %6zu | %10.3f | %11.2f | %11.2f | %18.2f | %.2f | %.2f | %10.1f %% | %13.2f |", s < 6 ? SCENE_NAMES[s] : "?",
+        std::printf("| %-20s | %6zu | %10.3f | %11.2f | %11.2f | %18.2f | %.2f | %.2f | %10.1f %% | %13.2f |", sceneLabel(s).c_str(),
                     c.compose.size(), percentile(c.update, 0.99), percentile(c.compose, 0.5), percentile(c.compose, 0.95),
                     percentile(c.total, 0.5), percentile(c.total, 0.95), percentile(c.total, 0.99),
                     shareAtMost(c.total, FRAME_MS), c.cpuMs / static_cast<double>(c.compose.size()));
@@ -295,7 +299,7 @@ int main(int argc, char** argv)
         }
         else if (name == "--scenes")
         {
-            chosen.assign(std::size(SCENE_NAMES), false);
+            chosen.assign(TIMELINE_SCENE_COUNT, false);
             std::stringstream list(value);
             std::string number;
             while (std::getline(list, number, ','))
