@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 
 namespace
 {
@@ -23,14 +24,14 @@ FrameStatistics::FrameStatistics(std::size_t expectedFrames)
 
 void FrameStatistics::grow(unsigned int scene)
 {
-    if (scene >= scenes.size())
-        scenes.resize(scene + 1);
+    if (scene >= stepsPerScene.size())
+        stepsPerScene.resize(scene + 1, 0);
 }
 
 void FrameStatistics::stepRan(unsigned int scene)
 {
     grow(scene);
-    ++scenes[scene].steps;
+    ++stepsPerScene[scene];
     ++pendingSteps;
 }
 
@@ -43,7 +44,7 @@ void FrameStatistics::frameShown(unsigned int scene, double intervalMs)
 
 FrameStatistics::Summary FrameStatistics::summary(unsigned int scene) const
 {
-    const bool whole = scene >= scenes.size();
+    const bool whole = scene >= stepsPerScene.size();
     Summary s;
     std::vector<double> intervals;
     for (const Frame& frame : frames)
@@ -55,11 +56,8 @@ FrameStatistics::Summary FrameStatistics::summary(unsigned int scene) const
         intervals.push_back(frame.interval);
         s.seconds += frame.interval / 1000.0;
     }
-    if (whole)
-        for (const SceneCount& count : scenes)
-            s.steps += count.steps;
-    else
-        s.steps = scenes[scene].steps;
+    s.steps = whole ? std::accumulate(stepsPerScene.begin(), stepsPerScene.end(), std::uint64_t{0})
+                    : stepsPerScene[scene];
     std::sort(intervals.begin(), intervals.end());
     s.median = percentile(intervals, 0.5);
     s.p95 = percentile(intervals, 0.95);

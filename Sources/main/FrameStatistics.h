@@ -32,7 +32,7 @@ public:
     };
     // Scene s's figures, or the whole run's for s = sceneCount().
     Summary summary(unsigned int scene) const;
-    unsigned int sceneCount() const { return static_cast<unsigned int>(scenes.size()); }
+    unsigned int sceneCount() const { return static_cast<unsigned int>(stepsPerScene.size()); }
 
     // The table: a title line, a header, one row per scene named by `names`, then the whole run.
     void print(std::ostream& out, const std::vector<std::string>& names) const;
@@ -44,14 +44,10 @@ private:
         unsigned int steps; // run before it
         double interval;
     };
-    struct SceneCount
-    {
-        std::uint64_t steps = 0;
-    };
     void grow(unsigned int scene);
 
     std::vector<Frame> frames;
-    std::vector<SceneCount> scenes;
+    std::vector<std::uint64_t> stepsPerScene;
     unsigned int pendingSteps = 0;
 };
 

@@ -80,11 +80,9 @@ OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int s
     setup.caption = "vurkel-capture";
     setup.offlineMusic = true;
     core = std::make_unique<DemoCore>(setup);
-    if (!core->engine().checkVersion(2, 0))
-        throw std::runtime_error("the OpenGL driver lacks OpenGL 2.0");
-    for (const char* extension : {"GL_ARB_framebuffer_object", "GL_ARB_framebuffer_sRGB"})
-        if (!core->engine().checkExtension(extension))
-            throw std::runtime_error(std::string("the OpenGL driver lacks ") + extension);
+    // The engine has named what is missing on the console already.
+    if (!core->hasRequiredExtensions())
+        throw std::runtime_error("the OpenGL driver lacks OpenGL 2.0 or an extension the glow needs");
     Window& win = window();
     if (win.getWidth() != width || win.getHeight() != height)
         throw std::runtime_error("the display gave a window of " + std::to_string(win.getWidth()) + "x" +
