@@ -39,12 +39,14 @@ void setPulseUniforms(const Shader& pulse, const Scene& scene)
     glUniform1f(idFade, scene.getFadeValue());
 }
 
+const char* const BLUR_OFFSET_CHECK = "glGetUniformLocation 'blurOffset'";
+
 // The blur programs keep the spacing they declare; the lookup only checks the program state.
 void lookUpBlurOffset(const Shader& blur)
 {
     const GLint idOffsetBlur = glGetUniformLocation(static_cast<GLuint>(blur.getProgram()), "blurOffset");
     (void)idOffsetBlur;
-    GLUtils::checkError("glGetUniformLocation 'blurOffset'");
+    GLUtils::checkError(BLUR_OFFSET_CHECK);
 }
 
 // The blur programs read their source on whole texels only: the quad maps one texel onto one
@@ -63,11 +65,15 @@ void setSampling(const Texture& texture, GLint filter, GLint wrap)
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+// The grid goes to the renderer as soon as it is recorded: a software rasteriser starts on it
+// while the scene's own objects are still being prepared.
 void drawScene(Window& window, SceneManager& sm, Shader& pulse)
 {
     pulse.enable();
     setPulseUniforms(pulse, *sm.getCurrentScene());
-    sm.draw(&window);
+    sm.drawGrid();
+    glFlush();
+    sm.drawObjects(&window);
     Shader::disable();
 }
 
@@ -86,6 +92,17 @@ void sceneIntoTexture(Window& window, SceneManager& sm, const FrameResources& r)
     FrameBuffer::unbind(GL_FRAMEBUFFER);
 }
 
+// The same view and projection as the pass into the texture, with the window's depth buffer.
+// Returns the error the drawing left (GL_NO_ERROR if none), taken from the GL so that
+// glowOntoWindow reports it at its uniform check, where it was found when the blur came first.
+GLenum sceneOntoWindow(Window& window, SceneManager& sm, const FrameResources& r)
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    window.clear();
+    drawScene(window, sm, r.pulseShader);
+    return glGetError();
+}
+
 void horizontalBlur(Window& window, const FrameResources& r)
 {
     attachTexture(r.frameBuffer, r.textureHBlurBucket);
@@ -101,16 +118,14 @@ void horizontalBlur(Window& window, const FrameResources& r)
     FrameBuffer::unbind(GL_FRAMEBUFFER);
 }
 
-void sceneWithGlowOntoWindow(Window& window, SceneManager& sm, const FrameResources& r)
+void glowOntoWindow(Window& window, const FrameResources& r, GLenum sceneError)
 {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    window.clear();
-    drawScene(window, sm, r.pulseShader);
-
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     r.vBlurShader.enable();
+    if (sceneError != GL_NO_ERROR)
+        throw GLErrorException(sceneError, BLUR_OFFSET_CHECK);
     lookUpBlurOffset(r.vBlurShader);
     drawBlurQuad(r.textureHBlurBucket, window);
     Shader::disable();
@@ -161,11 +176,16 @@ void drawBlurQuad(const Texture& source, const Window& window)
     setSampling(source, GL_LINEAR, GL_REPEAT);
 }
 
+// Both renderings of the scene come first, the blur after them. A draw that reads a texture waits
+// until the renderer has finished writing it, so with the blur between the two renderings the
+// second could not be prepared while the first was being rasterised; the targets are separate,
+// so the order changes no pixel.
 void composeFrame(Window& window, SceneManager& sm, const FrameResources& resources)
 {
     sceneIntoTexture(window, sm, resources);
+    const GLenum sceneError = sceneOntoWindow(window, sm, resources);
     horizontalBlur(window, resources);
-    sceneWithGlowOntoWindow(window, sm, resources);
+    glowOntoWindow(window, resources, sceneError);
 }
 
 void finishComposition()

@@ -3,6 +3,9 @@
 //   2. textureBucket through the horizontal blur into textureHBlurBucket;
 //   3. the scene again onto the window, then textureHBlurBucket through the vertical blur,
 //      added on top weighted by its alpha.
+// The GL receives them as 1, the scene of 3, 2, then the blur of 3 (the targets are separate, so
+// the picture is the same): the renderer rasterises one rendering of the scene while the next is
+// prepared, instead of waiting for each blur's source to be finished.
 // The scene is drawn as the scene manager leaves it: the first frame of every scene is composed
 // before that scene's first update. Every GL error surfaces as a GLErrorException at the next
 // check, which ends the frame at once.

@@ -47,10 +47,19 @@ bool SceneManager::update(const Camera& camera, Music* pMusic, unsigned int time
 
 void SceneManager::draw(Window* pWindow)
 {
-    Scene* scene = getCurrentScene();
-    scene->setSceneRender();
+    drawGrid();
+    drawObjects(pWindow);
+}
+
+void SceneManager::drawGrid()
+{
+    getCurrentScene()->setSceneRender();
     gridLines.draw(grid.getPoints(), grid.getIndices(), GRID_LINE_WIDTH);
-    scene->draw(pWindow);
+}
+
+void SceneManager::drawObjects(Window* pWindow)
+{
+    getCurrentScene()->draw(pWindow);
 }
 
 Scene* SceneManager::getCurrentScene()

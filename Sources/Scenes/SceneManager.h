@@ -33,6 +33,10 @@ public:
     bool update(const Camera& camera, Music* pMusic, unsigned int time);
     // The current scene's view, the grid (line width 4), then the scene's own objects.
     void draw(Window* pWindow);
+    // The two halves of draw(), for a caller that hands the grid to the renderer before the
+    // objects are prepared: the view and the grid, then the objects in that view.
+    void drawGrid();
+    void drawObjects(Window* pWindow);
     Scene* getCurrentScene();
 
     Grid& getGrid() { return grid; }
