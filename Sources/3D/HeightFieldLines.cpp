@@ -11,6 +11,23 @@ namespace
 // Past half the line width: the rasteriser does not clip wide lines at the window's sides.
 const float MARGIN_BEYOND_HALF_WIDTH = 2.0f;
 const unsigned int CHUNK_INDICES = 2 * HeightFieldLines::CHUNK_SEGMENTS;
+
+// The rows chunk c may light, from a box as high as its own vertices (the culling box spans the
+// whole grid's heights, which near the camera reaches far up the picture).
+void reportRowsOfChunk(const ViewVolume& view, const std::vector<Point>& vertices, const std::vector<unsigned int>& indices,
+                       std::size_t c, Vector3f low, Vector3f high)
+{
+    const std::size_t end = std::min(indices.size(), (c + 1) * CHUNK_INDICES);
+    low.y = vertices[indices[c * CHUNK_INDICES]].position.y;
+    high.y = low.y;
+    for (std::size_t i = c * CHUNK_INDICES + 1; i < end; ++i)
+    {
+        const float y = vertices[indices[i]].position.y;
+        low.y = std::min(low.y, y);
+        high.y = std::max(high.y, y);
+    }
+    view.reportRowsOfBox(low, high);
+}
 }
 
 HeightFieldLines::HeightFieldLines() : vertexBuffer(GL_ARRAY_BUFFER, GL_STREAM_DRAW), indexBuffer(GL_ELEMENT_ARRAY_BUFFER, GL_STATIC_DRAW)
@@ -73,6 +90,7 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
             open = false;
             continue;
         }
+        reportRowsOfChunk(view, vertices, indices, c, low, high);
         const GLsizei count =
             static_cast<GLsizei>(std::min<std::size_t>(CHUNK_INDICES, indices.size() - c * CHUNK_INDICES));
         if (open)

@@ -1,5 +1,7 @@
 #include "3D/LineRenderer.h"
 
+#include "3D/DrawnRows.h"
+
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -59,6 +61,7 @@ void LineRenderer::draw(unsigned int lineSize) const
         glLineWidth(static_cast<GLfloat>(lineSize));
         return;
     }
+    DrawnRows::addAll();
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, sizeof(Point), &vertices[0].position);

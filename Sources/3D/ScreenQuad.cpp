@@ -1,5 +1,7 @@
 #include "3D/ScreenQuad.h"
 
+#include "3D/DrawnRows.h"
+
 #include "3D/Texture.h"
 #include "Tarnis/Window.h"
 
@@ -29,6 +31,7 @@ void ScreenQuad::draw(const Texture& t, const Window& w)
     glEnable(GL_TEXTURE_2D);
     t.bind();
 
+    DrawnRows::addAll();
     glBegin(GL_QUADS);
     for (int corner = 0; corner < 4; ++corner)
     {

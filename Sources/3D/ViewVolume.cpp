@@ -1,7 +1,10 @@
 #include "3D/ViewVolume.h"
 
+#include "3D/DrawnRows.h"
+
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -38,8 +41,12 @@ ViewVolume ViewVolume::current(float marginPixels)
 }
 
 ViewVolume::ViewVolume(const float clip[16], float viewportWidth, float viewportHeight, float marginPixels)
+    : height(viewportHeight), margin(marginPixels)
 {
-    float x[4], y[4], z[4], w[4];
+    float x[4];
+    float* const y = clipY;
+    float* const z = clipZ;
+    float* const w = clipW;
     row(clip, 0, x);
     row(clip, 1, y);
     row(clip, 2, z);
@@ -81,4 +88,62 @@ bool ViewVolume::mayShowSphere(const Vector3f& centre, float radius) const
         if (p.a * centre.x + p.b * centre.y + p.c * centre.z + p.d < -radius * p.length)
             return false;
     return true;
+}
+
+// The projection of a convex solid is the hull of its projected corners, once the solid is cut
+// at the near plane (z + w >= 0 in clip coordinates): the box's corners in front of it and the
+// points where its edges cross it. Lines and points are clipped there exactly, and clip space is
+// linear in the world's coordinates, so the cut points are interpolated there.
+void ViewVolume::reportRowsOfBox(const Vector3f& low, const Vector3f& high) const
+{
+    float cornerY[8], cornerW[8], cornerD[8]; // d = z + w: in front of the near plane from 0 up
+    for (int k = 0; k < 8; ++k)
+    {
+        const float px = (k & 1) ? high.x : low.x;
+        const float py = (k & 2) ? high.y : low.y;
+        const float pz = (k & 4) ? high.z : low.z;
+        cornerY[k] = clipY[0] * px + clipY[1] * py + clipY[2] * pz + clipY[3];
+        cornerW[k] = clipW[0] * px + clipW[1] * py + clipW[2] * pz + clipW[3];
+        cornerD[k] = clipZ[0] * px + clipZ[1] * py + clipZ[2] * pz + clipZ[3] + cornerW[k];
+    }
+    float lowest = 0.0f;
+    float highest = 0.0f;
+    bool any = false;
+    auto take = [&](float y, float w) {
+        if (w <= 0.0f)
+            return;
+        const float row = (y / w + 1.0f) * 0.5f * height;
+        lowest = any ? std::min(lowest, row) : row;
+        highest = any ? std::max(highest, row) : row;
+        any = true;
+    };
+    for (int k = 0; k < 8; ++k)
+    {
+        if (cornerD[k] >= 0.0f)
+            take(cornerY[k], cornerW[k]);
+        // The edges from this corner along each axis, each once.
+        for (int axis = 1; axis < 8; axis <<= 1)
+        {
+            if (k & axis)
+                continue;
+            const int other = k | axis;
+            if ((cornerD[k] >= 0.0f) == (cornerD[other] >= 0.0f))
+                continue;
+            const float t = cornerD[k] / (cornerD[k] - cornerD[other]);
+            take(cornerY[k] + t * (cornerY[other] - cornerY[k]), cornerW[k] + t * (cornerW[other] - cornerW[k]));
+        }
+    }
+    if (any)
+        DrawnRows::addRows(lowest - margin, highest + margin);
+}
+
+void ViewVolume::reportRowsOfPoint(const Vector3f& point) const
+{
+    const float y = clipY[0] * point.x + clipY[1] * point.y + clipY[2] * point.z + clipY[3];
+    const float w = clipW[0] * point.x + clipW[1] * point.y + clipW[2] * point.z + clipW[3];
+    const float z = clipZ[0] * point.x + clipZ[1] * point.y + clipZ[2] * point.z + clipZ[3];
+    if (z + w < 0.0f || w <= 0.0f)
+        return;
+    const float row = (y / w + 1.0f) * 0.5f * height;
+    DrawnRows::addRows(row - margin, row + margin);
 }

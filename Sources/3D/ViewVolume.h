@@ -22,6 +22,11 @@ public:
     bool mayShowBox(const Vector3f& low, const Vector3f& high) const;
     // Whether any part of the ball may be seen.
     bool mayShowSphere(const Vector3f& centre, float radius) const;
+    // Reports to DrawnRows the viewport rows the part of the box in front of the near plane may
+    // light once projected, widened by the margin; nothing when all of it lies behind.
+    void reportRowsOfBox(const Vector3f& low, const Vector3f& high) const;
+    // The same for one point.
+    void reportRowsOfPoint(const Vector3f& point) const;
 
 private:
     struct Plane
@@ -30,6 +35,9 @@ private:
         float length;     // |(a, b, c)|
     };
     Plane planes[6];
+    float clipY[4], clipZ[4], clipW[4]; // rows of the clip matrix
+    float height;                        // of the viewport, in pixels
+    float margin;                        // in pixels
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "Glow/Composition.h"
 
+#include "3D/DrawnRows.h"
 #include "3D/FrameBuffer.h"
 #include "3D/ScreenQuad.h"
 #include "3D/Shader.h"
@@ -11,6 +12,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace
@@ -77,7 +79,8 @@ void drawScene(Window& window, SceneManager& sm, Shader& pulse)
     Shader::disable();
 }
 
-void sceneIntoTexture(Window& window, SceneManager& sm, const FrameResources& r)
+// Returns the rows the scene may have lit (all of them unless the scene's draw paths report).
+DrawnRows::Range sceneIntoTexture(Window& window, SceneManager& sm, const FrameResources& r)
 {
     attachTexture(r.frameBuffer, r.textureBucket);
     r.frameBuffer.bind(GL_FRAMEBUFFER);
@@ -88,8 +91,23 @@ void sceneIntoTexture(Window& window, SceneManager& sm, const FrameResources& r)
     glMatrixMode(GL_MODELVIEW);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     window.clear();
+    const int height = static_cast<int>(window.getHeight());
+    DrawnRows::begin(height);
     drawScene(window, sm, r.pulseShader);
+    const DrawnRows::Range lit =
+        sm.getCurrentScene()->reportsDrawnRows() ? DrawnRows::range() : DrawnRows::Range{0, height - 1};
     FrameBuffer::unbind(GL_FRAMEBUFFER);
+    return lit;
+}
+
+// The blur quads are drawn over the given rows only (none when the range is empty): elsewhere
+// their source is black, and so is what they would write.
+void drawBlurQuadOver(const Texture& source, const Window& window, const DrawnRows::Range& rows)
+{
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, rows.first, static_cast<GLsizei>(window.getWidth()), rows.empty() ? 0 : rows.last - rows.first + 1);
+    drawBlurQuad(source, window);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 // The same view and projection as the pass into the texture, with the window's depth buffer.
@@ -103,22 +121,25 @@ GLenum sceneOntoWindow(Window& window, SceneManager& sm, const FrameResources& r
     return glGetError();
 }
 
-void horizontalBlur(Window& window, const FrameResources& r)
+// A row of the horizontal blur reads the same row of the scene only: where the scene lit
+// nothing, the blur is black (with the alpha of 1 it always writes), which the clear leaves.
+void horizontalBlur(Window& window, const FrameResources& r, const DrawnRows::Range& lit)
 {
     attachTexture(r.frameBuffer, r.textureHBlurBucket);
     r.frameBuffer.bind(GL_FRAMEBUFFER);
-    // Never seen: the quad covers the whole target.
-    glClearColor(0.0f, 0.0f, 0.25f, 1.0f);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     window.clear();
     r.hBlurShader.enable();
     lookUpBlurOffset(r.hBlurShader);
-    drawBlurQuad(r.textureBucket, window);
+    drawBlurQuadOver(r.textureBucket, window, lit);
     Shader::disable();
     GLUtils::checkError("Draw");
     FrameBuffer::unbind(GL_FRAMEBUFFER);
 }
 
-void glowOntoWindow(Window& window, const FrameResources& r, GLenum sceneError)
+// The vertical blur reaches GLOW_BLUR_REACH_ROWS rows up and down; further away from the lit
+// rows it adds black, which changes nothing.
+void glowOntoWindow(Window& window, const FrameResources& r, GLenum sceneError, const DrawnRows::Range& lit)
 {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -127,7 +148,11 @@ void glowOntoWindow(Window& window, const FrameResources& r, GLenum sceneError)
     if (sceneError != GL_NO_ERROR)
         throw GLErrorException(sceneError, BLUR_OFFSET_CHECK);
     lookUpBlurOffset(r.vBlurShader);
-    drawBlurQuad(r.textureHBlurBucket, window);
+    const int height = static_cast<int>(window.getHeight());
+    const DrawnRows::Range reached = lit.empty() ? lit
+                                                 : DrawnRows::Range{std::max(lit.first - GLOW_BLUR_REACH_ROWS, 0),
+                                                                    std::min(lit.last + GLOW_BLUR_REACH_ROWS, height - 1)};
+    drawBlurQuadOver(r.textureHBlurBucket, window, reached);
     Shader::disable();
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -182,10 +207,10 @@ void drawBlurQuad(const Texture& source, const Window& window)
 // so the order changes no pixel.
 void composeFrame(Window& window, SceneManager& sm, const FrameResources& resources)
 {
-    sceneIntoTexture(window, sm, resources);
+    const DrawnRows::Range lit = sceneIntoTexture(window, sm, resources);
     const GLenum sceneError = sceneOntoWindow(window, sm, resources);
-    horizontalBlur(window, resources);
-    glowOntoWindow(window, resources, sceneError);
+    horizontalBlur(window, resources, lit);
+    glowOntoWindow(window, resources, sceneError, lit);
 }
 
 void finishComposition()

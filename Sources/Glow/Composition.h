@@ -24,6 +24,11 @@ class Shader;
 class Texture;
 class Window;
 
+// How far the vertical blur reads up and down, in rows: four taps on each side, at most two
+// texels apart (the blur programs' MAX_TAP_SPACING). The glow is drawn only this close to what
+// the scene lit.
+constexpr int GLOW_BLUR_REACH_ROWS = 8;
+
 // What one frame is composed with; all of it lives from start-up to shutdown. Both textures
 // have the window's size; the framebuffer gets a colour attachment only (no depth).
 struct FrameResources

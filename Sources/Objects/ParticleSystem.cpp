@@ -1,5 +1,8 @@
 #include "Objects/ParticleSystem.h"
 
+#include "3D/DrawnRows.h"
+#include "3D/ViewVolume.h"
+
 #include <GL/glew.h>
 
 const Colour4 particlePalette[6] = {
@@ -20,8 +23,12 @@ void endParticleBlending()
     glEnable(GL_DEPTH_TEST);
 }
 
-void drawParticlePoints(const float* positions, const float* colours, int stride, unsigned int count,
-                        float pointSize)
+namespace
+{
+// A point of size s lights the pixels within s / 2 of its centre; 2 more cover the rounding.
+const float POINT_MARGIN_BEYOND_HALF_SIZE = 2.0f;
+
+void sendPoints(const float* positions, const float* colours, int stride, unsigned int count, float pointSize)
 {
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -32,12 +39,24 @@ void drawParticlePoints(const float* positions, const float* colours, int stride
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
+}
+
+void drawParticlePoints(const float* positions, const float* colours, int stride, unsigned int count,
+                        float pointSize)
+{
+    if (count > 0)
+        DrawnRows::addAll();
+    sendPoints(positions, colours, stride, count, pointSize);
+}
 
 void ParticleBatch::flush()
 {
     if (points.empty())
         return;
-    drawParticlePoints(&points.front().position.x, &points.front().colour.r, static_cast<int>(sizeof(Point)),
-                       static_cast<unsigned int>(points.size()), pointSize);
+    const ViewVolume view = ViewVolume::current(0.5f * pointSize + POINT_MARGIN_BEYOND_HALF_SIZE);
+    for (const Point& point : points)
+        view.reportRowsOfPoint(point.position);
+    sendPoints(&points.front().position.x, &points.front().colour.r, static_cast<int>(sizeof(Point)),
+               static_cast<unsigned int>(points.size()), pointSize);
     points.clear();
 }

@@ -144,8 +144,9 @@ SolidBatch::SolidBatch() : vertexBuffer(GL_ARRAY_BUFFER, GL_STREAM_DRAW), indexB
 {
 }
 
-void SolidBatch::reserve(std::size_t vertexCount, std::size_t indexCount)
+void SolidBatch::reserve(std::size_t solidCount, std::size_t vertexCount, std::size_t indexCount)
 {
+    balls.reserve(solidCount);
     vertices.reserve(vertexCount);
     indices.reserve(indexCount);
 }
@@ -154,6 +155,13 @@ void SolidBatch::clear()
 {
     vertices.clear();
     indices.clear();
+    balls.clear();
+}
+
+void SolidBatch::add(const Solid& solid)
+{
+    solid.appendPlaced(vertices, indices);
+    balls.push_back({solid.getPosition(), solid.getRadius()});
 }
 
 void SolidBatch::draw()
@@ -161,6 +169,12 @@ void SolidBatch::draw()
     glLineWidth(static_cast<GLfloat>(Solid::LINE_WIDTH));
     if (indices.empty())
         return;
+    const ViewVolume view = ViewVolume::current(Solid::VIEW_MARGIN);
+    for (const Ball& ball : balls)
+    {
+        const Vector3f reach(ball.radius, ball.radius, ball.radius);
+        view.reportRowsOfBox(ball.centre - reach, ball.centre + reach);
+    }
     vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));
     indexBuffer.upload(indices.data(), indices.size() * sizeof(unsigned int));
     enableBufferedPointArrays();

@@ -31,6 +31,8 @@ public:
 
     // Inspection for tests and tools.
     const Vector3f& getPosition() const { return position; }
+    // Of the ball around the position that holds every line.
+    float getRadius() const { return radius; }
     const Vector3f& getRotation() const { return rotation; }
     const LineRenderer& getRenderer() const { return renderer; }
 
@@ -84,18 +86,24 @@ public:
     SolidBatch(const SolidBatch&) = delete;
     SolidBatch& operator=(const SolidBatch&) = delete;
 
-    // Room for this many vertices and indices, so that no frame allocates.
-    void reserve(std::size_t vertexCount, std::size_t indexCount);
+    // Room for this many solids, vertices and indices, so that no frame allocates.
+    void reserve(std::size_t solidCount, std::size_t vertexCount, std::size_t indexCount);
     void clear();
-    void add(const Solid& solid) { solid.appendPlaced(vertices, indices); }
+    void add(const Solid& solid);
     // One draw of everything added, with Solid::LINE_WIDTH; leaves the width set, no buffer bound.
     void draw();
 
     std::size_t getNbPoints() const { return vertices.size(); }
 
 private:
+    struct Ball
+    {
+        Vector3f centre;
+        float radius;
+    };
     std::vector<Point> vertices;
     std::vector<unsigned int> indices;
+    std::vector<Ball> balls; // around each solid added, for the rows the draw may light
     GLBuffer vertexBuffer;
     GLBuffer indexBuffer;
 };

@@ -107,7 +107,7 @@ ScenePartWorld::ScenePartWorld()
     addReach(cubes, vertices, indices);
     addReach(piramides, vertices, indices);
     addReach(spheres, vertices, indices);
-    solidBatch.reserve(vertices, indices);
+    solidBatch.reserve(cubes.size() + piramides.size() + spheres.size(), vertices, indices);
     particleBatch.reserve((parts.size() + parts2.size()) * FOUNTAIN_POOL_SIZE);
 }
 

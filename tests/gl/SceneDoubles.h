@@ -3,6 +3,7 @@
 #define VURKEL_TESTS_GL_SCENEDOUBLES_H
 
 #include "3D/Camera/GLUCamera.h"
+#include "3D/DrawnRows.h"
 #include "3D/FrameBuffer.h"
 #include "3D/LineRenderer.h"
 #include "3D/Shader.h"
@@ -36,6 +37,8 @@ public:
         if (fillViewport)
             fill();
         lines.draw(lineWidth);
+        if (drawCount == 1)
+            rowsAtFirstDraw = DrawnRows::range();
         if (drawCount == errorOnDraw)
             glEnable(0xFFFF);
         if (leaveStateDirty)
@@ -49,6 +52,7 @@ public:
         ++updateCount;
         return true;
     }
+    bool reportsDrawnRows() const override { return reportsRows; }
 
     void setValues(float pulse, float fade)
     {
@@ -89,6 +93,9 @@ public:
     // The draw (counted from 1) that leaves an OpenGL error behind; 0 for none.
     unsigned int errorOnDraw = 0;
     bool leaveStateDirty = false;
+    // Whether the scene claims that its drawing reports its rows (fill() does not).
+    bool reportsRows = false;
+    DrawnRows::Range rowsAtFirstDraw{0, -1}; // what the grid and lines had reported by then
     unsigned int drawCount = 0;
     unsigned int updateCount = 0;
 };

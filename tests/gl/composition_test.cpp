@@ -6,6 +6,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -187,6 +188,39 @@ TEST_F(Composition, AfterAFrameBothTexturesSampleLinearlyAndRepeatAgain)
         }
     }
     glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// Drawn only near the rows the scene lit, the glow gives the picture of a glow drawn over the
+// whole window, and leaves the same horizontal blur behind.
+TEST_F(Composition, TheGlowDrawnNearTheLitRowsOnlyIsTheWholeGlow)
+{
+    useShaderFolder(VURKEL_SOURCE_DIR "/data/shaders/");
+    // Low over the grid, looking along it: the grid below the horizon, black sky above.
+    timeline.scene->setCamera(Vector3f(75.0f, 2.0f, -5.0f), Vector3f(0.0f, -0.05f, 1.0f));
+    timeline.scene->setValues(1.0f, 1.0f);
+    auto frame = [&](bool reported) {
+        timeline.scene->reportsRows = reported;
+        timeline.scene->drawCount = 0;
+        compose();
+        std::vector<unsigned char> blur(WIDTH * HEIGHT * 4);
+        glBindTexture(GL_TEXTURE_2D, composer->textureHBlurBucket.getID());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, blur.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return std::make_pair(readPixels(), blur);
+    };
+    const auto everywhere = frame(false);
+    const auto nearTheLitRows = frame(true);
+    const DrawnRows::Range lit = timeline.scene->rowsAtFirstDraw;
+    ASSERT_FALSE(lit.empty());
+    EXPECT_LT(lit.last, static_cast<int>(HEIGHT) - 1 - GLOW_BLUR_REACH_ROWS) << "the sky is left out";
+    EXPECT_TRUE(nearTheLitRows.first == everywhere.first) << "the window's picture";
+    EXPECT_TRUE(nearTheLitRows.second == everywhere.second) << "the horizontal blur";
+    // The grid reaches the top of its rows: the glow there is not black.
+    const unsigned char* topLit = &everywhere.first[(lit.last - 2) * WIDTH * 4];
+    int brightest = 0;
+    for (unsigned int x = 0; x < WIDTH * 4; ++x)
+        brightest = std::max<int>(brightest, topLit[x]);
+    EXPECT_GT(brightest, 0) << "rows " << lit.first << " to " << lit.last;
 }
 
 TEST_F(Composition, TheSceneIsSeenWithASquareAspectWhateverTheWindowsShape)

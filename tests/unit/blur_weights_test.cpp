@@ -1,6 +1,8 @@
-// The two halves of the glow blur with one kernel: GLSL 1.20 has no include, so each program
+// The two halves of the glow blur with one kernel: GLSL has no include, so each program
 // states the weights itself, and this keeps the two statements the same. A Gaussian that differs
 // between the passes would make the halo taller than wide (or the reverse) on every line.
+#include "Glow/Composition.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -45,4 +47,20 @@ TEST(BlurWeights, TheNineTapsAddUpToOne)
     for (std::size_t k = 1; k < weights.size(); ++k)
         sum += 2.0 * weights[k].second; // one tap on each side
     EXPECT_DOUBLE_EQ(sum, 1.0);
+}
+
+// The composition draws the vertical blur only within its reach of the rows the scene lit: the
+// program's four taps on each side, at most MAX_TAP_SPACING texels apart, must stay inside it.
+TEST(BlurWeights, TheVerticalBlurReachesNoFurtherThanTheCompositionDrawsIt)
+{
+    std::ifstream in(SHADERS + "vblur.ps");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string source = text.str();
+    std::smatch spacing;
+    ASSERT_TRUE(std::regex_search(source, spacing, std::regex(R"(const\s+float\s+MAX_TAP_SPACING\s*=\s*([0-9.]+)\s*;)")));
+    const auto weights = weightsOf("vblur.ps");
+    ASSERT_FALSE(weights.empty());
+    const double reach = static_cast<double>(weights.size() - 1) * std::stod(spacing[1]);
+    EXPECT_LE(reach, static_cast<double>(GLOW_BLUR_REACH_ROWS));
 }

@@ -1,5 +1,7 @@
 #include "3D/ViewVolume.h"
 
+#include "3D/DrawnRows.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -68,4 +70,59 @@ TEST(ViewVolume, APerspectiveKeepsItsFrustumAndDropsWhatIsBehindTheEye)
     EXPECT_FALSE(view.mayShowSphere(Vector3f(0, 0, -12), 1.0f)); // past the far plane
     // A long box from behind the eye to the middle of the frustum is kept.
     EXPECT_TRUE(view.mayShowBox(Vector3f(-0.1f, -0.1f, -5), Vector3f(0.1f, 0.1f, 5)));
+}
+
+// The rows a box may light: its projection (cut at the near plane), widened by the margin.
+TEST(ViewVolume, ReportsTheRowsOfWhatItWouldDraw)
+{
+    struct Case
+    {
+        const char* name;
+        const float* clip;
+        float height, margin;
+        Vector3f low, high;
+        int first, last; // last < first: nothing
+    };
+    const Case cases[] = {
+        {"the middle half", IDENTITY, 100, 0, Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0), 25, 75},
+        {"widened by the margin", IDENTITY, 100, 3, Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0), 22, 78},
+        {"a fraction of a row covers it whole", IDENTITY, 100, 0, Vector3f(0, 0.101f, 0), Vector3f(0, 0.119f, 0), 55, 56},
+        {"above the picture", IDENTITY, 100, 2, Vector3f(0, 1.5f, 0), Vector3f(0, 2, 0), 0, -1},
+        {"reaching past the bottom", IDENTITY, 100, 0, Vector3f(0, -3, 0), Vector3f(0, -0.81f, 0), 0, 10},
+        // Cut at the near plane (depth 1), where y / w reaches 0.105: rows 89.5 to 110.5.
+        {"from behind the eye into the frustum", PERSPECTIVE, 200, 0, Vector3f(-0.1f, -0.105f, -5), Vector3f(0.1f, 0.105f, 5), 89, 111},
+        {"wholly behind the eye", PERSPECTIVE, 200, 5, Vector3f(-0.1f, -0.1f, 1), Vector3f(0.1f, 0.1f, 5), 0, -1},
+    };
+    for (const Case& c : cases)
+    {
+        const ViewVolume view(c.clip, VIEW_WIDTH, c.height, c.margin);
+        DrawnRows::begin(static_cast<int>(c.height));
+        view.reportRowsOfBox(c.low, c.high);
+        const DrawnRows::Range rows = DrawnRows::range();
+        if (c.last < c.first)
+        {
+            EXPECT_TRUE(rows.empty()) << c.name << ": " << rows.first << " to " << rows.last;
+            continue;
+        }
+        EXPECT_EQ(rows.first, c.first) << c.name;
+        EXPECT_EQ(rows.last, c.last) << c.name;
+    }
+}
+
+TEST(DrawnRows, GathersWhatThePathsReportWithinTheTarget)
+{
+    DrawnRows::begin(100);
+    EXPECT_TRUE(DrawnRows::range().empty()) << "nothing drawn yet";
+    const ViewVolume view(IDENTITY, VIEW_WIDTH, VIEW_HEIGHT, 2);
+    view.reportRowsOfPoint(Vector3f(0.3f, 0, 0));
+    EXPECT_EQ(DrawnRows::range().first, 48);
+    EXPECT_EQ(DrawnRows::range().last, 52);
+    view.reportRowsOfPoint(Vector3f(0, -0.61f, 0)); // row 19.5
+    EXPECT_EQ(DrawnRows::range().first, 17) << "the union of the reports";
+    EXPECT_EQ(DrawnRows::range().last, 52);
+    view.reportRowsOfPoint(Vector3f(0, 0, 3)); // behind the near plane: nothing
+    EXPECT_EQ(DrawnRows::range().last, 52);
+    DrawnRows::addAll();
+    EXPECT_EQ(DrawnRows::range().first, 0);
+    EXPECT_EQ(DrawnRows::range().last, 99);
 }
