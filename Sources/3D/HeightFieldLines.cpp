@@ -110,7 +110,14 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
     vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));
     indexBuffer.bind();
     enableBufferedPointArrays();
-    glMultiDrawElements(GL_LINES, counts.data(), GL_UNSIGNED_INT, offsets.data(), runs);
+    // In two halves: a software rasteriser starts on the first while the second is recorded.
+    const GLsizei half = runs / 2;
+    if (half > 0)
+    {
+        glMultiDrawElements(GL_LINES, counts.data(), GL_UNSIGNED_INT, offsets.data(), half);
+        glFlush();
+    }
+    glMultiDrawElements(GL_LINES, counts.data() + half, GL_UNSIGNED_INT, offsets.data() + half, runs - half);
     disableBufferedPointArrays();
     vertexBuffer.unbind();
     indexBuffer.unbind();

@@ -1,7 +1,8 @@
 // The draw path of a large line list whose topology never changes and whose vertices move only
 // up and down (the grid): the index list lives in a GL buffer from the first draw on, the
 // vertices are sent once per draw, and only the stretches of the list that the view may show
-// are drawn, in list order, in one call.
+// are drawn, in list order, in two calls (the first half is flushed to the renderer before the
+// second is sent, so that a software rasteriser works while the rest is recorded).
 //
 // The list is cut into chunks of CHUNK_SEGMENTS consecutive segments. A chunk's extent along x
 // and z is taken at the first draw; along y every draw uses the lowest and highest vertex of the
