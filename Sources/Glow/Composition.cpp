@@ -102,12 +102,17 @@ DrawnRows::Range sceneIntoTexture(Window& window, SceneManager& sm, const FrameR
 
 // The blur quads are drawn over the given rows only (none when the range is empty): elsewhere
 // their source is black, and so is what they would write.
+// The scissor is switched off again however the draw ends: a GL error leaves by an exception.
 void drawBlurQuadOver(const Texture& source, const Window& window, const DrawnRows::Range& rows)
 {
+    struct ScissorOff
+    {
+        ~ScissorOff() { glDisable(GL_SCISSOR_TEST); }
+    };
     glEnable(GL_SCISSOR_TEST);
+    const ScissorOff off;
     glScissor(0, rows.first, static_cast<GLsizei>(window.getWidth()), rows.empty() ? 0 : rows.last - rows.first + 1);
     drawBlurQuad(source, window);
-    glDisable(GL_SCISSOR_TEST);
 }
 
 // The same view and projection as the pass into the texture, with the window's depth buffer.

@@ -159,6 +159,7 @@ TEST_F(Composition, AfterAFrameBlendingIsOffAndTheDepthTestOnWhateverTheSceneDid
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "the screen quad turned texturing off";
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << "the glow's rows no longer limit drawing";
     GLint value = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
     EXPECT_EQ(value, 0);
