@@ -2,20 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
-// No begin() yet: a reader gets every row of an unknown height.
-int targetHeight = -1;
-float lowest = 0.0f;
-float highest = -1.0f;
+const float NOTHING_LOW = std::numeric_limits<float>::infinity();
+const float NOTHING_HIGH = -std::numeric_limits<float>::infinity();
+
+bool active = false;
+int targetHeight = 0;
+float lowest = NOTHING_LOW;
+float highest = NOTHING_HIGH;
 }
 
 void DrawnRows::begin(int height)
 {
+    active = true;
     targetHeight = std::max(height, 0);
-    lowest = 0.0f;
-    highest = -1.0f;
+    lowest = NOTHING_LOW;
+    highest = NOTHING_HIGH;
+}
+
+bool DrawnRows::gathering()
+{
+    return active;
 }
 
 void DrawnRows::addAll()
@@ -25,27 +35,25 @@ void DrawnRows::addAll()
 
 void DrawnRows::addRows(float bottom, float top)
 {
-    if (bottom > top)
-        std::swap(bottom, top);
-    if (highest < lowest)
-    {
-        lowest = bottom;
-        highest = top;
+    if (!active)
         return;
-    }
-    lowest = std::min(lowest, bottom);
-    highest = std::max(highest, top);
+    lowest = std::min({lowest, bottom, top});
+    highest = std::max({highest, bottom, top});
 }
 
 DrawnRows::Range DrawnRows::range()
 {
-    if (targetHeight < 0)
-        return {0, 1 << 30};
-    if (highest < lowest)
+    if (!active || highest < lowest)
         return {0, -1};
     // A pixel whose centre lies in the span is lit: rows from floor to ceil cover it whole.
-    const float last = static_cast<float>(targetHeight - 1);
     const int first = static_cast<int>(std::floor(std::max(lowest, 0.0f)));
-    const int top = static_cast<int>(std::ceil(std::min(highest, last)));
-    return {first, top};
+    const int last = static_cast<int>(std::ceil(std::min(highest, static_cast<float>(targetHeight - 1))));
+    return {first, last};
+}
+
+DrawnRows::Range DrawnRows::end()
+{
+    const Range gathered = range();
+    active = false;
+    return gathered;
 }

@@ -1,5 +1,6 @@
 #include "3D/HeightFieldLines.h"
 
+#include "3D/DrawnRows.h"
 #include "3D/ViewVolume.h"
 
 #include <algorithm>
@@ -90,7 +91,8 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
             open = false;
             continue;
         }
-        reportRowsOfChunk(view, vertices, indices, c, low, high);
+        if (DrawnRows::gathering())
+            reportRowsOfChunk(view, vertices, indices, c, low, high);
         const GLsizei count =
             static_cast<GLsizei>(std::min<std::size_t>(CHUNK_INDICES, indices.size() - c * CHUNK_INDICES));
         if (open)

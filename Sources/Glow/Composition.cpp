@@ -94,8 +94,8 @@ DrawnRows::Range sceneIntoTexture(Window& window, SceneManager& sm, const FrameR
     const int height = static_cast<int>(window.getHeight());
     DrawnRows::begin(height);
     drawScene(window, sm, r.pulseShader);
-    const DrawnRows::Range lit =
-        sm.getCurrentScene()->reportsDrawnRows() ? DrawnRows::range() : DrawnRows::Range{0, height - 1};
+    const DrawnRows::Range gathered = DrawnRows::end();
+    const DrawnRows::Range lit = sm.getCurrentScene()->reportsDrawnRows() ? gathered : DrawnRows::Range{0, height - 1};
     FrameBuffer::unbind(GL_FRAMEBUFFER);
     return lit;
 }

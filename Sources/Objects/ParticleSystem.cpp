@@ -53,9 +53,12 @@ void ParticleBatch::flush()
 {
     if (points.empty())
         return;
-    const ViewVolume view = ViewVolume::current(0.5f * pointSize + POINT_MARGIN_BEYOND_HALF_SIZE);
-    for (const Point& point : points)
-        view.reportRowsOfPoint(point.position);
+    if (DrawnRows::gathering())
+    {
+        const ViewVolume view = ViewVolume::current(0.5f * pointSize + POINT_MARGIN_BEYOND_HALF_SIZE);
+        for (const Point& point : points)
+            view.reportRowsOfPoint(point.position);
+    }
     sendPoints(&points.front().position.x, &points.front().colour.r, static_cast<int>(sizeof(Point)),
                static_cast<unsigned int>(points.size()), pointSize);
     points.clear();

@@ -1,5 +1,6 @@
 #include "Objects/Solid.h"
 
+#include "3D/DrawnRows.h"
 #include "3D/Point.h"
 #include "3D/ViewVolume.h"
 #include "Utils/MathUtils.h"
@@ -169,11 +170,14 @@ void SolidBatch::draw()
     glLineWidth(static_cast<GLfloat>(Solid::LINE_WIDTH));
     if (indices.empty())
         return;
-    const ViewVolume view = ViewVolume::current(Solid::VIEW_MARGIN);
-    for (const Ball& ball : balls)
+    if (DrawnRows::gathering())
     {
-        const Vector3f reach(ball.radius, ball.radius, ball.radius);
-        view.reportRowsOfBox(ball.centre - reach, ball.centre + reach);
+        const ViewVolume view = ViewVolume::current(Solid::VIEW_MARGIN);
+        for (const Ball& ball : balls)
+        {
+            const Vector3f reach(ball.radius, ball.radius, ball.radius);
+            view.reportRowsOfBox(ball.centre - reach, ball.centre + reach);
+        }
     }
     vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));
     indexBuffer.upload(indices.data(), indices.size() * sizeof(unsigned int));

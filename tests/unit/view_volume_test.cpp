@@ -125,4 +125,9 @@ TEST(DrawnRows, GathersWhatThePathsReportWithinTheTarget)
     DrawnRows::addAll();
     EXPECT_EQ(DrawnRows::range().first, 0);
     EXPECT_EQ(DrawnRows::range().last, 99);
+    const DrawnRows::Range gathered = DrawnRows::end();
+    EXPECT_EQ(gathered.last, 99);
+    EXPECT_FALSE(DrawnRows::gathering()) << "the paths may skip their rows now";
+    DrawnRows::addRows(10, 20);
+    EXPECT_TRUE(DrawnRows::range().empty()) << "reports outside a gathering are ignored";
 }
