@@ -1,6 +1,6 @@
 #include "3D/HeightFieldLines.h"
 
-#include "3D/DrawnRows.h"
+#include "3D/DrawnArea.h"
 #include "3D/ViewVolume.h"
 
 #include <algorithm>
@@ -9,25 +9,16 @@
 
 namespace
 {
-// Past half the line width: the rasteriser does not clip wide lines at the window's sides.
-const float MARGIN_BEYOND_HALF_WIDTH = 2.0f;
 const unsigned int CHUNK_INDICES = 2 * HeightFieldLines::CHUNK_SEGMENTS;
 
-// The rows chunk c may light, from a box as high as its own vertices (the culling box spans the
-// whole grid's heights, which near the camera reaches far up the picture).
-void reportRowsOfChunk(const ViewVolume& view, const std::vector<Point>& vertices, const std::vector<unsigned int>& indices,
-                       std::size_t c, Vector3f low, Vector3f high)
+// What chunk c may light, segment by segment: near the camera the grid's cells are far wider than
+// the glow, and the picture between its lines stays black.
+void reportChunk(const ViewVolume& view, const std::vector<Point>& vertices, const std::vector<unsigned int>& indices,
+                 std::size_t c)
 {
     const std::size_t end = std::min(indices.size(), (c + 1) * CHUNK_INDICES);
-    low.y = vertices[indices[c * CHUNK_INDICES]].position.y;
-    high.y = low.y;
-    for (std::size_t i = c * CHUNK_INDICES + 1; i < end; ++i)
-    {
-        const float y = vertices[indices[i]].position.y;
-        low.y = std::min(low.y, y);
-        high.y = std::max(high.y, y);
-    }
-    view.reportRowsOfBox(low, high);
+    for (std::size_t i = c * CHUNK_INDICES; i + 1 < end; i += 2)
+        view.reportSegment(vertices[indices[i]].position, vertices[indices[i + 1]].position);
 }
 }
 
@@ -79,7 +70,7 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
         lowY = std::min(lowY, p.position.y);
         highY = std::max(highY, p.position.y);
     }
-    const ViewVolume view = ViewVolume::current(0.5f * lineSize + MARGIN_BEYOND_HALF_WIDTH);
+    const ViewVolume view = ViewVolume::current(ViewVolume::marginFor(static_cast<float>(lineSize)));
     GLsizei runs = 0;
     bool open = false; // whether the previous chunk was kept, so this one extends its run
     for (std::size_t c = 0; c < chunkLow.size(); ++c)
@@ -91,8 +82,8 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
             open = false;
             continue;
         }
-        if (DrawnRows::gathering())
-            reportRowsOfChunk(view, vertices, indices, c, low, high);
+        if (DrawnArea::gathering())
+            reportChunk(view, vertices, indices, c);
         const GLsizei count =
             static_cast<GLsizei>(std::min<std::size_t>(CHUNK_INDICES, indices.size() - c * CHUNK_INDICES));
         if (open)

@@ -1,6 +1,7 @@
 #include "3D/LineRenderer.h"
 
-#include "3D/DrawnRows.h"
+#include "3D/DrawnArea.h"
+#include "3D/ViewVolume.h"
 
 #include <GL/glew.h>
 
@@ -61,7 +62,12 @@ void LineRenderer::draw(unsigned int lineSize) const
         glLineWidth(static_cast<GLfloat>(lineSize));
         return;
     }
-    DrawnRows::addAll();
+    if (DrawnArea::gathering())
+    {
+        const ViewVolume view = ViewVolume::current(ViewVolume::marginFor(static_cast<float>(lineSize)));
+        for (std::size_t i = 0; i + 1 < indices.size(); i += 2)
+            view.reportSegment(vertices[indices[i]].position, vertices[indices[i + 1]].position);
+    }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, sizeof(Point), &vertices[0].position);

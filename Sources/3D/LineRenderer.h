@@ -22,7 +22,8 @@ public:
     // Appends a mesh held elsewhere without copying its index list first.
     void addIndexedLines(const std::vector<Point>& listPoints, const std::vector<unsigned int>& listIndices);
     void clear();
-    // Draws every segment with the given width; sets no matrix, blending or depth state.
+    // Draws every segment with the given width; sets no matrix, blending or depth state. Reports
+    // each segment to DrawnArea while it gathers.
     void draw(unsigned int lineSize) const;
 
     unsigned int getNbPoints() const { return static_cast<unsigned int>(vertices.size()); }

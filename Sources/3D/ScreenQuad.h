@@ -7,6 +7,10 @@
 #ifndef VURKEL_3D_SCREENQUAD_H
 #define VURKEL_3D_SCREENQUAD_H
 
+#include "3D/DrawnArea.h"
+
+#include <vector>
+
 class Texture;
 class Window;
 
@@ -15,6 +19,9 @@ class ScreenQuad
 public:
     // Bottom-left texel at the bottom-left corner; the quad carries the current colour.
     static void draw(const Texture& t, const Window& w);
+    // The same quad over the given parts of the viewport only, in one draw: each pixel inside
+    // them gets exactly what draw() would give it (each texel still lands on its own pixel).
+    static void drawParts(const Texture& t, const Window& w, const std::vector<DrawnArea::Rect>& parts);
 };
 
 #endif

@@ -1,6 +1,6 @@
 #include "3D/ViewVolume.h"
 
-#include "3D/DrawnRows.h"
+#include "3D/DrawnArea.h"
 
 #include <GL/glew.h>
 
@@ -41,9 +41,9 @@ ViewVolume ViewVolume::current(float marginPixels)
 }
 
 ViewVolume::ViewVolume(const float clip[16], float viewportWidth, float viewportHeight, float marginPixels)
-    : height(viewportHeight), margin(marginPixels)
+    : width(viewportWidth), height(viewportHeight), margin(marginPixels)
 {
-    float x[4];
+    float* const x = clipX;
     float* const y = clipY;
     float* const z = clipZ;
     float* const w = clipW;
@@ -52,8 +52,8 @@ ViewVolume::ViewVolume(const float clip[16], float viewportWidth, float viewport
     row(clip, 2, z);
     row(clip, 3, w);
     // Normalised device coordinates span 2 across the viewport.
-    const float wideX = 1.0f + (viewportWidth > 0 ? 2.0f * marginPixels / viewportWidth : 1.0f);
-    const float wideY = 1.0f + (viewportHeight > 0 ? 2.0f * marginPixels / viewportHeight : 1.0f);
+    wideX = 1.0f + (viewportWidth > 0 ? 2.0f * marginPixels / viewportWidth : 1.0f);
+    wideY = 1.0f + (viewportHeight > 0 ? 2.0f * marginPixels / viewportHeight : 1.0f);
     const float deep = 1.0f + DEPTH_SLACK;
     const float scale[6] = {wideX, wideX, wideY, wideY, deep, deep};
     const float* const axis[6] = {x, x, y, y, z, z};
@@ -90,37 +90,42 @@ bool ViewVolume::mayShowSphere(const Vector3f& centre, float radius) const
     return true;
 }
 
+ViewVolume::Clip ViewVolume::toClip(const Vector3f& p) const
+{
+    auto dot = [&p](const float r[4]) { return r[0] * p.x + r[1] * p.y + r[2] * p.z + r[3]; };
+    return {dot(clipX), dot(clipY), dot(clipZ), dot(clipW)};
+}
+
 // The projection of a convex solid is the hull of its projected corners, once the solid is cut
 // at the near plane (z + w >= 0 in clip coordinates): the box's corners in front of it and the
 // points where its edges cross it. Lines and points are clipped there exactly, and clip space is
 // linear in the world's coordinates, so the cut points are interpolated there.
-void ViewVolume::reportRowsOfBox(const Vector3f& low, const Vector3f& high) const
+void ViewVolume::reportBox(const Vector3f& low, const Vector3f& high) const
 {
-    float cornerY[8], cornerW[8], cornerD[8]; // d = z + w: in front of the near plane from 0 up
+    Clip corner[8];
+    float cornerD[8]; // z + w: in front of the near plane from 0 up
     for (int k = 0; k < 8; ++k)
     {
-        const float px = (k & 1) ? high.x : low.x;
-        const float py = (k & 2) ? high.y : low.y;
-        const float pz = (k & 4) ? high.z : low.z;
-        cornerY[k] = clipY[0] * px + clipY[1] * py + clipY[2] * pz + clipY[3];
-        cornerW[k] = clipW[0] * px + clipW[1] * py + clipW[2] * pz + clipW[3];
-        cornerD[k] = clipZ[0] * px + clipZ[1] * py + clipZ[2] * pz + clipZ[3] + cornerW[k];
+        corner[k] = toClip(Vector3f((k & 1) ? high.x : low.x, (k & 2) ? high.y : low.y, (k & 4) ? high.z : low.z));
+        cornerD[k] = corner[k].z + corner[k].w;
     }
-    float lowest = 0.0f;
-    float highest = 0.0f;
+    float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
     bool any = false;
-    auto take = [&](float y, float w) {
-        if (w <= 0.0f)
+    auto take = [&](const Clip& c) {
+        if (c.w <= 0.0f)
             return;
-        const float row = (y / w + 1.0f) * 0.5f * height;
-        lowest = any ? std::min(lowest, row) : row;
-        highest = any ? std::max(highest, row) : row;
+        const float x = pixelX(c);
+        const float y = pixelY(c);
+        left = any ? std::min(left, x) : x;
+        right = any ? std::max(right, x) : x;
+        bottom = any ? std::min(bottom, y) : y;
+        top = any ? std::max(top, y) : y;
         any = true;
     };
     for (int k = 0; k < 8; ++k)
     {
         if (cornerD[k] >= 0.0f)
-            take(cornerY[k], cornerW[k]);
+            take(corner[k]);
         // The edges from this corner along each axis, each once.
         for (int axis = 1; axis < 8; axis <<= 1)
         {
@@ -130,20 +135,54 @@ void ViewVolume::reportRowsOfBox(const Vector3f& low, const Vector3f& high) cons
             if ((cornerD[k] >= 0.0f) == (cornerD[other] >= 0.0f))
                 continue;
             const float t = cornerD[k] / (cornerD[k] - cornerD[other]);
-            take(cornerY[k] + t * (cornerY[other] - cornerY[k]), cornerW[k] + t * (cornerW[other] - cornerW[k]));
+            const Clip& a = corner[k];
+            const Clip& b = corner[other];
+            take({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w)});
         }
     }
     if (any)
-        DrawnRows::addRows(lowest - margin, highest + margin);
+        DrawnArea::addBox(left - margin, bottom - margin, right + margin, top + margin);
 }
 
-void ViewVolume::reportRowsOfPoint(const Vector3f& point) const
+void ViewVolume::reportPoint(const Vector3f& point) const
 {
-    const float y = clipY[0] * point.x + clipY[1] * point.y + clipY[2] * point.z + clipY[3];
-    const float w = clipW[0] * point.x + clipW[1] * point.y + clipW[2] * point.z + clipW[3];
-    const float z = clipZ[0] * point.x + clipZ[1] * point.y + clipZ[2] * point.z + clipZ[3];
-    if (z + w < 0.0f || w <= 0.0f)
+    const Clip c = toClip(point);
+    if (c.z + c.w < 0.0f || c.w <= 0.0f)
         return;
-    const float row = (y / w + 1.0f) * 0.5f * height;
-    DrawnRows::addRows(row - margin, row + margin);
+    const float x = pixelX(c);
+    const float y = pixelY(c);
+    DrawnArea::addBox(x - margin, y - margin, x + margin, y + margin);
+}
+
+// Clipped in clip coordinates, where each side is a linear function along the segment: at the
+// near plane, as the renderer clips, and at the sides widened by the margin, past which the
+// segment lights nothing in the viewport. What is left projects inside the widened viewport.
+void ViewVolume::reportSegment(const Vector3f& a, const Vector3f& b) const
+{
+    const Clip p = toClip(a);
+    const Clip q = toClip(b);
+    float from = 0.0f, to = 1.0f;
+    auto keepInside = [&](float fp, float fq) { // the part where f >= 0
+        if (fp < 0.0f && fq < 0.0f)
+            return false;
+        if (fp < 0.0f)
+            from = std::max(from, fp / (fp - fq));
+        else if (fq < 0.0f)
+            to = std::min(to, fp / (fp - fq));
+        return from <= to;
+    };
+    if (!keepInside(p.z + p.w, q.z + q.w) || !keepInside(wideX * p.w + p.x, wideX * q.w + q.x) ||
+        !keepInside(wideX * p.w - p.x, wideX * q.w - q.x) || !keepInside(wideY * p.w + p.y, wideY * q.w + q.y) ||
+        !keepInside(wideY * p.w - p.y, wideY * q.w - q.y))
+        return;
+    auto at = [&](float t) { return Clip{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.z + t * (q.z - p.z), p.w + t * (q.w - p.w)}; };
+    const Clip s = at(from);
+    const Clip e = at(to);
+    if (s.w <= 0.0f || e.w <= 0.0f)
+    {
+        // Only where the view is not a projection the renderer could draw: assume the worst.
+        DrawnArea::addAll();
+        return;
+    }
+    DrawnArea::addSegment(pixelX(s), pixelY(s), pixelX(e), pixelY(e), margin);
 }

@@ -13,6 +13,10 @@
 class ViewVolume
 {
 public:
+    // The margin that keeps every pixel of lines `width` pixels wide, or of points that size:
+    // half of it, and 2 more for the rasteriser's rounding.
+    static constexpr float marginFor(float width) { return 0.5f * width + 2.0f; }
+
     // From GL's current projection and model-view matrices and viewport.
     static ViewVolume current(float marginPixels);
     // From a column-major clip matrix (projection x model-view) and a viewport's size.
@@ -22,11 +26,14 @@ public:
     bool mayShowBox(const Vector3f& low, const Vector3f& high) const;
     // Whether any part of the ball may be seen.
     bool mayShowSphere(const Vector3f& centre, float radius) const;
-    // Reports to DrawnRows the viewport rows the part of the box in front of the near plane may
-    // light once projected, widened by the margin; nothing when all of it lies behind.
-    void reportRowsOfBox(const Vector3f& low, const Vector3f& high) const;
+    // Reports to DrawnArea the rectangle that the part of the box in front of the near plane
+    // covers once projected, widened by the margin; nothing when all of it lies behind.
+    void reportBox(const Vector3f& low, const Vector3f& high) const;
     // The same for one point.
-    void reportRowsOfPoint(const Vector3f& point) const;
+    void reportPoint(const Vector3f& point) const;
+    // Reports to DrawnArea the part of the segment inside the (widened) view, once projected,
+    // with the margin as its half width; nothing when none of it is inside.
+    void reportSegment(const Vector3f& a, const Vector3f& b) const;
 
 private:
     struct Plane
@@ -34,10 +41,20 @@ private:
         float a, b, c, d; // a x + b y + c z + d >= 0 inside
         float length;     // |(a, b, c)|
     };
+    // A point in clip coordinates.
+    struct Clip
+    {
+        float x, y, z, w;
+    };
+    Clip toClip(const Vector3f& p) const;
+    float pixelX(const Clip& c) const { return (c.x / c.w + 1.0f) * 0.5f * width; }
+    float pixelY(const Clip& c) const { return (c.y / c.w + 1.0f) * 0.5f * height; }
+
     Plane planes[6];
-    float clipY[4], clipZ[4], clipW[4]; // rows of the clip matrix
-    float height;                        // of the viewport, in pixels
-    float margin;                        // in pixels
+    float clipX[4], clipY[4], clipZ[4], clipW[4]; // rows of the clip matrix
+    float width, height;                          // of the viewport, in pixels
+    float margin;                                 // in pixels
+    float wideX, wideY;                           // the sides' widening, in w
 };
 
 #endif

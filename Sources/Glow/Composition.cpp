@@ -1,6 +1,5 @@
 #include "Glow/Composition.h"
 
-#include "3D/DrawnRows.h"
 #include "3D/FrameBuffer.h"
 #include "3D/ScreenQuad.h"
 #include "3D/Shader.h"
@@ -12,7 +11,6 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
-#include <algorithm>
 #include <iostream>
 
 namespace
@@ -79,8 +77,9 @@ void drawScene(Window& window, SceneManager& sm, Shader& pulse)
     Shader::disable();
 }
 
-// Returns the rows the scene may have lit (all of them unless the scene's draw paths report).
-DrawnRows::Range sceneIntoTexture(Window& window, SceneManager& sm, const FrameResources& r)
+// Returns the parts of the window near what the scene may have lit: within the blur's reach of
+// it (the whole window unless the scene's draw paths report). Valid until the next frame.
+const std::vector<DrawnArea::Rect>& sceneIntoTexture(Window& window, SceneManager& sm, const FrameResources& r)
 {
     attachTexture(r.frameBuffer, r.textureBucket);
     r.frameBuffer.bind(GL_FRAMEBUFFER);
@@ -91,28 +90,14 @@ DrawnRows::Range sceneIntoTexture(Window& window, SceneManager& sm, const FrameR
     glMatrixMode(GL_MODELVIEW);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     window.clear();
-    const int height = static_cast<int>(window.getHeight());
-    DrawnRows::begin(height);
+    DrawnArea::begin(static_cast<int>(window.getWidth()), static_cast<int>(window.getHeight()),
+                     static_cast<float>(GLOW_BLUR_REACH));
     drawScene(window, sm, r.pulseShader);
-    const DrawnRows::Range gathered = DrawnRows::end();
-    const DrawnRows::Range lit = sm.getCurrentScene()->reportsDrawnRows() ? gathered : DrawnRows::Range{0, height - 1};
+    if (!sm.getCurrentScene()->reportsDrawnArea())
+        DrawnArea::addAll();
+    const std::vector<DrawnArea::Rect>& lit = DrawnArea::end();
     FrameBuffer::unbind(GL_FRAMEBUFFER);
     return lit;
-}
-
-// The blur quads are drawn over the given rows only (none when the range is empty): elsewhere
-// their source is black, and so is what they would write.
-// The scissor is switched off again however the draw ends: a GL error leaves by an exception.
-void drawBlurQuadOver(const Texture& source, const Window& window, const DrawnRows::Range& rows)
-{
-    struct ScissorOff
-    {
-        ~ScissorOff() { glDisable(GL_SCISSOR_TEST); }
-    };
-    glEnable(GL_SCISSOR_TEST);
-    const ScissorOff off;
-    glScissor(0, rows.first, static_cast<GLsizei>(window.getWidth()), rows.empty() ? 0 : rows.last - rows.first + 1);
-    drawBlurQuad(source, window);
 }
 
 // The same view and projection as the pass into the texture, with the window's depth buffer.
@@ -126,9 +111,10 @@ GLenum sceneOntoWindow(Window& window, SceneManager& sm, const FrameResources& r
     return glGetError();
 }
 
-// A row of the horizontal blur reads the same row of the scene only: where the scene lit
-// nothing, the blur is black (with the alpha of 1 it always writes), which the clear leaves.
-void horizontalBlur(Window& window, const FrameResources& r, const DrawnRows::Range& lit)
+// Further than the blur's reach from what the scene lit, the source is black and so is what either
+// blur would write there: the horizontal blur's target is cleared to the black (with the alpha of
+// 1) that it writes, and the vertical blur would add black to the window.
+void horizontalBlur(Window& window, const FrameResources& r, const std::vector<DrawnArea::Rect>& lit)
 {
     attachTexture(r.frameBuffer, r.textureHBlurBucket);
     r.frameBuffer.bind(GL_FRAMEBUFFER);
@@ -136,15 +122,13 @@ void horizontalBlur(Window& window, const FrameResources& r, const DrawnRows::Ra
     window.clear();
     r.hBlurShader.enable();
     lookUpBlurOffset(r.hBlurShader);
-    drawBlurQuadOver(r.textureBucket, window, lit);
+    drawBlurQuadParts(r.textureBucket, window, lit);
     Shader::disable();
     GLUtils::checkError("Draw");
     FrameBuffer::unbind(GL_FRAMEBUFFER);
 }
 
-// The vertical blur reaches GLOW_BLUR_REACH_ROWS rows up and down; further away from the lit
-// rows it adds black, which changes nothing.
-void glowOntoWindow(Window& window, const FrameResources& r, GLenum sceneError, const DrawnRows::Range& lit)
+void glowOntoWindow(Window& window, const FrameResources& r, GLenum sceneError, const std::vector<DrawnArea::Rect>& lit)
 {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -153,11 +137,7 @@ void glowOntoWindow(Window& window, const FrameResources& r, GLenum sceneError, 
     if (sceneError != GL_NO_ERROR)
         throw GLErrorException(sceneError, BLUR_OFFSET_CHECK);
     lookUpBlurOffset(r.vBlurShader);
-    const int height = static_cast<int>(window.getHeight());
-    const DrawnRows::Range reached = lit.empty() ? lit
-                                                 : DrawnRows::Range{std::max(lit.first - GLOW_BLUR_REACH_ROWS, 0),
-                                                                    std::min(lit.last + GLOW_BLUR_REACH_ROWS, height - 1)};
-    drawBlurQuadOver(r.textureHBlurBucket, window, reached);
+    drawBlurQuadParts(r.textureHBlurBucket, window, lit);
     Shader::disable();
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -206,13 +186,20 @@ void drawBlurQuad(const Texture& source, const Window& window)
     setSampling(source, GL_LINEAR, GL_REPEAT);
 }
 
+void drawBlurQuadParts(const Texture& source, const Window& window, const std::vector<DrawnArea::Rect>& parts)
+{
+    setSampling(source, GL_NEAREST, GL_CLAMP_TO_EDGE);
+    ScreenQuad::drawParts(source, window, parts);
+    setSampling(source, GL_LINEAR, GL_REPEAT);
+}
+
 // Both renderings of the scene come first, the blur after them. A draw that reads a texture waits
 // until the renderer has finished writing it, so with the blur between the two renderings the
 // second could not be prepared while the first was being rasterised; the targets are separate,
 // so the order changes no pixel.
 void composeFrame(Window& window, SceneManager& sm, const FrameResources& resources)
 {
-    const DrawnRows::Range lit = sceneIntoTexture(window, sm, resources);
+    const std::vector<DrawnArea::Rect>& lit = sceneIntoTexture(window, sm, resources);
     const GLenum sceneError = sceneOntoWindow(window, sm, resources);
     horizontalBlur(window, resources, lit);
     glowOntoWindow(window, resources, sceneError, lit);

@@ -15,8 +15,11 @@
 #ifndef VURKEL_GLOW_COMPOSITION_H
 #define VURKEL_GLOW_COMPOSITION_H
 
+#include "3D/DrawnArea.h"
+
 #include <memory>
 #include <string>
+#include <vector>
 
 class FrameBuffer;
 class SceneManager;
@@ -24,10 +27,10 @@ class Shader;
 class Texture;
 class Window;
 
-// How far the vertical blur reads up and down, in rows: four taps on each side, at most two
-// texels apart (the blur programs' MAX_TAP_SPACING). The glow is drawn only this close to what
-// the scene lit.
-constexpr int GLOW_BLUR_REACH_ROWS = 8;
+// How far each blur reads to either side, in pixels: four taps on each side, at most two texels
+// apart (the blur programs' MAX_TAP_SPACING). The glow is drawn only this close to what the
+// scene lit.
+constexpr int GLOW_BLUR_REACH = 8;
 
 // What one frame is composed with; all of it lives from start-up to shutdown. Both textures
 // have the window's size; the framebuffer gets a colour attachment only (no depth).
@@ -80,6 +83,8 @@ void showFrame(Window& window, SceneManager& sm, const FrameResources& resources
 // it gives the same values, at a quarter of the texel reads) and clamped to its edges (so that
 // the programs need not keep their taps inside), its linear, repeating sampling restored after.
 void drawBlurQuad(const Texture& source, const Window& window);
+// The same over the given parts of the window only (ScreenQuad::drawParts).
+void drawBlurQuadParts(const Texture& source, const Window& window, const std::vector<DrawnArea::Rect>& parts);
 
 // Start-up, once the camera exists: an OpenGL error pending here is reported on stderr
 // ("OpenGL Error: <code>") and cleared; start-up goes on.

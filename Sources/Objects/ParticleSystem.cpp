@@ -1,6 +1,6 @@
 #include "Objects/ParticleSystem.h"
 
-#include "3D/DrawnRows.h"
+#include "3D/DrawnArea.h"
 #include "3D/ViewVolume.h"
 
 #include <GL/glew.h>
@@ -25,9 +25,6 @@ void endParticleBlending()
 
 namespace
 {
-// A point of size s lights the pixels within s / 2 of its centre; 2 more cover the rounding.
-const float POINT_MARGIN_BEYOND_HALF_SIZE = 2.0f;
-
 void sendPoints(const float* positions, const float* colours, int stride, unsigned int count, float pointSize)
 {
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -45,7 +42,7 @@ void drawParticlePoints(const float* positions, const float* colours, int stride
                         float pointSize)
 {
     if (count > 0)
-        DrawnRows::addAll();
+        DrawnArea::addAll();
     sendPoints(positions, colours, stride, count, pointSize);
 }
 
@@ -53,11 +50,11 @@ void ParticleBatch::flush()
 {
     if (points.empty())
         return;
-    if (DrawnRows::gathering())
+    if (DrawnArea::gathering())
     {
-        const ViewVolume view = ViewVolume::current(0.5f * pointSize + POINT_MARGIN_BEYOND_HALF_SIZE);
+        const ViewVolume view = ViewVolume::current(ViewVolume::marginFor(pointSize));
         for (const Point& point : points)
-            view.reportRowsOfPoint(point.position);
+            view.reportPoint(point.position);
     }
     sendPoints(&points.front().position.x, &points.front().colour.r, static_cast<int>(sizeof(Point)),
                static_cast<unsigned int>(points.size()), pointSize);

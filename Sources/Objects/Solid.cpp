@@ -1,6 +1,6 @@
 #include "Objects/Solid.h"
 
-#include "3D/DrawnRows.h"
+#include "3D/DrawnArea.h"
 #include "3D/Point.h"
 #include "3D/ViewVolume.h"
 #include "Utils/MathUtils.h"
@@ -170,13 +170,13 @@ void SolidBatch::draw()
     glLineWidth(static_cast<GLfloat>(Solid::LINE_WIDTH));
     if (indices.empty())
         return;
-    if (DrawnRows::gathering())
+    if (DrawnArea::gathering())
     {
         const ViewVolume view = ViewVolume::current(Solid::VIEW_MARGIN);
         for (const Ball& ball : balls)
         {
             const Vector3f reach(ball.radius, ball.radius, ball.radius);
-            view.reportRowsOfBox(ball.centre - reach, ball.centre + reach);
+            view.reportBox(ball.centre - reach, ball.centre + reach);
         }
     }
     vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));

@@ -7,19 +7,17 @@
 
 #include "3D/GLBuffer.h"
 #include "3D/LineRenderer.h"
+#include "3D/ViewVolume.h"
 #include "Types/Vector3.h"
 
 #include <vector>
-
-class ViewVolume;
 
 class Solid
 {
 public:
     static const unsigned int LINE_WIDTH = 4;
-    // The side margin (pixels) of a view volume for culling solids: half the line width and
-    // more, since the rasteriser does not clip wide lines at the window's sides.
-    static constexpr float VIEW_MARGIN = LINE_WIDTH / 2.0f + 2.0f;
+    // The side margin (pixels) of a view volume for culling solids and reporting what they light.
+    static constexpr float VIEW_MARGIN = ViewVolume::marginFor(LINE_WIDTH);
 
     // Push, translate, three rotations, the lines with width 4, pop. Leaves no other GL state.
     void draw() const;
@@ -103,7 +101,7 @@ private:
     };
     std::vector<Point> vertices;
     std::vector<unsigned int> indices;
-    std::vector<Ball> balls; // around each solid added, for the rows the draw may light
+    std::vector<Ball> balls; // around each solid added, for what the draw may light
     GLBuffer vertexBuffer;
     GLBuffer indexBuffer;
 };

@@ -28,11 +28,11 @@ public:
     virtual float getPulseValue() const { return pulseValue; }
     // Brightness of the whole picture, 0 (black) to 1.
     virtual float getFadeValue() const { return fadeValue; }
-    // True when everything draw() sends goes through a draw path that reports the rows it may
-    // light (3D/DrawnRows.h: the line renderer, the grid, the solid and particle batches): the glow
-    // is then drawn only near those rows. False, the default, has it drawn over the whole picture
-    // whatever the scene draws.
-    virtual bool reportsDrawnRows() const { return false; }
+    // True when everything draw() sends goes through a draw path that reports what it may light
+    // (3D/DrawnArea.h: the line renderer and the font, the grid, the solid and particle batches):
+    // the glow is then drawn only near that. False, the default, has it drawn over the whole
+    // picture whatever the scene draws.
+    virtual bool reportsDrawnArea() const { return false; }
 
 protected:
     float pulseValue = 0.0f;

@@ -30,7 +30,7 @@ public:
     // Solids with depth test, then the fountains additively blended without it; leaves depth
     // test on and blending off. Changes no scene state.
     void draw(Window* pWindow) override;
-    bool reportsDrawnRows() const override { return true; }
+    bool reportsDrawnArea() const override { return true; }
     // Draws two rand() values per loud band (y coordinate first); none in a quiet frame.
     bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) override;
 

@@ -16,6 +16,7 @@ public:
 
     // The title of the current step.
     void draw(Window* pWindow) override;
+    bool reportsDrawnArea() const override { return true; }
     // Starts the scene and its first shot in the same call; false once the fourth shot is over.
     bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) override;
 

@@ -14,7 +14,7 @@ public:
 
     // Nothing to draw: the scene manager draws the grid.
     void draw(Window* pWindow) override;
-    bool reportsDrawnRows() const override { return true; }
+    bool reportsDrawnArea() const override { return true; }
     // The first call only records the start time. Later calls run the shots, the fade and one
     // spectrum step of the grid; false once the fourth shot is over.
     bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) override;

@@ -19,6 +19,7 @@ public:
 
     // Greetings 1 to step, in order.
     void draw(Window* pWindow) override;
+    bool reportsDrawnArea() const override { return true; }
     // The first call only records the start. Then keeps the grid flat, brings the greetings up
     // and runs the grid's wave; false (grid colours reset) once the shot is over.
     bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) override;

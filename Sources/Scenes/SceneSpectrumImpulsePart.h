@@ -18,7 +18,7 @@ public:
 
     // The fountains, additively blended without depth test; leaves depth test on, blending off.
     void draw(Window* pWindow) override;
-    bool reportsDrawnRows() const override { return true; }
+    bool reportsDrawnArea() const override { return true; }
     // Acts from the first update on (no warm-up update). Draws five rand() values per impulse.
     bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) override;
 

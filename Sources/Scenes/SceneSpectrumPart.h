@@ -18,7 +18,7 @@ public:
 
     // The fountains, additively blended without depth test; leaves depth test on, blending off.
     void draw(Window* pWindow) override;
-    bool reportsDrawnRows() const override { return true; }
+    bool reportsDrawnArea() const override { return true; }
     // The first update only moves the fountains and records the start time; the shots run from
     // the next one on.
     bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) override;

@@ -3,7 +3,7 @@
 #define VURKEL_TESTS_GL_SCENEDOUBLES_H
 
 #include "3D/Camera/GLUCamera.h"
-#include "3D/DrawnRows.h"
+#include "3D/DrawnArea.h"
 #include "3D/FrameBuffer.h"
 #include "3D/LineRenderer.h"
 #include "3D/Shader.h"
@@ -38,7 +38,7 @@ public:
             fill();
         lines.draw(lineWidth);
         if (drawCount == 1)
-            rowsAtFirstDraw = DrawnRows::range();
+            areaAtFirstDraw = DrawnArea::rects();
         if (drawCount == errorOnDraw)
             glEnable(0xFFFF);
         if (leaveStateDirty)
@@ -52,7 +52,7 @@ public:
         ++updateCount;
         return true;
     }
-    bool reportsDrawnRows() const override { return reportsRows; }
+    bool reportsDrawnArea() const override { return reportsArea; }
 
     void setValues(float pulse, float fade)
     {
@@ -93,9 +93,9 @@ public:
     // The draw (counted from 1) that leaves an OpenGL error behind; 0 for none.
     unsigned int errorOnDraw = 0;
     bool leaveStateDirty = false;
-    // Whether the scene claims that its drawing reports its rows (fill() does not).
-    bool reportsRows = false;
-    DrawnRows::Range rowsAtFirstDraw{0, -1}; // what the grid and lines had reported by then
+    // Whether the scene claims that its drawing reports what it lights (fill() does not).
+    bool reportsArea = false;
+    std::vector<DrawnArea::Rect> areaAtFirstDraw; // what the grid and lines had reported by then
     unsigned int drawCount = 0;
     unsigned int updateCount = 0;
 };

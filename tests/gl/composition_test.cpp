@@ -159,7 +159,6 @@ TEST_F(Composition, AfterAFrameBlendingIsOffAndTheDepthTestOnWhateverTheSceneDid
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "the screen quad turned texturing off";
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
-    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << "the glow's rows no longer limit drawing";
     GLint value = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
     EXPECT_EQ(value, 0);
@@ -191,16 +190,16 @@ TEST_F(Composition, AfterAFrameBothTexturesSampleLinearlyAndRepeatAgain)
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-// Drawn only near the rows the scene lit, the glow gives the picture of a glow drawn over the
-// whole window, and leaves the same horizontal blur behind.
-TEST_F(Composition, TheGlowDrawnNearTheLitRowsOnlyIsTheWholeGlow)
+// Drawn only near what the scene lit, the glow gives the picture of a glow drawn over the whole
+// window, and leaves the same horizontal blur behind.
+TEST_F(Composition, TheGlowDrawnNearWhatWasLitOnlyIsTheWholeGlow)
 {
     useShaderFolder(VURKEL_SOURCE_DIR "/data/shaders/");
     // Low over the grid, looking along it: the grid below the horizon, black sky above.
     timeline.scene->setCamera(Vector3f(75.0f, 2.0f, -5.0f), Vector3f(0.0f, -0.05f, 1.0f));
     timeline.scene->setValues(1.0f, 1.0f);
     auto frame = [&](bool reported) {
-        timeline.scene->reportsRows = reported;
+        timeline.scene->reportsArea = reported;
         timeline.scene->drawCount = 0;
         compose();
         std::vector<unsigned char> blur(WIDTH * HEIGHT * 4);
@@ -210,18 +209,21 @@ TEST_F(Composition, TheGlowDrawnNearTheLitRowsOnlyIsTheWholeGlow)
         return std::make_pair(readPixels(), blur);
     };
     const auto everywhere = frame(false);
-    const auto nearTheLitRows = frame(true);
-    const DrawnRows::Range lit = timeline.scene->rowsAtFirstDraw;
+    const auto nearWhatWasLit = frame(true);
+    const std::vector<DrawnArea::Rect> lit = timeline.scene->areaAtFirstDraw;
     ASSERT_FALSE(lit.empty());
-    EXPECT_LT(lit.last, static_cast<int>(HEIGHT) - 1 - GLOW_BLUR_REACH_ROWS) << "the sky is left out";
-    EXPECT_TRUE(nearTheLitRows.first == everywhere.first) << "the window's picture";
-    EXPECT_TRUE(nearTheLitRows.second == everywhere.second) << "the horizontal blur";
-    // The grid reaches the top of its rows: the glow there is not black.
-    const unsigned char* topLit = &everywhere.first[(lit.last - 2) * WIDTH * 4];
+    int top = 0;
+    for (const DrawnArea::Rect& r : lit)
+        top = std::max(top, r.top);
+    EXPECT_LT(top, static_cast<int>(HEIGHT) - GLOW_BLUR_REACH) << "the sky is left out";
+    EXPECT_TRUE(nearWhatWasLit.first == everywhere.first) << "the window's picture";
+    EXPECT_TRUE(nearWhatWasLit.second == everywhere.second) << "the horizontal blur";
+    // The grid reaches the top of what was lit: the glow there is not black.
+    const unsigned char* topLit = &everywhere.first[(top - GLOW_BLUR_REACH - 4) * WIDTH * 4];
     int brightest = 0;
     for (unsigned int x = 0; x < WIDTH * 4; ++x)
         brightest = std::max<int>(brightest, topLit[x]);
-    EXPECT_GT(brightest, 0) << "rows " << lit.first << " to " << lit.last;
+    EXPECT_GT(brightest, 0) << "up to row " << top;
 }
 
 TEST_F(Composition, TheSceneIsSeenWithASquareAspectWhateverTheWindowsShape)

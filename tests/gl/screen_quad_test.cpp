@@ -97,40 +97,86 @@ TEST_F(ScreenQuads, ShowsTheTextureOverTheWholeViewportTheRightWayUp)
     }
 }
 
+// Drawn over some parts of the window, each pixel inside them gets what the whole quad gives it
+// (a texture of random texels shows any shift or blend of neighbours); the rest is left as it was.
+TEST_F(ScreenQuads, OverPartsGivesTheWholeQuadsPixelsThereAndLeavesTheRest)
+{
+    std::vector<unsigned char> texels(WIDTH * HEIGHT * 4);
+    unsigned int seed = 12345;
+    for (unsigned char& t : texels)
+    {
+        seed = seed * 1103515245u + 12345u;
+        t = static_cast<unsigned char>(seed >> 24);
+    }
+    texture->bind();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    Texture::unbind();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    window()->clear();
+    ScreenQuad::draw(*texture, *window());
+    const std::vector<unsigned char> whole = readPixels();
+
+    const std::vector<DrawnArea::Rect> parts = {{0, 0, 16, 16}, {48, 32, 112, 64}, {16, 32, 48, 80}, {144, 96, WIDTH, HEIGHT}};
+    window()->clear();
+    ScreenQuad::drawParts(*texture, *window(), parts);
+    const std::vector<unsigned char> inParts = readPixels();
+    int differing = 0, inside = 0;
+    for (int y = 0; y < static_cast<int>(HEIGHT); ++y)
+        for (int x = 0; x < static_cast<int>(WIDTH); ++x)
+        {
+            bool in = false;
+            for (const DrawnArea::Rect& r : parts)
+                in = in || (x >= r.left && x < r.right && y >= r.bottom && y < r.top);
+            inside += in ? 1 : 0;
+            const std::size_t i = (static_cast<std::size_t>(y) * WIDTH + static_cast<std::size_t>(x)) * 4;
+            for (int c = 0; c < 3; ++c)
+                differing += inParts[i + c] != (in ? whole[i + c] : 0) ? 1 : 0;
+        }
+    EXPECT_EQ(inside, 16 * 16 + 64 * 32 + 32 * 48 + 16 * 24);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(ScreenQuads, RestoresTheMatricesAndLeavesAKnownState)
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1.0, 0.1, 120.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(1, 2, 3, 0, 0, 0, 0, 1, 0);
-    glMatrixMode(GL_PROJECTION); // the quad leaves the modelview current whatever was before
-    const auto projection = matrix(GL_PROJECTION_MATRIX);
-    const auto modelview = matrix(GL_MODELVIEW_MATRIX);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glViewport(3, 4, 5, 6);
+    for (bool parts : {false, true})
+    {
+        SCOPED_TRACE(parts ? "over parts" : "whole");
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(45.0, 1.0, 0.1, 120.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(1, 2, 3, 0, 0, 0, 0, 1, 0);
+        glMatrixMode(GL_PROJECTION); // the quad leaves the modelview current whatever was before
+        const auto projection = matrix(GL_PROJECTION_MATRIX);
+        const auto modelview = matrix(GL_MODELVIEW_MATRIX);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glViewport(3, 4, 5, 6);
 
-    ScreenQuad::draw(*texture, *window());
+        if (parts)
+            ScreenQuad::drawParts(*texture, *window(), {{0, 0, 8, 8}});
+        else
+            ScreenQuad::draw(*texture, *window());
 
-    EXPECT_EQ(matrix(GL_PROJECTION_MATRIX), projection);
-    EXPECT_EQ(matrix(GL_MODELVIEW_MATRIX), modelview);
-    EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "blending is the caller's";
-    EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), 0);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[0], 0);
-    EXPECT_EQ(viewport[1], 0);
-    EXPECT_EQ(viewport[2], static_cast<GLint>(WIDTH));
-    EXPECT_EQ(viewport[3], static_cast<GLint>(HEIGHT));
-    EXPECT_EQ(integer(GL_PROJECTION_STACK_DEPTH), 1);
-    EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), 1);
-    glDisable(GL_BLEND);
+        EXPECT_EQ(matrix(GL_PROJECTION_MATRIX), projection);
+        EXPECT_EQ(matrix(GL_MODELVIEW_MATRIX), modelview);
+        EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "blending is the caller's";
+        EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), 0);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[0], 0);
+        EXPECT_EQ(viewport[1], 0);
+        EXPECT_EQ(viewport[2], static_cast<GLint>(WIDTH));
+        EXPECT_EQ(viewport[3], static_cast<GLint>(HEIGHT));
+        EXPECT_EQ(integer(GL_PROJECTION_STACK_DEPTH), 1);
+        EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), 1);
+        glDisable(GL_BLEND);
+    }
 }
 
 TEST_F(ScreenQuads, AnEarlierErrorSurfacesAtTheTextureBind)

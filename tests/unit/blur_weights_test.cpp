@@ -49,18 +49,22 @@ TEST(BlurWeights, TheNineTapsAddUpToOne)
     EXPECT_DOUBLE_EQ(sum, 1.0);
 }
 
-// The composition draws the vertical blur only within its reach of the rows the scene lit: the
+// The composition draws the blurs only within their reach of what the scene lit: each
 // program's four taps on each side, at most MAX_TAP_SPACING texels apart, must stay inside it.
-TEST(BlurWeights, TheVerticalBlurReachesNoFurtherThanTheCompositionDrawsIt)
+TEST(BlurWeights, NeitherBlurReachesFurtherThanTheCompositionDrawsIt)
 {
-    std::ifstream in(SHADERS + "vblur.ps");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string source = text.str();
-    std::smatch spacing;
-    ASSERT_TRUE(std::regex_search(source, spacing, std::regex(R"(const\s+float\s+MAX_TAP_SPACING\s*=\s*([0-9.]+)\s*;)")));
-    const auto weights = weightsOf("vblur.ps");
-    ASSERT_FALSE(weights.empty());
-    const double reach = static_cast<double>(weights.size() - 1) * std::stod(spacing[1]);
-    EXPECT_LE(reach, static_cast<double>(GLOW_BLUR_REACH_ROWS));
+    for (const char* program : {"hblur.ps", "vblur.ps"})
+    {
+        std::ifstream in(SHADERS + program);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string source = text.str();
+        std::smatch spacing;
+        ASSERT_TRUE(std::regex_search(source, spacing, std::regex(R"(const\s+float\s+MAX_TAP_SPACING\s*=\s*([0-9.]+)\s*;)")))
+            << program;
+        const auto weights = weightsOf(program);
+        ASSERT_FALSE(weights.empty()) << program;
+        const double reach = static_cast<double>(weights.size() - 1) * std::stod(spacing[1]);
+        EXPECT_LE(reach, static_cast<double>(GLOW_BLUR_REACH)) << program;
+    }
 }

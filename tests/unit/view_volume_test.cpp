@@ -1,6 +1,6 @@
 #include "3D/ViewVolume.h"
 
-#include "3D/DrawnRows.h"
+#include "3D/DrawnArea.h"
 
 #include <gtest/gtest.h>
 
@@ -72,62 +72,104 @@ TEST(ViewVolume, APerspectiveKeepsItsFrustumAndDropsWhatIsBehindTheEye)
     EXPECT_TRUE(view.mayShowBox(Vector3f(-0.1f, -0.1f, -5), Vector3f(0.1f, 0.1f, 5)));
 }
 
-// The rows a box may light: its projection (cut at the near plane), widened by the margin.
-TEST(ViewVolume, ReportsTheRowsOfWhatItWouldDraw)
+// The smallest rectangle holding every lit cell; left > right when none is lit.
+DrawnArea::Rect litBounds()
+{
+    DrawnArea::Rect bounds{1 << 20, 1 << 20, -1, -1};
+    for (const DrawnArea::Rect& r : DrawnArea::rects())
+        bounds = {std::min(bounds.left, r.left), std::min(bounds.bottom, r.bottom), std::max(bounds.right, r.right),
+                  std::max(bounds.top, r.top)};
+    return bounds;
+}
+
+// What a box may light: its projection (cut at the near plane), widened by the margin, in whole
+// cells of 16 pixels.
+TEST(ViewVolume, ReportsTheCellsOfWhatItWouldDraw)
 {
     struct Case
     {
         const char* name;
         const float* clip;
-        float height, margin;
+        float width, height, margin;
         Vector3f low, high;
-        int first, last; // last < first: nothing
+        DrawnArea::Rect bounds; // right < left: nothing
     };
     const Case cases[] = {
-        {"the middle half", IDENTITY, 100, 0, Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0), 25, 75},
-        {"widened by the margin", IDENTITY, 100, 3, Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0), 22, 78},
-        {"a fraction of a row covers it whole", IDENTITY, 100, 0, Vector3f(0, 0.101f, 0), Vector3f(0, 0.119f, 0), 55, 56},
-        {"above the picture", IDENTITY, 100, 2, Vector3f(0, 1.5f, 0), Vector3f(0, 2, 0), 0, -1},
-        {"reaching past the bottom", IDENTITY, 100, 0, Vector3f(0, -3, 0), Vector3f(0, -0.81f, 0), 0, 10},
-        // Cut at the near plane (depth 1), where y / w reaches 0.105: rows 89.5 to 110.5.
-        {"from behind the eye into the frustum", PERSPECTIVE, 200, 0, Vector3f(-0.1f, -0.105f, -5), Vector3f(0.1f, 0.105f, 5), 89, 111},
-        {"wholly behind the eye", PERSPECTIVE, 200, 5, Vector3f(-0.1f, -0.1f, 1), Vector3f(0.1f, 0.1f, 5), 0, -1},
+        // x 50 to 150, y 25 to 75
+        {"the middle half", IDENTITY, 200, 100, 0, Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0), {48, 16, 160, 80}},
+        // x 47 to 153, y 22 to 78
+        {"widened by the margin", IDENTITY, 200, 100, 3, Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0), {32, 16, 160, 80}},
+        {"above the picture", IDENTITY, 200, 100, 2, Vector3f(0, 1.5f, 0), Vector3f(0, 2, 0), {0, 0, -1, -1}},
+        // y from far below up to row 9.5, x at 100
+        {"reaching past the bottom", IDENTITY, 200, 100, 0, Vector3f(0, -3, 0), Vector3f(0, -0.81f, 0), {96, 0, 112, 16}},
+        // Cut at the near plane (depth 1), where x / w and y / w reach 0.1 and 0.105: x 90 to
+        // 110, y 89.5 to 110.5.
+        {"from behind the eye into the frustum", PERSPECTIVE, 200, 200, 0, Vector3f(-0.1f, -0.105f, -5),
+         Vector3f(0.1f, 0.105f, 5), {80, 80, 112, 112}},
+        {"wholly behind the eye", PERSPECTIVE, 200, 200, 5, Vector3f(-0.1f, -0.1f, 1), Vector3f(0.1f, 0.1f, 5), {0, 0, -1, -1}},
     };
     for (const Case& c : cases)
     {
-        const ViewVolume view(c.clip, VIEW_WIDTH, c.height, c.margin);
-        DrawnRows::begin(static_cast<int>(c.height));
-        view.reportRowsOfBox(c.low, c.high);
-        const DrawnRows::Range rows = DrawnRows::range();
-        if (c.last < c.first)
+        const ViewVolume view(c.clip, c.width, c.height, c.margin);
+        DrawnArea::begin(static_cast<int>(c.width), static_cast<int>(c.height), 0);
+        view.reportBox(c.low, c.high);
+        const DrawnArea::Rect got = litBounds();
+        if (c.bounds.right < c.bounds.left)
         {
-            EXPECT_TRUE(rows.empty()) << c.name << ": " << rows.first << " to " << rows.last;
+            EXPECT_TRUE(DrawnArea::rects().empty()) << c.name << ": from " << got.left << ", " << got.bottom;
             continue;
         }
-        EXPECT_EQ(rows.first, c.first) << c.name;
-        EXPECT_EQ(rows.last, c.last) << c.name;
+        EXPECT_EQ(got, c.bounds) << c.name << ": " << got.left << ", " << got.bottom << " to " << got.right << ", " << got.top;
     }
+    DrawnArea::end();
 }
 
-TEST(DrawnRows, GathersWhatThePathsReportWithinTheTarget)
+// A segment is clipped where the renderer clips it (the near plane) and past the widened sides,
+// then reported along its length: cells it only passes far from stay dark.
+TEST(ViewVolume, ReportsASegmentAlongItsLength)
 {
-    DrawnRows::begin(100);
-    EXPECT_TRUE(DrawnRows::range().empty()) << "nothing drawn yet";
+    struct Case
+    {
+        const char* name;
+        const float* clip;
+        Vector3f a, b;
+        DrawnArea::Rect bounds; // right < left: nothing
+    };
+    const Case cases[] = {
+        // From pixel (50, 50) to (150, 50), 2 on each side: rows 48 to 52.
+        {"across the middle", IDENTITY, Vector3f(-0.5f, 0, 0), Vector3f(0.5f, 0, 0), {48, 48, 160, 64}},
+        // From (100, 50) far past the right side: kept up to the widened side (x 202).
+        {"out of the side", IDENTITY, Vector3f(0, 0, 0), Vector3f(50, 0, 0), {96, 48, 200, 64}},
+        {"beside the picture", IDENTITY, Vector3f(1.1f, -1, 0), Vector3f(1.1f, 1, 0), {0, 0, -1, -1}},
+        // From depth 5, pixel (80, 100), to behind the eye: cut at depth 1, where x / w = 1 / 3
+        // (pixel 133.3).
+        {"through the near plane", PERSPECTIVE, Vector3f(-1, 0, -5), Vector3f(1, 0, 1), {64, 96, 144, 112}},
+        {"behind the eye", PERSPECTIVE, Vector3f(-1, 0, 0.5f), Vector3f(1, 0, 2), {0, 0, -1, -1}},
+    };
+    for (const Case& c : cases)
+    {
+        const float height = c.clip == IDENTITY ? VIEW_HEIGHT : VIEW_WIDTH;
+        const ViewVolume view(c.clip, VIEW_WIDTH, height, 2);
+        DrawnArea::begin(static_cast<int>(VIEW_WIDTH), static_cast<int>(height), 0);
+        view.reportSegment(c.a, c.b);
+        const DrawnArea::Rect got = litBounds();
+        if (c.bounds.right < c.bounds.left)
+        {
+            EXPECT_TRUE(DrawnArea::rects().empty()) << c.name << ": from " << got.left << ", " << got.bottom;
+            continue;
+        }
+        EXPECT_EQ(got, c.bounds) << c.name << ": " << got.left << ", " << got.bottom << " to " << got.right << ", " << got.top;
+    }
+    DrawnArea::end();
+}
+
+TEST(ViewVolume, ReportsPointsWithTheirMargin)
+{
+    DrawnArea::begin(200, 100, 0);
     const ViewVolume view(IDENTITY, VIEW_WIDTH, VIEW_HEIGHT, 2);
-    view.reportRowsOfPoint(Vector3f(0.3f, 0, 0));
-    EXPECT_EQ(DrawnRows::range().first, 48);
-    EXPECT_EQ(DrawnRows::range().last, 52);
-    view.reportRowsOfPoint(Vector3f(0, -0.61f, 0)); // row 19.5
-    EXPECT_EQ(DrawnRows::range().first, 17) << "the union of the reports";
-    EXPECT_EQ(DrawnRows::range().last, 52);
-    view.reportRowsOfPoint(Vector3f(0, 0, 3)); // behind the near plane: nothing
-    EXPECT_EQ(DrawnRows::range().last, 52);
-    DrawnRows::addAll();
-    EXPECT_EQ(DrawnRows::range().first, 0);
-    EXPECT_EQ(DrawnRows::range().last, 99);
-    const DrawnRows::Range gathered = DrawnRows::end();
-    EXPECT_EQ(gathered.last, 99);
-    EXPECT_FALSE(DrawnRows::gathering()) << "the paths may skip their rows now";
-    DrawnRows::addRows(10, 20);
-    EXPECT_TRUE(DrawnRows::range().empty()) << "reports outside a gathering are ignored";
+    view.reportPoint(Vector3f(0.3f, 0, 0)); // pixel (130, 50): 128 to 132, 48 to 52
+    EXPECT_EQ(litBounds(), (DrawnArea::Rect{128, 48, 144, 64}));
+    view.reportPoint(Vector3f(-0.5f, 0, -3)); // nearer than the near plane: nothing
+    EXPECT_EQ(litBounds(), (DrawnArea::Rect{128, 48, 144, 64}));
+    DrawnArea::end();
 }
