@@ -82,8 +82,6 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
             open = false;
             continue;
         }
-        if (DrawnArea::gathering())
-            reportChunk(view, vertices, indices, c);
         const GLsizei count =
             static_cast<GLsizei>(std::min<std::size_t>(CHUNK_INDICES, indices.size() - c * CHUNK_INDICES));
         if (open)
@@ -103,13 +101,22 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
     vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));
     indexBuffer.bind();
     enableBufferedPointArrays();
-    // In two halves: a software rasteriser starts on the first while the second is recorded.
+    // In two halves: a software rasteriser starts on the first while the rest is prepared. What
+    // the grid lights is reported meanwhile.
     const GLsizei half = runs / 2;
     if (half > 0)
     {
         glMultiDrawElements(GL_LINES, counts.data(), GL_UNSIGNED_INT, offsets.data(), half);
         glFlush();
     }
+    if (DrawnArea::gathering())
+        for (GLsizei r = 0; r < runs; ++r)
+        {
+            const std::size_t first = reinterpret_cast<std::uintptr_t>(offsets[r]) / (CHUNK_INDICES * sizeof(unsigned int));
+            const std::size_t chunks = (static_cast<std::size_t>(counts[r]) + CHUNK_INDICES - 1) / CHUNK_INDICES;
+            for (std::size_t c = first; c < first + chunks; ++c)
+                reportChunk(view, vertices, indices, c);
+        }
     glMultiDrawElements(GL_LINES, counts.data() + half, GL_UNSIGNED_INT, offsets.data() + half, runs - half);
     disableBufferedPointArrays();
     vertexBuffer.unbind();
