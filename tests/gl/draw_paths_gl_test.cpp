@@ -3,8 +3,11 @@
 // SolidBatch against their own draw()s, fountains through ParticleBatch against theirs.
 #include "GLTestContext.h"
 
+#include "3D/DrawnArea.h"
+#include "3D/FrameBuffer.h"
 #include "3D/HeightFieldLines.h"
 #include "3D/LineRenderer.h"
+#include "3D/Texture.h"
 #include "3D/ViewVolume.h"
 #include "Objects/Cube.h"
 #include "Objects/Grid.h"
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -275,4 +279,100 @@ TEST_F(DrawPathsGL, ABatchOfFountainsIsTheirOwnDrawsOneAfterTheOther)
     GLfloat size = 0;
     glGetFloatv(GL_POINT_SIZE, &size);
     EXPECT_EQ(size, 4.0f);
+}
+
+// What each path reports holds every pixel it lights (the glow is left out elsewhere), for wide
+// lines at any angle, through the near plane and past the sides, for solids and for points; and it
+// leaves black out where the geometry is sparse. Drawn into a target larger than the window, so
+// that the 16-pixel cells are small against the picture.
+TEST_F(DrawPathsGL, WhatEachPathReportsHoldsEveryPixelItLights)
+{
+    const int width = 480, height = 360;
+    testing::internal::CaptureStdout();
+    Texture target(width, height);
+    FrameBuffer frameBuffer;
+    testing::internal::GetCapturedStdout();
+    frameBuffer.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target.getID());
+    frameBuffer.bind(GL_FRAMEBUFFER);
+    glViewport(0, 0, width, height);
+
+    std::srand(1); // the grid's groups, and so its peaks, are drawn at random
+    const Grid grid = raisedGrid();
+    HeightFieldLines gridLines;
+    LineRenderer scattered; // around and through the eye, some far past the sides
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-15.0f, 15.0f);
+    for (int k = 0; k < 40; ++k)
+        scattered.addLine(Point(Vector3f(coordinate(random), coordinate(random), coordinate(random) - 12.0f), Colour4(1, 1, 1, 1)),
+                          Point(Vector3f(coordinate(random), coordinate(random), coordinate(random)), Colour4(1, 1, 1, 1)));
+    const Vector3f still(0, 0, 0);
+    Cube cube(Vector3f(70, 0.5f, 70), still, GREY, 0.5f, 0);
+    Sphere sphere(Vector3f(69, 1, 72), still, Colour3(1, 0.5f, 0), 0.5f, 10, 0);
+    Particules2 fountain(Vector3f(0, 0, 0), Colour4(1, 0.5f, 0, 1), 100, 0.2f);
+    for (int step = 0; step < 150; ++step)
+        fountain.update();
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> draw;
+        float mostCovered; // the share of the target the reports may cover at most
+    };
+    const Case cases[] = {
+        {"the grid, the spectrum scene's first shot", [&] { lookAt(GRID_VIEWS[0].eye, GRID_VIEWS[0].centre); gridLines.draw(grid.getPoints(), grid.getIndices(), 4); }, 1.0f},
+        {"the grid at floor height", [&] { lookAt(GRID_VIEWS[1].eye, GRID_VIEWS[1].centre); gridLines.draw(grid.getPoints(), grid.getIndices(), 4); }, 0.7f},
+        {"the grid low over its edge", [&] { lookAt(Vector3f(75, 2, -5), Vector3f(75, 1.8f, 5)); gridLines.draw(grid.getPoints(), grid.getIndices(), 4); }, 0.9f},
+        {"lines through the near plane", [&] { lookAt(Vector3f(0, 0, 0), Vector3f(0, 0, -1)); scattered.draw(4); }, 0.5f},
+        {"solids", [&] {
+             lookAt(Vector3f(65.3f, 3.1f, 66.2f), Vector3f(71.7f, 0.4f, 72.9f));
+             SolidBatch batch;
+             batch.add(cube);
+             batch.add(sphere);
+             batch.draw();
+         }, 0.45f},
+        {"a fountain", [&] {
+             glMatrixMode(GL_PROJECTION);
+             glLoadIdentity();
+             glOrtho(-8, 8, -1, 12, -10, 10);
+             glMatrixMode(GL_MODELVIEW);
+             glLoadIdentity();
+             ParticleBatch batch;
+             batch.add(fountain);
+             beginParticleBlending();
+             batch.flush();
+             endParticleBlending();
+         }, 0.05f},
+    };
+    for (const Case& c : cases)
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawnArea::begin(width, height, 0);
+        c.draw();
+        const std::vector<DrawnArea::Rect> reported = DrawnArea::end();
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.name;
+        int lit = 0, outside = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const unsigned char* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+                if (p[0] == 0 && p[1] == 0 && p[2] == 0)
+                    continue;
+                ++lit;
+                bool inside = false;
+                for (const DrawnArea::Rect& r : reported)
+                    inside = inside || (x >= r.left && x < r.right && y >= r.bottom && y < r.top);
+                outside += inside ? 0 : 1;
+            }
+        long covered = 0;
+        for (const DrawnArea::Rect& r : reported)
+            covered += static_cast<long>(r.right - r.left) * (r.top - r.bottom);
+        EXPECT_GT(lit, 50) << c.name;
+        EXPECT_EQ(outside, 0) << c.name << ": lit pixels outside what was reported";
+        EXPECT_LE(covered, static_cast<long>(c.mostCovered * width * height)) << c.name << ": black left out";
+    }
+    FrameBuffer::unbind(GL_FRAMEBUFFER);
+    glViewport(0, 0, WIDTH, HEIGHT);
 }
