@@ -35,8 +35,11 @@ bool cellSpan(float low, float high, int size, int& firstCell, int& lastCell)
 {
     if (!(high >= 0.0f) || !(low <= static_cast<float>(size - 1)) || size <= 0)
         return false;
-    const int first = static_cast<int>(std::floor(std::max(low, 0.0f)));
-    const int last = static_cast<int>(std::ceil(std::min(high, static_cast<float>(size - 1))));
+    // Both ends are clamped to 0 or more first, where truncation is floor (and cheap).
+    const int first = static_cast<int>(std::max(low, 0.0f));
+    const float end = std::min(high, static_cast<float>(size - 1));
+    const int whole = static_cast<int>(end);
+    const int last = whole + (static_cast<float>(whole) < end ? 1 : 0);
     firstCell = first / DrawnArea::CELL_SIZE;
     lastCell = last / DrawnArea::CELL_SIZE;
     return true;
@@ -164,10 +167,17 @@ void DrawnArea::addSegment(float x0, float y0, float x1, float y1, float halfWid
         addBox(std::min(x0, x1) - w, std::min(y0, y1) - w, std::max(x0, x1) + w, std::max(y0, y1) + w);
         return;
     }
-    int firstRow = 0, lastRow = 0, unusedFirst = 0, unusedLast = 0;
+    int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
     if (!cellSpan(std::min(y0, y1) - margin, std::max(y0, y1) + margin, targetHeight, firstRow, lastRow) ||
-        !cellSpan(std::min(x0, x1) - margin, std::max(x0, x1) + margin, targetWidth, unusedFirst, unusedLast))
+        !cellSpan(std::min(x0, x1) - margin, std::max(x0, x1) + margin, targetWidth, firstColumn, lastColumn))
         return;
+    // Within two rows or two columns of cells, the box around the segment is as close.
+    if (lastRow - firstRow < 2 || lastColumn - firstColumn < 2)
+    {
+        for (int r = firstRow; r <= lastRow; ++r)
+            markRow(r, firstColumn, lastColumn);
+        return;
+    }
     const float dx = x1 - x0;
     const float dy = y1 - y0;
     for (int r = firstRow; r <= lastRow; ++r)
@@ -188,9 +198,9 @@ void DrawnArea::addSegment(float x0, float y0, float x1, float y1, float halfWid
         }
         const float xa = x0 + from * dx;
         const float xb = x0 + to * dx;
-        int firstColumn = 0, lastColumn = 0;
-        if (cellSpan(std::min(xa, xb) - margin, std::max(xa, xb) + margin, targetWidth, firstColumn, lastColumn))
-            markRow(r, firstColumn, lastColumn);
+        int first = 0, last = 0;
+        if (cellSpan(std::min(xa, xb) - margin, std::max(xa, xb) + margin, targetWidth, first, last))
+            markRow(r, first, last);
     }
 }
 

@@ -11,12 +11,34 @@ namespace
 {
 const unsigned int CHUNK_INDICES = 2 * HeightFieldLines::CHUNK_SEGMENTS;
 
-// What chunk c may light, segment by segment: near the camera the grid's cells are far wider than
-// the glow, and the picture between its lines stays black.
+// What chunk c may light. Its box, as high as its own vertices, where that box is at most two cells
+// high (far away, or running across the picture), or at most two wide and four high: its segments
+// would light about the same cells. Otherwise segment by segment: near the camera the grid's cells
+// are far wider than the glow, and the picture between its lines stays black. A box costs a third
+// of its segments.
 void reportChunk(const ViewVolume& view, const std::vector<Point>& vertices, const std::vector<unsigned int>& indices,
-                 std::size_t c)
+                 std::size_t c, Vector3f low, Vector3f high)
 {
     const std::size_t end = std::min(indices.size(), (c + 1) * CHUNK_INDICES);
+    low.y = vertices[indices[c * CHUNK_INDICES]].position.y;
+    high.y = low.y;
+    for (std::size_t i = c * CHUNK_INDICES + 1; i < end; ++i)
+    {
+        const float y = vertices[indices[i]].position.y;
+        low.y = std::min(low.y, y);
+        high.y = std::max(high.y, y);
+    }
+    float bounds[4];
+    if (!view.projectBox(low, high, bounds))
+        return;
+    const float cell = static_cast<float>(DrawnArea::CELL_SIZE);
+    const float across = bounds[2] - bounds[0];
+    const float up = bounds[3] - bounds[1];
+    if (up <= 2.0f * cell || (across <= 2.0f * cell && up <= 4.0f * cell))
+    {
+        DrawnArea::addBox(bounds[0], bounds[1], bounds[2], bounds[3]);
+        return;
+    }
     for (std::size_t i = c * CHUNK_INDICES; i + 1 < end; i += 2)
         view.reportSegment(vertices[indices[i]].position, vertices[indices[i + 1]].position);
 }
@@ -115,7 +137,8 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
             const std::size_t first = reinterpret_cast<std::uintptr_t>(offsets[r]) / (CHUNK_INDICES * sizeof(unsigned int));
             const std::size_t chunks = (static_cast<std::size_t>(counts[r]) + CHUNK_INDICES - 1) / CHUNK_INDICES;
             for (std::size_t c = first; c < first + chunks; ++c)
-                reportChunk(view, vertices, indices, c);
+                reportChunk(view, vertices, indices, c, Vector3f(chunkLow[c].x, 0.0f, chunkLow[c].z),
+                            Vector3f(chunkHigh[c].x, 0.0f, chunkHigh[c].z));
         }
     glMultiDrawElements(GL_LINES, counts.data() + half, GL_UNSIGNED_INT, offsets.data() + half, runs - half);
     disableBufferedPointArrays();

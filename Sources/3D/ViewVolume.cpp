@@ -100,7 +100,7 @@ ViewVolume::Clip ViewVolume::toClip(const Vector3f& p) const
 // at the near plane (z + w >= 0 in clip coordinates): the box's corners in front of it and the
 // points where its edges cross it. Lines and points are clipped there exactly, and clip space is
 // linear in the world's coordinates, so the cut points are interpolated there.
-void ViewVolume::reportBox(const Vector3f& low, const Vector3f& high) const
+bool ViewVolume::projectBox(const Vector3f& low, const Vector3f& high, float bounds[4]) const
 {
     Clip corner[8];
     float cornerD[8]; // z + w: in front of the near plane from 0 up
@@ -140,8 +140,20 @@ void ViewVolume::reportBox(const Vector3f& low, const Vector3f& high) const
             take({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w)});
         }
     }
-    if (any)
-        DrawnArea::addBox(left - margin, bottom - margin, right + margin, top + margin);
+    if (!any)
+        return false;
+    bounds[0] = left - margin;
+    bounds[1] = bottom - margin;
+    bounds[2] = right + margin;
+    bounds[3] = top + margin;
+    return true;
+}
+
+void ViewVolume::reportBox(const Vector3f& low, const Vector3f& high) const
+{
+    float bounds[4];
+    if (projectBox(low, high, bounds))
+        DrawnArea::addBox(bounds[0], bounds[1], bounds[2], bounds[3]);
 }
 
 void ViewVolume::reportPoint(const Vector3f& point) const

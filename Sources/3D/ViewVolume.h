@@ -26,8 +26,10 @@ public:
     bool mayShowBox(const Vector3f& low, const Vector3f& high) const;
     // Whether any part of the ball may be seen.
     bool mayShowSphere(const Vector3f& centre, float radius) const;
-    // Reports to DrawnArea the rectangle that the part of the box in front of the near plane
-    // covers once projected, widened by the margin; nothing when all of it lies behind.
+    // The rectangle (pixels: left, bottom, right, top) that the part of the box in front of the
+    // near plane covers once projected, widened by the margin; false when all of it lies behind.
+    bool projectBox(const Vector3f& low, const Vector3f& high, float bounds[4]) const;
+    // Reports that rectangle to DrawnArea.
     void reportBox(const Vector3f& low, const Vector3f& high) const;
     // The same for one point.
     void reportPoint(const Vector3f& point) const;
