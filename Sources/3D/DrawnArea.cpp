@@ -62,7 +62,7 @@ void markBox(float left, float bottom, float right, float top)
         markRow(r, firstColumn, lastColumn);
 }
 
-// Runs of one row of cells into `runs`; each run extends the rectangle of the same run in the
+// The runs of marked cells in one row of cells: each extends the rectangle of the same run in the
 // row below, or opens a new rectangle.
 void collectRow(int cellRow)
 {

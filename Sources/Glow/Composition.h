@@ -6,6 +6,8 @@
 // The GL receives them as 1, the scene of 3, 2, then the blur of 3 (the targets are separate, so
 // the picture is the same): the renderer rasterises one rendering of the scene while the next is
 // prepared, instead of waiting for each blur's source to be finished.
+// Both blurs are drawn only within their reach of what the scene's draw paths report having lit
+// (3D/DrawnArea): further away their source is black, and so is what they would write.
 // The scene is drawn as the scene manager leaves it: the first frame of every scene is composed
 // before that scene's first update. Every GL error surfaces as a GLErrorException at the next
 // check, which ends the frame at once.
