@@ -181,9 +181,8 @@ void GlowResources::releasePrograms()
 
 void drawBlurQuad(const Texture& source, const Window& window)
 {
-    setSampling(source, GL_NEAREST, GL_CLAMP_TO_EDGE);
-    ScreenQuad::draw(source, window);
-    setSampling(source, GL_LINEAR, GL_REPEAT);
+    drawBlurQuadParts(source, window,
+                      {{0, 0, static_cast<int>(window.getWidth()), static_cast<int>(window.getHeight())}});
 }
 
 void drawBlurQuadParts(const Texture& source, const Window& window, const std::vector<DrawnArea::Rect>& parts)

@@ -80,12 +80,13 @@ void finishComposition();
 // composeFrame, then the window's refresh().
 void showFrame(Window& window, SceneManager& sm, const FrameResources& resources);
 
-// One blur quad as passes 2 and 3 draw it, with the blur program enabled: ScreenQuad::draw with
+// One blur quad over the whole window, with the blur program enabled: the screen quad with
 // the source read through nearest filtering (the blur programs sample texel centres only, where
 // it gives the same values, at a quarter of the texel reads) and clamped to its edges (so that
 // the programs need not keep their taps inside), its linear, repeating sampling restored after.
 void drawBlurQuad(const Texture& source, const Window& window);
-// The same over the given parts of the window only (ScreenQuad::drawParts).
+// The same over the given parts of the window only (ScreenQuad::drawParts), as passes 2 and 3
+// draw it.
 void drawBlurQuadParts(const Texture& source, const Window& window, const std::vector<DrawnArea::Rect>& parts);
 
 // Start-up, once the camera exists: an OpenGL error pending here is reported on stderr

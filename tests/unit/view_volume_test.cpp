@@ -82,6 +82,16 @@ DrawnArea::Rect litBounds()
     return bounds;
 }
 
+// The lit cells' bounds are `expected`, or nothing is lit when expected.right < expected.left.
+void expectLitBounds(const DrawnArea::Rect& expected, const char* name)
+{
+    const DrawnArea::Rect got = litBounds();
+    if (expected.right < expected.left)
+        EXPECT_TRUE(DrawnArea::rects().empty()) << name << ": from " << got.left << ", " << got.bottom;
+    else
+        EXPECT_EQ(got, expected) << name << ": " << got.left << ", " << got.bottom << " to " << got.right << ", " << got.top;
+}
+
 // What a box may light: its projection (cut at the near plane), widened by the margin, in whole
 // cells of 16 pixels.
 TEST(ViewVolume, ReportsTheCellsOfWhatItWouldDraw)
@@ -113,13 +123,7 @@ TEST(ViewVolume, ReportsTheCellsOfWhatItWouldDraw)
         const ViewVolume view(c.clip, c.width, c.height, c.margin);
         DrawnArea::begin(static_cast<int>(c.width), static_cast<int>(c.height), 0);
         view.reportBox(c.low, c.high);
-        const DrawnArea::Rect got = litBounds();
-        if (c.bounds.right < c.bounds.left)
-        {
-            EXPECT_TRUE(DrawnArea::rects().empty()) << c.name << ": from " << got.left << ", " << got.bottom;
-            continue;
-        }
-        EXPECT_EQ(got, c.bounds) << c.name << ": " << got.left << ", " << got.bottom << " to " << got.right << ", " << got.top;
+        expectLitBounds(c.bounds, c.name);
     }
     DrawnArea::end();
 }
@@ -152,13 +156,7 @@ TEST(ViewVolume, ReportsASegmentAlongItsLength)
         const ViewVolume view(c.clip, VIEW_WIDTH, height, 2);
         DrawnArea::begin(static_cast<int>(VIEW_WIDTH), static_cast<int>(height), 0);
         view.reportSegment(c.a, c.b);
-        const DrawnArea::Rect got = litBounds();
-        if (c.bounds.right < c.bounds.left)
-        {
-            EXPECT_TRUE(DrawnArea::rects().empty()) << c.name << ": from " << got.left << ", " << got.bottom;
-            continue;
-        }
-        EXPECT_EQ(got, c.bounds) << c.name << ": " << got.left << ", " << got.bottom << " to " << got.right << ", " << got.top;
+        expectLitBounds(c.bounds, c.name);
     }
     DrawnArea::end();
 }
