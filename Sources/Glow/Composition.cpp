@@ -11,10 +11,37 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <chrono>
 #include <iostream>
 
 namespace
 {
+// Times the steps of a composition when it was asked to, and reads no clock otherwise.
+class StepClock
+{
+public:
+    explicit StepClock(CompositionSteps* steps) : steps(steps)
+    {
+        if (steps)
+            last = Clock::now();
+    }
+
+    // The time since the last lap (or the start) goes into `step`.
+    void lap(double CompositionSteps::*step)
+    {
+        if (!steps)
+            return;
+        const Clock::time_point now = Clock::now();
+        steps->*step = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    CompositionSteps* steps;
+    Clock::time_point last;
+};
+
 // Fixed on purpose: the scene keeps a square aspect whatever the window's shape.
 const double FIELD_OF_VIEW = 45.0;
 const double ASPECT_RATIO = 1.0;
@@ -196,12 +223,17 @@ void drawBlurQuadParts(const Texture& source, const Window& window, const std::v
 // until the renderer has finished writing it, so with the blur between the two renderings the
 // second could not be prepared while the first was being rasterised; the targets are separate,
 // so the order changes no pixel.
-void composeFrame(Window& window, SceneManager& sm, const FrameResources& resources)
+void composeFrame(Window& window, SceneManager& sm, const FrameResources& resources, CompositionSteps* steps)
 {
+    StepClock clock(steps);
     const std::vector<DrawnArea::Rect>& lit = sceneIntoTexture(window, sm, resources);
+    clock.lap(&CompositionSteps::sceneIntoTexture);
     const GLenum sceneError = sceneOntoWindow(window, sm, resources);
+    clock.lap(&CompositionSteps::sceneOntoWindow);
     horizontalBlur(window, resources, lit);
+    clock.lap(&CompositionSteps::horizontalBlur);
     glowOntoWindow(window, resources, sceneError, lit);
+    clock.lap(&CompositionSteps::glowOntoWindow);
 }
 
 void finishComposition()

@@ -71,9 +71,22 @@ private:
     std::unique_ptr<FrameResources> frame;
 };
 
+// How long the calling thread spent in each step of one composition, in ms. The GL draws on
+// threads of its own, so a step's time is what it took to hand its work over, plus any wait for
+// the drawing of an earlier step it reads (a blur waits for its source).
+struct CompositionSteps
+{
+    double sceneIntoTexture = 0.0;
+    double sceneOntoWindow = 0.0;
+    double horizontalBlur = 0.0;
+    double glowOntoWindow = 0.0;
+};
+
 // Passes 1 to 3, leaving the picture in the window's back buffer (not shown, so a caller may read
-// it back). Afterwards blending is off, the depth test on and the modelview matrix current.
-void composeFrame(Window& window, SceneManager& sm, const FrameResources& resources);
+// it back). Afterwards blending is off, the depth test on and the modelview matrix current. With
+// `steps`, each step's time is written there.
+void composeFrame(Window& window, SceneManager& sm, const FrameResources& resources,
+                  CompositionSteps* steps = nullptr);
 // Returns once the GL has drawn everything composed so far: a buffer swap that follows shows the
 // frame at once instead of waiting for the drawing.
 void finishComposition();

@@ -96,9 +96,9 @@ std::uint64_t DemoCore::stepsRun() const
     return pSteps->stepsRun();
 }
 
-void DemoCore::compose()
+void DemoCore::compose(CompositionSteps* steps)
 {
-    composeFrame(window(), *pScenes, pGlow->resources());
+    composeFrame(window(), *pScenes, pGlow->resources(), steps);
 }
 
 void DemoCore::prepare()

@@ -25,6 +25,7 @@
 
 class Engine;
 class GlowResources;
+struct CompositionSteps;
 class InputManager;
 class Music;
 class RotatingCamera;
@@ -69,8 +70,9 @@ public:
     // Plays the music; the timeline's clock starts now.
     void start();
 
-    // The current picture into the window's back buffer (not shown).
-    void compose();
+    // The current picture into the window's back buffer (not shown); with `steps`, how long each
+    // of its steps took.
+    void compose(CompositionSteps* steps = nullptr);
     // The real-time frame in two halves, with the wait for the frame's moment between them:
     // compose and let the GL finish drawing, so that the swap after the wait shows the picture
     // at once and frames follow each other at the pacing's interval, however long each took.

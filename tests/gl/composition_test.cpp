@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 
 namespace
@@ -224,6 +225,26 @@ TEST_F(Composition, TheGlowDrawnNearWhatWasLitOnlyIsTheWholeGlow)
     for (unsigned int x = 0; x < WIDTH * 4; ++x)
         brightest = std::max<int>(brightest, topLit[x]);
     EXPECT_GT(brightest, 0) << "up to row " << top;
+}
+
+TEST_F(Composition, TimedStepsDrawTheSamePictureAndEachTakesItsOwnShareOfTheFrame)
+{
+    useShaderFolder(VURKEL_SOURCE_DIR "/data/shaders/");
+    timeline.scene->setCamera(Vector3f(75.0f, 2.0f, -5.0f), Vector3f(0.0f, -0.05f, 1.0f));
+    timeline.scene->setValues(1.0f, 1.0f);
+    compose();
+    const std::vector<unsigned char> untimed = readPixels();
+
+    CompositionSteps steps;
+    const auto start = std::chrono::steady_clock::now();
+    composeFrame(*window(), timeline.sm, composer->resources(), &steps);
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+    EXPECT_TRUE(readPixels() == untimed);
+    const double each[] = {steps.sceneIntoTexture, steps.sceneOntoWindow, steps.horizontalBlur, steps.glowOntoWindow};
+    for (double ms : each)
+        EXPECT_GT(ms, 0.0) << "every step is timed";
+    EXPECT_LE(each[0] + each[1] + each[2] + each[3], wall) << "each step from the end of the one before";
 }
 
 TEST_F(Composition, TheSceneIsSeenWithASquareAspectWhateverTheWindowsShape)

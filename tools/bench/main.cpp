@@ -9,6 +9,7 @@
 // the figure is the interval between buffer swaps, which is what a viewer gets: a frame that
 // takes longer to compose than the one before shows later within its 15 ms.
 #include "CaptureOptions.h"
+#include "Glow/Composition.h"
 #include "KeepDisplay.h"
 #include "OfflineDemo.h"
 #include "Scenes/Timeline.h"
@@ -85,6 +86,9 @@ double shareAtMost(const std::vector<double>& values, double limit)
 struct SceneCost
 {
     std::vector<double> update, compose, total, interval;
+    // The main thread's time in each step of the composition, then in glFinish (none when paced
+    // without waiting before the swap) and in the swap.
+    std::vector<double> intoTexture, ontoWindow, horizontalBlur, glowOntoWindow, finish, swap;
     double cpuMs = 0.0; // process CPU time over the measured frames
 };
 
@@ -155,21 +159,28 @@ SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, c
                 cpuStart = processCpuMs();
             Clock::time_point start = Clock::now();
             double compose = 0.0;
+            CompositionSteps steps;
+            double finish = 0.0;
+            demo.compose(&steps);
+            // Paced like the demo before the wait came first, the swap itself waits for the drawing.
+            if (options.waitBeforeSwap || !options.paced)
+            {
+                const Clock::time_point composed = Clock::now();
+                glFinish();
+                finish = msSince(composed);
+            }
             if (options.waitBeforeSwap)
             {
-                demo.compose();
-                glFinish();
                 compose = msSince(start);
                 std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long>(FRAME_MS * 1000)));
-                demo.window().refresh();
             }
-            else
-            {
-                demo.show();
-                if (!options.paced)
-                    glFinish();
+            const Clock::time_point swapStart = Clock::now();
+            demo.window().refresh();
+            if (!options.paced)
+                glFinish();
+            const double swap = msSince(swapStart);
+            if (!options.waitBeforeSwap) // then the swap counts in the composition's time
                 compose = msSince(start);
-            }
             // Between buffer swaps, as a viewer sees the frames (and the demo's report counts them).
             const Clock::time_point shown = Clock::now();
             if (timed && options.paced && previous != Clock::time_point{})
@@ -184,6 +195,12 @@ SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, c
                 cost.compose.push_back(compose);
                 cost.update.push_back(update);
                 cost.total.push_back(compose + update);
+                cost.intoTexture.push_back(steps.sceneIntoTexture);
+                cost.ontoWindow.push_back(steps.sceneOntoWindow);
+                cost.horizontalBlur.push_back(steps.horizontalBlur);
+                cost.glowOntoWindow.push_back(steps.glowOntoWindow);
+                cost.finish.push_back(finish);
+                cost.swap.push_back(swap);
             }
             if (options.paced && !options.waitBeforeSwap)
                 std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long>(FRAME_MS * 1000)));
@@ -220,6 +237,24 @@ void print(const SizeResult& r, const Options& options)
                         shareAtMost(c.interval, SMOOTH_INTERVAL_MS));
         std::printf("\n");
     }
+
+    // The medians of the steps need not add up to the composition's.
+    std::printf("\nWhere the main thread's time goes, median ms per step (a blur's step includes its wait for the drawing it reads)\n");
+    std::printf("| scene                | scene into texture | scene onto window | horizontal blur | glow onto window | glFinish | swap |\n");
+    std::printf("|----------------------|-------------------:|------------------:|----------------:|-----------------:|---------:|-----:|\n");
+    const bool finished = options.waitBeforeSwap || !options.paced;
+    for (std::size_t s = 0; s < r.scenes.size(); ++s)
+    {
+        const SceneCost& c = r.scenes[s];
+        if (c.compose.empty())
+            continue;
+        char finish[16] = "-";
+        if (finished)
+            std::snprintf(finish, sizeof finish, "%.2f", percentile(c.finish, 0.5));
+        std::printf("| %-20s | %18.2f | %17.2f | %15.2f | %16.2f | %8s | %.2f |\n", sceneLabel(s).c_str(),
+                    percentile(c.intoTexture, 0.5), percentile(c.ontoWindow, 0.5), percentile(c.horizontalBlur, 0.5),
+                    percentile(c.glowOntoWindow, 0.5), finish, percentile(c.swap, 0.5));
+    }
 }
 
 const char* usage()
@@ -228,7 +263,9 @@ const char* usage()
            "Per scene, over every frame of it: the update's 99th percentile, the composition's median\n"
            "and 95th percentile, update + composition (median, 95th, 99th percentile, share within\n"
            "15 ms) and the process's CPU time per frame (all threads), beside the floor of a bare\n"
-           "clear and swap at the same size. --paced starts frames 15 ms apart as the demo does and\n"
+           "clear and swap at the same size; then the main thread's median time in each step of the\n"
+           "composition, glFinish and the swap (a step that waits for the renderer shows its wait).\n"
+           "--paced starts frames 15 ms apart as the demo does and\n"
            "adds the intervals between buffer swaps (median, 95th percentile, share within 17 ms).\n"
            "--paced-before-swap does the same but waits out the 15 ms between the composition and the\n"
            "swap, so that a composition that varies in length does not move the swap.\n"

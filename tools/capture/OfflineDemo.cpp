@@ -135,11 +135,11 @@ Window& OfflineDemo::window()
     return core->window();
 }
 
-void OfflineDemo::compose()
+void OfflineDemo::compose(CompositionSteps* steps)
 {
     if (core->finished())
         throw std::logic_error("the timeline is over: nothing left to compose");
-    core->compose();
+    core->compose(steps);
 }
 
 void OfflineDemo::show()

@@ -85,8 +85,9 @@ public:
     // Timeline steps run so far.
     std::uint64_t steps() const;
 
-    // The demo's composition of the current frame into the window's back buffer (not shown).
-    void compose();
+    // The demo's composition of the current frame into the window's back buffer (not shown); with
+    // `steps`, how long each of its steps took.
+    void compose(CompositionSteps* steps = nullptr);
     // compose(), then the buffers are swapped, as the demo's frame loop does.
     void show();
     // The back buffer as composed, top row first.
