@@ -108,8 +108,11 @@ TEST(TimeTrue, SlowFramesStillPlayTheTimelineInItsOwnTime)
     for (const report::Row& row : rows)
     {
         // Frames of 25 ms and more: two steps now and then, and each scene as long as its steps.
-        // The whole run also holds the last frame's interval, after which its last steps ran.
-        const double within = &row == &rows.back() ? 3.0 : 2.0;
+        // A scene's seconds add up its frames' intervals, which begin and end within a frame of
+        // its first and last steps: they agree within two of its frames. The whole run also holds
+        // the last frame's interval, after which its last steps ran.
+        const double frames = &row == &rows.back() ? 3.0 : 2.0;
+        const double within = frames * row.median / 15.0;
         EXPECT_GE(row.mostSteps, 2u) << row.scene;
         EXPECT_LT(row.frames, row.steps) << row.scene;
         EXPECT_NEAR(static_cast<double>(row.steps), row.seconds / 0.015, within) << row.scene;
