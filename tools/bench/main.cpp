@@ -97,6 +97,10 @@ struct Options
     std::uint64_t frames = 0; // 0: whole scenes
     bool paced = false;
     bool waitBeforeSwap = false; // paced, but the rest of the 15 ms is waited out before the swap
+
+    // Whether glFinish ends each composition before the swap. Paced without the wait, as the
+    // demo's loop once was, the swap itself waits for the drawing.
+    bool finishesBeforeSwap() const { return waitBeforeSwap || !paced; }
 };
 
 struct SizeResult
@@ -162,8 +166,7 @@ SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, c
             CompositionSteps steps;
             double finish = 0.0;
             demo.compose(&steps);
-            // Paced like the demo before the wait came first, the swap itself waits for the drawing.
-            if (options.waitBeforeSwap || !options.paced)
+            if (options.finishesBeforeSwap())
             {
                 const Clock::time_point composed = Clock::now();
                 glFinish();
@@ -242,14 +245,13 @@ void print(const SizeResult& r, const Options& options)
     std::printf("\nWhere the main thread's time goes, median ms per step (a blur's step includes its wait for the drawing it reads)\n");
     std::printf("| scene                | scene into texture | scene onto window | horizontal blur | glow onto window | glFinish | swap |\n");
     std::printf("|----------------------|-------------------:|------------------:|----------------:|-----------------:|---------:|-----:|\n");
-    const bool finished = options.waitBeforeSwap || !options.paced;
     for (std::size_t s = 0; s < r.scenes.size(); ++s)
     {
         const SceneCost& c = r.scenes[s];
         if (c.compose.empty())
             continue;
         char finish[16] = "-";
-        if (finished)
+        if (options.finishesBeforeSwap())
             std::snprintf(finish, sizeof finish, "%.2f", percentile(c.finish, 0.5));
         std::printf("| %-20s | %18.2f | %17.2f | %15.2f | %16.2f | %8s | %.2f |\n", sceneLabel(s).c_str(),
                     percentile(c.intoTexture, 0.5), percentile(c.ontoWindow, 0.5), percentile(c.horizontalBlur, 0.5),

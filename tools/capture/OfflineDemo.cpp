@@ -142,12 +142,6 @@ void OfflineDemo::compose(CompositionSteps* steps)
     core->compose(steps);
 }
 
-void OfflineDemo::show()
-{
-    compose();
-    window().refresh();
-}
-
 void OfflineDemo::readFrame(RgbImage& image) const
 {
     image.width = pictureWidth;

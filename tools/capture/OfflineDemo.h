@@ -88,8 +88,6 @@ public:
     // The demo's composition of the current frame into the window's back buffer (not shown); with
     // `steps`, how long each of its steps took.
     void compose(CompositionSteps* steps = nullptr);
-    // compose(), then the buffers are swapped, as the demo's frame loop does.
-    void show();
     // The back buffer as composed, top row first.
     void readFrame(RgbImage& image) const;
 
