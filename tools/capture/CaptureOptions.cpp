@@ -163,14 +163,9 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& o
 
 bool checkSizeAgainst(const RenderLimits& limits, const CaptureOptions& options, std::string& error)
 {
-    const auto within = [](unsigned int side, int limit) { return limit > 0 && side <= static_cast<unsigned int>(limit); };
-    if (within(options.width, limits.maxTextureSize) && within(options.height, limits.maxTextureSize) &&
-        within(options.width, limits.maxViewportDims[0]) && within(options.height, limits.maxViewportDims[1]))
+    if (limits.fits(options.width, options.height))
         return true;
-    error = "size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
-            " is more than the OpenGL driver renders (GL_MAX_TEXTURE_SIZE " + std::to_string(limits.maxTextureSize) +
-            ", GL_MAX_VIEWPORT_DIMS " + std::to_string(limits.maxViewportDims[0]) + "x" +
-            std::to_string(limits.maxViewportDims[1]) + ")";
+    error = limits.refusal(options.width, options.height);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "Tarnis/Engine.h"
 #include "Tarnis/Window.h"
 #include "Utils/GLUtils.h"
+#include "RenderLimits.h"
 
 #include <GL/glew.h>
 
@@ -88,13 +89,8 @@ OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int s
         throw std::runtime_error("the display gave a window of " + std::to_string(win.getWidth()) + "x" +
                                  std::to_string(win.getHeight()) + " instead of " + std::to_string(width) +
                                  "x" + std::to_string(height));
-    GLint maxTexture = 0;
-    GLint maxViewport[2] = {0, 0};
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
-    const GLint limit = std::min(maxTexture, std::min(maxViewport[0], maxViewport[1]));
-    if (static_cast<GLint>(width) > limit || static_cast<GLint>(height) > limit)
-        throw std::runtime_error("the OpenGL driver renders at most " + std::to_string(limit) + " pixels a side");
+    if (const RenderLimits limits = currentRenderLimits(); !limits.fits(width, height))
+        throw std::runtime_error(limits.refusal(width, height));
 
     if (!core->loadMusic(MUSIC_FILE))
         throw std::runtime_error(std::string("cannot load the music '") + MUSIC_FILE + "'");

@@ -2,6 +2,29 @@
 
 #include <GL/glx.h>
 
+bool RenderLimits::fits(unsigned int width, unsigned int height) const
+{
+    const auto within = [](unsigned int side, int limit) { return limit > 0 && side <= static_cast<unsigned int>(limit); };
+    return within(width, maxTextureSize) && within(height, maxTextureSize) && within(width, maxViewportDims[0]) &&
+           within(height, maxViewportDims[1]);
+}
+
+std::string RenderLimits::refusal(unsigned int width, unsigned int height) const
+{
+    return "size " + std::to_string(width) + "x" + std::to_string(height) +
+           " is more than the OpenGL driver renders (GL_MAX_TEXTURE_SIZE " + std::to_string(maxTextureSize) +
+           ", GL_MAX_VIEWPORT_DIMS " + std::to_string(maxViewportDims[0]) + "x" + std::to_string(maxViewportDims[1]) +
+           ")";
+}
+
+RenderLimits currentRenderLimits()
+{
+    RenderLimits found;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &found.maxTextureSize);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, found.maxViewportDims);
+    return found;
+}
+
 std::optional<RenderLimits> queryRenderLimits()
 {
     Display* display = XOpenDisplay(nullptr);
@@ -21,10 +44,7 @@ std::optional<RenderLimits> queryRenderLimits()
         GLXContext context = glXCreateContext(display, visual, nullptr, True);
         if (context && glXMakeCurrent(display, window, context))
         {
-            RenderLimits found;
-            glGetIntegerv(GL_MAX_TEXTURE_SIZE, &found.maxTextureSize);
-            glGetIntegerv(GL_MAX_VIEWPORT_DIMS, found.maxViewportDims);
-            limits = found;
+            limits = currentRenderLimits();
             glXMakeCurrent(display, None, nullptr);
         }
         if (context)
