@@ -107,12 +107,6 @@ void DemoCore::prepare()
     finishComposition();
 }
 
-void DemoCore::show()
-{
-    prepare();
-    present();
-}
-
 void DemoCore::present()
 {
     window().refresh();

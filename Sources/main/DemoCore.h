@@ -79,8 +79,6 @@ public:
     void prepare();
     // Swaps the buffers; the frame counts in the statistics.
     void present();
-    // prepare(), then present().
-    void show();
 
     // Runs the steps not yet run up to step `target` (at most `cap` of them; a run also stops
     // after a scene has ended). True once the last scene has ended: nothing may be composed or
