@@ -75,6 +75,35 @@ double processCpuMs()
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// The whole second of a scene, counted from its first measured frame at the demo's clock, whose
+// frames have the highest median: a scene's 95th percentile comes from there when its cost is
+// not even (the world's first seconds, with most of the field in view, are its heaviest).
+struct HeaviestSecond
+{
+    std::size_t second = 0;
+    double median = 0.0;
+};
+
+HeaviestSecond heaviestSecond(const std::vector<double>& perFrame)
+{
+    HeaviestSecond heaviest;
+    std::vector<double> second;
+    for (std::size_t i = 0; i < perFrame.size(); ++i)
+    {
+        second.push_back(perFrame[i]);
+        const std::size_t at = static_cast<std::size_t>(static_cast<double>(i) * FRAME_MS / 1000.0);
+        const bool last = i + 1 == perFrame.size() ||
+                          static_cast<std::size_t>(static_cast<double>(i + 1) * FRAME_MS / 1000.0) != at;
+        if (!last)
+            continue;
+        const double median = percentile(second, 0.5);
+        if (median > heaviest.median)
+            heaviest = {at, median};
+        second.clear();
+    }
+    return heaviest;
+}
+
 double shareAtMost(const std::vector<double>& values, double limit)
 {
     if (values.empty())
@@ -257,6 +286,19 @@ void print(const SizeResult& r, const Options& options)
                     percentile(c.intoTexture, 0.5), percentile(c.ontoWindow, 0.5), percentile(c.horizontalBlur, 0.5),
                     percentile(c.glowOntoWindow, 0.5), finish, percentile(c.swap, 0.5));
     }
+
+    std::printf("\nEach scene's heaviest second (whole seconds from its first measured frame), median ms\n");
+    std::printf("| scene                | second | composition there | whole scene |\n");
+    std::printf("|----------------------|-------:|------------------:|------------:|\n");
+    for (std::size_t s = 0; s < r.scenes.size(); ++s)
+    {
+        const SceneCost& c = r.scenes[s];
+        if (c.compose.empty())
+            continue;
+        const HeaviestSecond heaviest = heaviestSecond(c.compose);
+        std::printf("| %-20s | %6zu | %17.2f | %11.2f |\n", sceneLabel(s).c_str(), heaviest.second, heaviest.median,
+                    percentile(c.compose, 0.5));
+    }
 }
 
 const char* usage()
@@ -266,7 +308,8 @@ const char* usage()
            "and 95th percentile, update + composition (median, 95th, 99th percentile, share within\n"
            "15 ms) and the process's CPU time per frame (all threads), beside the floor of a bare\n"
            "clear and swap at the same size; then the main thread's median time in each step of the\n"
-           "composition, glFinish and the swap (a step that waits for the renderer shows its wait).\n"
+           "composition, glFinish and the swap (a step that waits for the renderer shows its wait);\n"
+           "then each scene's heaviest whole second and its composition median.\n"
            "--paced starts frames 15 ms apart as the demo does and\n"
            "adds the intervals between buffer swaps (median, 95th percentile, share within 17 ms).\n"
            "--paced-before-swap does the same but waits out the 15 ms between the composition and the\n"
