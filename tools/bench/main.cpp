@@ -87,20 +87,25 @@ struct HeaviestSecond
 HeaviestSecond heaviestSecond(const std::vector<double>& perFrame)
 {
     HeaviestSecond heaviest;
-    std::vector<double> second;
+    std::vector<double> frames; // of the second being gathered
+    std::size_t second = 0;
+    const auto close = [&] {
+        const double median = percentile(frames, 0.5);
+        if (!frames.empty() && median > heaviest.median)
+            heaviest = {second, median};
+        frames.clear();
+    };
     for (std::size_t i = 0; i < perFrame.size(); ++i)
     {
-        second.push_back(perFrame[i]);
         const std::size_t at = static_cast<std::size_t>(static_cast<double>(i) * FRAME_MS / 1000.0);
-        const bool last = i + 1 == perFrame.size() ||
-                          static_cast<std::size_t>(static_cast<double>(i + 1) * FRAME_MS / 1000.0) != at;
-        if (!last)
-            continue;
-        const double median = percentile(second, 0.5);
-        if (median > heaviest.median)
-            heaviest = {at, median};
-        second.clear();
+        if (at != second)
+        {
+            close();
+            second = at;
+        }
+        frames.push_back(perFrame[i]);
     }
+    close();
     return heaviest;
 }
 
@@ -243,6 +248,15 @@ SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, c
     return result;
 }
 
+// Calls row(s, cost) for each scene that was measured (chosen), in order.
+template <typename Row>
+void forEachMeasured(const SizeResult& r, Row row)
+{
+    for (std::size_t s = 0; s < r.scenes.size(); ++s)
+        if (!r.scenes[s].compose.empty())
+            row(s, r.scenes[s]);
+}
+
 void print(const SizeResult& r, const Options& options)
 {
     const double floorMedian = percentile(r.floor, 0.5);
@@ -255,11 +269,7 @@ void print(const SizeResult& r, const Options& options)
                 options.paced ? " interval p50 | interval p95 | intervals within 17 ms |" : "");
     std::printf("|----------------------|-------:|-----------:|------------:|------------:|-------------------:|----:|----:|-------------:|--------------:|%s\n",
                 options.paced ? "-------------:|-------------:|-----------------------:|" : "");
-    for (std::size_t s = 0; s < r.scenes.size(); ++s)
-    {
-        const SceneCost& c = r.scenes[s];
-        if (c.compose.empty())
-            continue; // not chosen
+    forEachMeasured(r, [&](std::size_t s, const SceneCost& c) {
         std::printf("| %-20s | %6zu | %10.3f | %11.2f | %11.2f | %18.2f | %.2f | %.2f | %10.1f %% | %13.2f |", sceneLabel(s).c_str(),
                     c.compose.size(), percentile(c.update, 0.99), percentile(c.compose, 0.5), percentile(c.compose, 0.95),
                     percentile(c.total, 0.5), percentile(c.total, 0.95), percentile(c.total, 0.99),
@@ -268,37 +278,29 @@ void print(const SizeResult& r, const Options& options)
             std::printf(" %12.2f | %12.2f | %20.1f %% |", percentile(c.interval, 0.5), percentile(c.interval, 0.95),
                         shareAtMost(c.interval, SMOOTH_INTERVAL_MS));
         std::printf("\n");
-    }
+    });
 
     // The medians of the steps need not add up to the composition's.
     std::printf("\nWhere the main thread's time goes, median ms per step (a blur's step includes its wait for the drawing it reads)\n");
     std::printf("| scene                | scene into texture | scene onto window | horizontal blur | glow onto window | glFinish | swap |\n");
     std::printf("|----------------------|-------------------:|------------------:|----------------:|-----------------:|---------:|-----:|\n");
-    for (std::size_t s = 0; s < r.scenes.size(); ++s)
-    {
-        const SceneCost& c = r.scenes[s];
-        if (c.compose.empty())
-            continue;
+    forEachMeasured(r, [&](std::size_t s, const SceneCost& c) {
         char finish[16] = "-";
         if (options.finishesBeforeSwap())
             std::snprintf(finish, sizeof finish, "%.2f", percentile(c.finish, 0.5));
         std::printf("| %-20s | %18.2f | %17.2f | %15.2f | %16.2f | %8s | %.2f |\n", sceneLabel(s).c_str(),
                     percentile(c.intoTexture, 0.5), percentile(c.ontoWindow, 0.5), percentile(c.horizontalBlur, 0.5),
                     percentile(c.glowOntoWindow, 0.5), finish, percentile(c.swap, 0.5));
-    }
+    });
 
     std::printf("\nEach scene's heaviest second (whole seconds from its first measured frame), median ms\n");
     std::printf("| scene                | second | composition there | whole scene |\n");
     std::printf("|----------------------|-------:|------------------:|------------:|\n");
-    for (std::size_t s = 0; s < r.scenes.size(); ++s)
-    {
-        const SceneCost& c = r.scenes[s];
-        if (c.compose.empty())
-            continue;
+    forEachMeasured(r, [&](std::size_t s, const SceneCost& c) {
         const HeaviestSecond heaviest = heaviestSecond(c.compose);
         std::printf("| %-20s | %6zu | %17.2f | %11.2f |\n", sceneLabel(s).c_str(), heaviest.second, heaviest.median,
                     percentile(c.compose, 0.5));
-    }
+    });
 }
 
 const char* usage()
