@@ -44,12 +44,51 @@ void reportChunk(const ViewVolume& view, const std::vector<Point>& vertices, con
 }
 }
 
-HeightFieldLines::HeightFieldLines() : vertexBuffer(GL_ARRAY_BUFFER, GL_STREAM_DRAW), indexBuffer(GL_ELEMENT_ARRAY_BUFFER, GL_STATIC_DRAW)
+HeightFieldLines::HeightFieldLines() : vertexBuffer(GL_ARRAY_BUFFER, GL_STREAM_DRAW), indexBuffer(GL_ELEMENT_ARRAY_BUFFER, GL_STREAM_DRAW)
 {
+}
+
+namespace
+{
+bool sameHeightAndColour(const Point& p, const Point& q)
+{
+    return p.position.y == q.position.y && p.colour.r == q.colour.r && p.colour.g == q.colour.g &&
+           p.colour.b == q.colour.b && p.colour.a == q.colour.a;
+}
+}
+
+void HeightFieldLines::joinStraightRuns(const std::vector<Point>& vertices, const unsigned int* first, std::size_t count,
+                                        std::vector<unsigned int>& out)
+{
+    const std::size_t start = out.size();
+    for (std::size_t k = 0; k + 1 < count; k += 2)
+    {
+        const unsigned int a = first[k];
+        const unsigned int b = first[k + 1];
+        if (out.size() > start && out.back() == a)
+        {
+            const Point& from = vertices[out[out.size() - 2]];
+            const Point& joint = vertices[a];
+            const Point& to = vertices[b];
+            const float ux = joint.position.x - from.position.x;
+            const float uz = joint.position.z - from.position.z;
+            const float vx = to.position.x - joint.position.x;
+            const float vz = to.position.z - joint.position.z;
+            if (sameHeightAndColour(from, joint) && sameHeightAndColour(joint, to) && ux * vz == uz * vx &&
+                ux * vx + uz * vz > 0.0f)
+            {
+                out.back() = b;
+                continue;
+            }
+        }
+        out.push_back(a);
+        out.push_back(b);
+    }
 }
 
 void HeightFieldLines::prepare(const std::vector<Point>& vertices, const std::vector<unsigned int>& indices)
 {
+    // Sized for the whole list once: what a draw sends is never more, so it never grows.
     indexBuffer.upload(indices.data(), indices.size() * sizeof(unsigned int));
     indexBuffer.unbind();
     const std::size_t chunks = (indices.size() + CHUNK_INDICES - 1) / CHUNK_INDICES;
@@ -69,8 +108,11 @@ void HeightFieldLines::prepare(const std::vector<Point>& vertices, const std::ve
         chunkLow[c] = low;
         chunkHigh[c] = high;
     }
+    runFirstChunk.assign(chunks, 0);
+    runChunks.assign(chunks, 0);
     counts.assign(chunks, 0);
     offsets.assign(chunks, nullptr);
+    joined.reserve(indices.size());
     preparedIndices = indices.size();
 }
 
@@ -79,6 +121,7 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
 {
     glLineWidth(static_cast<GLfloat>(lineSize));
     drawnChunks = 0;
+    drawnSegments = 0;
     // An empty list has nothing to draw and no storage to point at.
     if (indices.empty() || vertices.empty())
         return;
@@ -104,14 +147,12 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
             open = false;
             continue;
         }
-        const GLsizei count =
-            static_cast<GLsizei>(std::min<std::size_t>(CHUNK_INDICES, indices.size() - c * CHUNK_INDICES));
         if (open)
-            counts[runs - 1] += count;
+            ++runChunks[runs - 1];
         else
         {
-            counts[runs] = count;
-            offsets[runs] = reinterpret_cast<const GLvoid*>(static_cast<std::uintptr_t>(c * CHUNK_INDICES * sizeof(unsigned int)));
+            runFirstChunk[runs] = c;
+            runChunks[runs] = 1;
             ++runs;
             open = true;
         }
@@ -120,8 +161,20 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
     if (runs == 0)
         return;
 
+    joined.clear();
+    for (GLsizei r = 0; r < runs; ++r)
+    {
+        const std::size_t firstIndex = runFirstChunk[r] * CHUNK_INDICES;
+        const std::size_t endIndex = std::min(indices.size(), (runFirstChunk[r] + runChunks[r]) * CHUNK_INDICES);
+        const std::size_t start = joined.size();
+        joinStraightRuns(vertices, indices.data() + firstIndex, endIndex - firstIndex, joined);
+        counts[r] = static_cast<GLsizei>(joined.size() - start);
+        offsets[r] = reinterpret_cast<const GLvoid*>(static_cast<std::uintptr_t>(start * sizeof(unsigned int)));
+    }
+    drawnSegments = static_cast<unsigned int>(joined.size() / 2);
+
     vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));
-    indexBuffer.bind();
+    indexBuffer.upload(joined.data(), joined.size() * sizeof(unsigned int));
     enableBufferedPointArrays();
     // In two halves: a software rasteriser starts on the first while the rest is prepared. What
     // the grid lights is reported meanwhile.
@@ -133,13 +186,9 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
     }
     if (DrawnArea::gathering())
         for (GLsizei r = 0; r < runs; ++r)
-        {
-            const std::size_t first = reinterpret_cast<std::uintptr_t>(offsets[r]) / (CHUNK_INDICES * sizeof(unsigned int));
-            const std::size_t chunks = (static_cast<std::size_t>(counts[r]) + CHUNK_INDICES - 1) / CHUNK_INDICES;
-            for (std::size_t c = first; c < first + chunks; ++c)
+            for (std::size_t c = runFirstChunk[r]; c < runFirstChunk[r] + runChunks[r]; ++c)
                 reportChunk(view, vertices, indices, c, Vector3f(chunkLow[c].x, 0.0f, chunkLow[c].z),
                             Vector3f(chunkHigh[c].x, 0.0f, chunkHigh[c].z));
-        }
     glMultiDrawElements(GL_LINES, counts.data() + half, GL_UNSIGNED_INT, offsets.data() + half, runs - half);
     disableBufferedPointArrays();
     vertexBuffer.unbind();

@@ -1,13 +1,17 @@
 // The draw path of a large line list whose topology never changes and whose vertices move only
-// up and down (the grid): the index list lives in a GL buffer from the first draw on, the
-// vertices are sent once per draw, and only the stretches of the list that the view may show
-// are drawn, in list order, in two calls (the first half is flushed to the renderer before the
-// second is sent, so that a software rasteriser works while the rest is recorded).
+// up and down (the grid): only the stretches of the list that the view may show are drawn, in
+// list order, in two calls (the first half is flushed to the renderer before the second is sent,
+// so that a software rasteriser works while the rest is recorded). The vertices are sent once per
+// draw, and so are the indices of the stretches drawn, with every run of segments that continue
+// one another straight on in one colour (the flat, quiet parts of the grid) sent as one segment.
 //
 // The list is cut into chunks of CHUNK_SEGMENTS consecutive segments. A chunk's extent along x
 // and z is taken at the first draw; along y every draw uses the lowest and highest vertex of the
-// whole list. Skipped chunks would have been clipped away: the picture is the one a single
-// glDrawElements of the whole list gives.
+// whole list. Skipped chunks would have been clipped away, and a joined run covers the pixels its
+// segments cover, but at their joints: there a renderer places each segment's end on its own,
+// rounded to its sub-pixel grid, and a few pixels on the edges of a wide line may differ from one
+// glDrawElements of the whole list. Fewer, longer lines cost a software rasteriser less: each line
+// is set up and binned on its own, and the overlapping ends of short wide ones are filled twice.
 #ifndef VURKEL_3D_HEIGHTFIELDLINES_H
 #define VURKEL_3D_HEIGHTFIELDLINES_H
 
@@ -30,20 +34,33 @@ public:
     // `vertices` keeps its size and x and z. Leaves the line width set and no buffer bound.
     void draw(const std::vector<Point>& vertices, const std::vector<unsigned int>& indices, unsigned int lineSize);
 
-    // Chunks sent by the last draw (for tests and tools).
+    // Chunks and segments sent by the last draw (for tests and tools).
     unsigned int getDrawnChunks() const { return drawnChunks; }
+    unsigned int getDrawnSegments() const { return drawnSegments; }
     unsigned int getChunkCount() const { return static_cast<unsigned int>(chunkLow.size()); }
+
+    // Appends the `count` indices from `first` (pairs into `vertices`) to `out`, each run of
+    // segments that continue one another joined into one: a segment that starts where the last
+    // one ended, in the same direction along x and z, and whose ends have that one's height and
+    // colour, extends it instead.
+    static void joinStraightRuns(const std::vector<Point>& vertices, const unsigned int* first, std::size_t count,
+                                 std::vector<unsigned int>& out);
 
 private:
     void prepare(const std::vector<Point>& vertices, const std::vector<unsigned int>& indices);
 
     GLBuffer vertexBuffer;
-    GLBuffer indexBuffer;
+    GLBuffer indexBuffer; // the stretches drawn, joined, rewritten at each draw
     std::size_t preparedIndices = 0;
     std::vector<Vector3f> chunkLow, chunkHigh; // y unused: taken per draw
-    std::vector<GLsizei> counts;               // per run of visible chunks, sized once
+    // Per run of visible chunks, sized once: its first chunk and chunk count, then where its
+    // joined indices lie in `joined` and how many there are.
+    std::vector<std::size_t> runFirstChunk, runChunks;
+    std::vector<GLsizei> counts;
     std::vector<const GLvoid*> offsets;
+    std::vector<unsigned int> joined; // room for the whole list, reserved once
     unsigned int drawnChunks = 0;
+    unsigned int drawnSegments = 0;
 };
 
 #endif

@@ -19,6 +19,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -60,6 +61,30 @@ unsigned int litPixels(const std::vector<unsigned char>& a)
     for (std::size_t i = 0; i < a.size(); i += 4)
         count += a[i] != 0 || a[i + 1] != 0 || a[i + 2] != 0;
     return count;
+}
+
+// Whether every pixel that differs between the two pictures lies on the edge of something both
+// show: a lit neighbour (or itself) is lit in both. A line one of them lacks or moves fails.
+bool differOnEdgesOnly(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int width, int height)
+{
+    auto lit = [&](const std::vector<unsigned char>& p, int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        return p[i] != 0 || p[i + 1] != 0 || p[i + 2] != 0;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+            if (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2])
+                continue;
+            bool shared = false;
+            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1) && !shared; ++ny)
+                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1) && !shared; ++nx)
+                    shared = lit(a, nx, ny) && lit(b, nx, ny);
+            if (!shared)
+                return false;
+        }
+    return true;
 }
 
 struct GridView
@@ -115,24 +140,42 @@ class GridViewsGL : public DrawPathsGL, public ::testing::WithParamInterface<Gri
 {
 };
 
+// Where neighbouring points differ in colour nothing is joined, and the culled picture is exactly
+// the whole list's. The grid as the scenes leave it, flat and grey but for its peaks, is sent in
+// far fewer segments, and differs from the whole list only on a few edge pixels.
 TEST_P(GridViewsGL, OnlyTheChunksInViewAreDrawnAndThePictureIsTheWholeList)
 {
     const GridView& v = GetParam();
     const Grid grid = raisedGrid();
+    std::vector<Point> chequered = grid.getPoints();
+    for (std::size_t i = 0; i < chequered.size(); ++i)
+        if ((i + i / 100) % 2)
+            chequered[i].colour = Colour4(0.7f, 0.5f, 0.3f, 0.7f);
     lookAt(v.eye, v.centre);
-    const std::vector<unsigned char> whole = picture([&] {
-        LineRenderer lr;
-        lr.addIndexedLines(grid.getPoints(), grid.getIndices());
-        lr.draw(4);
-    });
+    auto whole = [&](const std::vector<Point>& points) {
+        return picture([&] {
+            LineRenderer lr;
+            lr.addIndexedLines(points, grid.getIndices());
+            lr.draw(4);
+        });
+    };
     HeightFieldLines lines;
-    const std::vector<unsigned char> culled = picture([&] { lines.draw(grid.getPoints(), grid.getIndices(), 4); });
+    const unsigned int segmentsPerChunk = HeightFieldLines::CHUNK_SEGMENTS;
 
-    EXPECT_EQ(differingPixels(whole, culled), 0u) << v.name;
+    const std::vector<unsigned char> culled = picture([&] { lines.draw(chequered, grid.getIndices(), 4); });
+    EXPECT_EQ(differingPixels(whole(chequered), culled), 0u) << v.name;
+    EXPECT_EQ(lines.getDrawnSegments(), lines.getDrawnChunks() * segmentsPerChunk) << v.name << ": nothing joined";
     EXPECT_EQ(litPixels(culled) > 0, v.anyChunkDrawn) << v.name;
-    EXPECT_EQ(lines.getChunkCount(), 39600u / (2 * HeightFieldLines::CHUNK_SEGMENTS));
+    EXPECT_EQ(lines.getChunkCount(), 39600u / (2 * segmentsPerChunk));
     EXPECT_EQ(lines.getDrawnChunks() < lines.getChunkCount(), v.someChunksDropped) << v.name;
     EXPECT_EQ(lines.getDrawnChunks() > 0, v.anyChunkDrawn) << v.name;
+
+    const std::vector<unsigned char> reference = whole(grid.getPoints());
+    const std::vector<unsigned char> joined = picture([&] { lines.draw(grid.getPoints(), grid.getIndices(), 4); });
+    if (v.anyChunkDrawn)
+        EXPECT_LT(lines.getDrawnSegments() * 2, lines.getDrawnChunks() * segmentsPerChunk) << v.name;
+    EXPECT_LE(differingPixels(reference, joined), litPixels(reference) / 100) << v.name;
+    EXPECT_TRUE(differOnEdgesOnly(reference, joined, WIDTH, HEIGHT)) << v.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, GridViewsGL, ::testing::ValuesIn(GRID_VIEWS));
