@@ -1,6 +1,7 @@
 // The batched and culled draw paths give the picture of the plain ones: the grid through
-// HeightFieldLines against one LineRenderer draw of the whole list, the world's solids through
-// SolidBatch against their own draw()s, fountains through ParticleBatch against theirs.
+// HeightFieldLines against one LineRenderer draw of the whole list (but for a few edge pixels
+// where it sends a straight run as one line), the world's solids through SolidBatch against their
+// own draw()s, fountains through ParticleBatch against theirs.
 #include "GLTestContext.h"
 
 #include "3D/DrawnArea.h"
@@ -143,7 +144,7 @@ class GridViewsGL : public DrawPathsGL, public ::testing::WithParamInterface<Gri
 // Where neighbouring points differ in colour nothing is joined, and the culled picture is exactly
 // the whole list's. The grid as the scenes leave it, flat and grey but for its peaks, is sent in
 // far fewer segments, and differs from the whole list only on a few edge pixels.
-TEST_P(GridViewsGL, OnlyTheChunksInViewAreDrawnAndThePictureIsTheWholeList)
+TEST_P(GridViewsGL, OnlyTheChunksInViewAreDrawnAndStraightRunsGoAsOneLine)
 {
     const GridView& v = GetParam();
     const Grid grid = raisedGrid();
