@@ -52,8 +52,7 @@ namespace
 {
 bool sameHeightAndColour(const Point& p, const Point& q)
 {
-    return p.position.y == q.position.y && p.colour.r == q.colour.r && p.colour.g == q.colour.g &&
-           p.colour.b == q.colour.b && p.colour.a == q.colour.a;
+    return p.position.y == q.position.y && sameColour(p, q);
 }
 }
 

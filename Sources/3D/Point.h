@@ -17,4 +17,12 @@ struct Point
 
 static_assert(sizeof(Point) == 7 * sizeof(float), "Point is the interleaved vertex format");
 
+// Whether the two vertices have the same colour, every component equal: a segment between them is
+// one colour from end to end, and may be drawn flat-shaded for the same pixels.
+inline bool sameColour(const Point& p, const Point& q)
+{
+    return p.colour.r == q.colour.r && p.colour.g == q.colour.g && p.colour.b == q.colour.b &&
+           p.colour.a == q.colour.a;
+}
+
 #endif

@@ -120,6 +120,8 @@ void Solid::prepareBatchGeometry()
             batchPoints.push_back(p);
         merged.push_back(found.first->second);
     }
+    oneColour = std::all_of(batchPoints.begin(), batchPoints.end(),
+                            [&](const Point& p) { return sameColour(p, batchPoints.front()); });
     std::set<std::pair<unsigned int, unsigned int>> segments;
     batchIndices.clear();
     const std::vector<unsigned int>& indices = renderer.getIndices();
@@ -157,12 +159,14 @@ void SolidBatch::clear()
     vertices.clear();
     indices.clear();
     balls.clear();
+    oneColour = true;
 }
 
 void SolidBatch::add(const Solid& solid)
 {
     solid.appendPlaced(vertices, indices);
     balls.push_back({solid.getPosition(), solid.getRadius()});
+    oneColour = oneColour && solid.isOneColour();
 }
 
 void SolidBatch::draw()
@@ -182,7 +186,11 @@ void SolidBatch::draw()
     vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));
     indexBuffer.upload(indices.data(), indices.size() * sizeof(unsigned int));
     enableBufferedPointArrays();
+    if (oneColour)
+        glShadeModel(GL_FLAT);
     glDrawElements(GL_LINES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    if (oneColour)
+        glShadeModel(GL_SMOOTH);
     disableBufferedPointArrays();
     vertexBuffer.unbind();
     indexBuffer.unbind();

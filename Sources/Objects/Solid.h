@@ -31,6 +31,8 @@ public:
     const Vector3f& getPosition() const { return position; }
     // Of the ball around the position that holds every line.
     float getRadius() const { return radius; }
+    // Whether every vertex has the same colour (every solid the constructors build does).
+    bool isOneColour() const { return oneColour; }
     const Vector3f& getRotation() const { return rotation; }
     const LineRenderer& getRenderer() const { return renderer; }
 
@@ -49,6 +51,7 @@ protected:
     Vector3f rotation;
     LineRenderer renderer;
     float radius = 0.0f; // of the ball around the local origin that holds every vertex
+    bool oneColour = true;
     // The renderer's lines with each vertex and each segment once: a segment drawn again over
     // itself in the same colour changes no pixel (and loses the depth test to its first copy), so
     // the batch sends the sphere's latitudes once instead of twice.
@@ -77,6 +80,9 @@ protected:
 // Many solids in one draw: the solids the view may show are placed on the CPU into one line list,
 // in the order they are added, and sent in a single call. The picture is the one of their
 // draw()s one after the other. Storage grows to the largest frame seen and is kept.
+//
+// When every solid added is one colour, the call is flat-shaded: each line keeps the colour of
+// its ends, and a software rasteriser sets up no colour gradient for any of them.
 class SolidBatch
 {
 public:
@@ -88,7 +94,8 @@ public:
     void reserve(std::size_t solidCount, std::size_t vertexCount, std::size_t indexCount);
     void clear();
     void add(const Solid& solid);
-    // One draw of everything added, with Solid::LINE_WIDTH; leaves the width set, no buffer bound.
+    // One draw of everything added, with Solid::LINE_WIDTH; leaves the width set, smooth shading
+    // and no buffer bound.
     void draw();
 
     std::size_t getNbPoints() const { return vertices.size(); }
@@ -102,6 +109,7 @@ private:
     std::vector<Point> vertices;
     std::vector<unsigned int> indices;
     std::vector<Ball> balls; // around each solid added, for what the draw may light
+    bool oneColour = true;   // of every solid added
     GLBuffer vertexBuffer;
     GLBuffer indexBuffer;
 };

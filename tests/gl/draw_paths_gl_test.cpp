@@ -240,9 +240,14 @@ TEST_F(DrawPathsGL, ABatchOfSolidsIsTheirOwnDrawsOneAfterTheOther)
         batch.draw();
     });
     EXPECT_GT(litPixels(own), 100u);
-    // Colours interpolate over other plane equations, so a half-way value may round the other way;
-    // and a latitude's second copy, drawn the other way round, may light the odd pixel on its edge.
+    // Colours interpolate over other plane equations (and the batch of one-colour solids is
+    // flat-shaded), so a half-way value may round the other way; and a latitude's second copy,
+    // drawn the other way round, may light the odd pixel on its edge.
     EXPECT_LE(differingPixels(own, batched, 1), litPixels(own) / 500);
+    // What is drawn next (the grid, in the next frame's first pass) interpolates its colours again.
+    GLint shading = 0;
+    glGetIntegerv(GL_SHADE_MODEL, &shading);
+    EXPECT_EQ(shading, GL_SMOOTH);
     // The sphere behind the eye is left out.
     SolidBatch visible;
     for (const Solid* solid : {static_cast<const Solid*>(&cube), static_cast<const Solid*>(&pyramide), static_cast<const Solid*>(&sphere)})
