@@ -84,6 +84,7 @@ TEST(Cube, OfScaleHalfSpansMinusHalfToHalfWithTwelveUnitEdges)
     }
     EXPECT_EQ(edges.size(), 12u);
     expectAllColoured(r, GREY);
+    EXPECT_TRUE(cube.isOneColour()); // so a batch of solids may be drawn flat-shaded
     // Geometry is local: the position is only applied when drawing.
     EXPECT_FLOAT_EQ(cube.getPosition().z, 5.0f);
 }
@@ -121,6 +122,7 @@ TEST(Pyramide, OfScaleHalfHasItsBaseAtMinusHalfAndItsApexAtThreeQuarters)
     EXPECT_EQ(baseSides, 4u);
     EXPECT_EQ(toApex, 4u);
     expectAllColoured(r, GREY);
+    EXPECT_TRUE(pyramide.isOneColour());
 }
 
 TEST(Sphere, OfTenCellsHoldsFourHundredVerticesAndTwoHundredLatitudeArcs)
@@ -144,6 +146,7 @@ TEST(Sphere, OfTenCellsHoldsFourHundredVerticesAndTwoHundredLatitudeArcs)
     }
     EXPECT_EQ(latitudes, (std::set<long>{-72, -54, -36, -18, 0, 18, 36, 54, 72}));
     expectAllColoured(r, GREY);
+    EXPECT_TRUE(sphere.isOneColour());
 }
 
 TEST(Sphere, FirstCellStartsWithItsUpperArcThenItsLowerArc)
