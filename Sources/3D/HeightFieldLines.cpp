@@ -109,8 +109,6 @@ void HeightFieldLines::prepare(const std::vector<Point>& vertices, const std::ve
     }
     runFirstChunk.assign(chunks, 0);
     runChunks.assign(chunks, 0);
-    counts.assign(chunks, 0);
-    offsets.assign(chunks, nullptr);
     joined.reserve(indices.size());
     preparedIndices = indices.size();
 }
@@ -160,15 +158,18 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
     if (runs == 0)
         return;
 
+    // Each run is joined on its own, into the indices that follow the last run's, so the runs lie
+    // one after another in `joined`; the second half of them starts at `secondHalf`.
+    const GLsizei half = runs / 2;
+    std::size_t secondHalf = 0;
     joined.clear();
     for (GLsizei r = 0; r < runs; ++r)
     {
+        if (r == half)
+            secondHalf = joined.size();
         const std::size_t firstIndex = runFirstChunk[r] * CHUNK_INDICES;
         const std::size_t endIndex = std::min(indices.size(), (runFirstChunk[r] + runChunks[r]) * CHUNK_INDICES);
-        const std::size_t start = joined.size();
         joinStraightRuns(vertices, indices.data() + firstIndex, endIndex - firstIndex, joined);
-        counts[r] = static_cast<GLsizei>(joined.size() - start);
-        offsets[r] = reinterpret_cast<const GLvoid*>(static_cast<std::uintptr_t>(start * sizeof(unsigned int)));
     }
     drawnSegments = static_cast<unsigned int>(joined.size() / 2);
 
@@ -177,10 +178,9 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
     enableBufferedPointArrays();
     // In two halves: a software rasteriser starts on the first while the rest is prepared. What
     // the grid lights is reported meanwhile.
-    const GLsizei half = runs / 2;
     if (half > 0)
     {
-        glMultiDrawElements(GL_LINES, counts.data(), GL_UNSIGNED_INT, offsets.data(), half);
+        glDrawElements(GL_LINES, static_cast<GLsizei>(secondHalf), GL_UNSIGNED_INT, nullptr);
         glFlush();
     }
     if (DrawnArea::gathering())
@@ -188,7 +188,8 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
             for (std::size_t c = runFirstChunk[r]; c < runFirstChunk[r] + runChunks[r]; ++c)
                 reportChunk(view, vertices, indices, c, Vector3f(chunkLow[c].x, 0.0f, chunkLow[c].z),
                             Vector3f(chunkHigh[c].x, 0.0f, chunkHigh[c].z));
-    glMultiDrawElements(GL_LINES, counts.data() + half, GL_UNSIGNED_INT, offsets.data() + half, runs - half);
+    glDrawElements(GL_LINES, static_cast<GLsizei>(joined.size() - secondHalf), GL_UNSIGNED_INT,
+                   reinterpret_cast<const GLvoid*>(static_cast<std::uintptr_t>(secondHalf * sizeof(unsigned int))));
     disableBufferedPointArrays();
     vertexBuffer.unbind();
     indexBuffer.unbind();

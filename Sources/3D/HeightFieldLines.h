@@ -54,11 +54,8 @@ private:
     GLBuffer indexBuffer; // the stretches drawn, joined, rewritten at each draw
     std::size_t preparedIndices = 0;
     std::vector<Vector3f> chunkLow, chunkHigh; // y unused: taken per draw
-    // Per run of visible chunks, sized once: its first chunk and chunk count, then where its
-    // joined indices lie in `joined` and how many there are.
+    // Per run of visible chunks, sized once: its first chunk and chunk count.
     std::vector<std::size_t> runFirstChunk, runChunks;
-    std::vector<GLsizei> counts;
-    std::vector<const GLvoid*> offsets;
     std::vector<unsigned int> joined; // room for the whole list, reserved once
     unsigned int drawnChunks = 0;
     unsigned int drawnSegments = 0;
