@@ -78,6 +78,15 @@ std::uint64_t TimelinePlan::sceneSteps(unsigned int scene) const
     return end - sceneStarts[scene];
 }
 
+std::uint64_t TimelinePlan::runStop(std::uint64_t done, std::uint64_t target) const
+{
+    std::uint64_t stop = std::min(std::max(done, target), stepCount);
+    const auto nextStart = std::upper_bound(sceneStarts.begin(), sceneStarts.end(), done);
+    if (nextStart != sceneStarts.end())
+        stop = std::min(stop, *nextStart);
+    return stop;
+}
+
 TimelinePlan planTimeline(unsigned int seed)
 {
     std::srand(seed);

@@ -97,6 +97,9 @@ struct TimelinePlan
     unsigned int sceneAt(std::uint64_t steps) const;
     // Steps from scene s's start to the next scene's start (or to the end).
     std::uint64_t sceneSteps(unsigned int scene) const;
+    // The steps run once a run from `done` towards `target` stops, as TimelineSteps::runTo stops
+    // it: at the next scene's start (after the step in which a scene ended) and at the end.
+    std::uint64_t runStop(std::uint64_t done, std::uint64_t target) const;
 };
 
 // Runs the timeline once without any drawing or sound (a scene's length follows only its cameras

@@ -82,6 +82,26 @@ TEST(TimelineSteps, TheCapLimitsARunAndNothingRunsPastTheEnd)
     EXPECT_EQ(f.journal.size(), 20u);
 }
 
+// The capture plans its frames from a timeline's plan, without running the scenes: where the plan
+// says a run stops must be where the steps themselves stop, from anywhere and however far behind.
+TEST(TimelineSteps, APlanStopsARunWhereTheStepsStopIt)
+{
+    const std::vector<unsigned int> lengths{3, 1, 4};
+    TimelinePlan plan;
+    plan.sceneStarts = {0, 3, 4};
+    plan.stepCount = 8;
+    for (std::uint64_t done = 0; done < plan.stepCount; ++done)
+        for (std::uint64_t target = 0; target <= plan.stepCount + 2; ++target)
+        {
+            Fixture f(lengths);
+            TimelineSteps steps(f.sm, f.camera, nullptr, 1);
+            while (steps.stepsRun() < done)
+                steps.runTo(done);
+            steps.runTo(target);
+            EXPECT_EQ(steps.stepsRun(), plan.runStop(done, target)) << "from " << done << " towards " << target;
+        }
+}
+
 TEST(TimelineSteps, TheStepsMomentsInTheMusic)
 {
     EXPECT_EQ(TimelineSteps::musicFrameOf(0), 0u);

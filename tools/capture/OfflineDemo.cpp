@@ -47,20 +47,15 @@ FramePlan planFrames(const TimelinePlan& steps, const FrameClock& clock)
     std::uint64_t done = 0;
     for (std::uint64_t frame = 1;; ++frame)
     {
-        // A run stops at the first scene boundary it crosses.
-        std::uint64_t target = clock.stepsAt(frame);
-        const auto boundary = std::upper_bound(steps.sceneStarts.begin(), steps.sceneStarts.end(), done);
-        if (boundary != steps.sceneStarts.end())
-            target = std::min(target, *boundary);
-        target = std::min(target, steps.stepCount);
-        const bool crossed = boundary != steps.sceneStarts.end() && done < *boundary && target == *boundary;
-        done = std::max(done, target);
+        const std::uint64_t stop = steps.runStop(done, clock.stepsAt(frame));
+        const bool sceneChanged = steps.sceneAt(stop) != steps.sceneAt(done);
+        done = stop;
         if (done == steps.stepCount)
         {
             plan.frameCount = frame;
             return plan;
         }
-        if (crossed)
+        if (sceneChanged)
             plan.sceneStarts.push_back(frame);
     }
 }
