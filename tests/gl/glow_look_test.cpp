@@ -1,6 +1,7 @@
 // How the composed picture looks: bright lines get a soft halo, fade dims everything, the beat
 // brightens, and a full grid stays a dark picture with light lines. With VURKEL_SHOT_DIR set,
 // each case also leaves its picture there as a PPM.
+#include "GLTestContext.h"
 #include "SceneDoubles.h"
 #include "TempFolder.h"
 
@@ -18,36 +19,27 @@ namespace
 const unsigned int SHOT_WIDTH = 640;
 const unsigned int SHOT_HEIGHT = 480;
 
-class GlowPicture : public ::testing::Test
+class GlowPicture : public GLTestOfSize<SHOT_WIDTH, SHOT_HEIGHT>
 {
 protected:
     static void SetUpTestSuite()
     {
-        if (!std::getenv("DISPLAY"))
-            return;
-        engine = std::make_unique<Engine>(EAPI_OpenGL | EAPI_SDL, SHOT_WIDTH, SHOT_HEIGHT, "vurkel-glow", false);
-        composer = std::make_unique<GlowComposer>(*engine->getWindow());
+        GLTestOfSize::SetUpTestSuite();
+        if (engine)
+            composer = std::make_unique<GlowComposer>(*window());
     }
     static void TearDownTestSuite()
     {
         composer.reset();
-        engine.reset();
-    }
-    void SetUp() override
-    {
-        if (!engine)
-            GTEST_SKIP() << "no display";
+        GLTestOfSize::TearDownTestSuite();
     }
 
     // Composes one frame and reads it back before the swap (RGBA, bottom row first).
     std::vector<unsigned char> compose(const std::string& shotName, GlowComposer* pWith = nullptr)
     {
-        Window& window = *engine->getWindow();
-        composeFrame(window, timeline.sm, (pWith ? pWith : composer.get())->resources());
-        std::vector<unsigned char> pixels(static_cast<std::size_t>(SHOT_WIDTH) * SHOT_HEIGHT * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, SHOT_WIDTH, SHOT_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        window.refresh();
+        composeFrame(*window(), timeline.sm, (pWith ? pWith : composer.get())->resources());
+        const std::vector<unsigned char> pixels = readPixels();
+        window()->refresh();
         if (const char* dir = std::getenv("VURKEL_SHOT_DIR"))
             writePpm(std::string(dir) + "/" + shotName + ".ppm", pixels, SHOT_WIDTH, SHOT_HEIGHT);
         return pixels;
@@ -110,7 +102,6 @@ protected:
         }
     }
 
-    static inline std::unique_ptr<Engine> engine;
     static inline std::unique_ptr<GlowComposer> composer;
     StillTimeline timeline;
 };
@@ -221,7 +212,7 @@ TEST_F(GlowPicture, TheGlowLightsTheLinesWithoutWashingThePictureOut)
     testing::internal::CaptureStdout();
     std::vector<unsigned char> plain;
     {
-        GlowComposer withoutGlow(*engine->getWindow(), folder.path + "/");
+        GlowComposer withoutGlow(*window(), folder.path + "/");
         plain = compose("grid-without-glow", &withoutGlow);
     }
     testing::internal::GetCapturedStdout();

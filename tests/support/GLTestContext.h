@@ -13,7 +13,9 @@
 #include <memory>
 #include <vector>
 
-class GLTest : public ::testing::Test
+// Every test of a suite shares one window of Width x Height.
+template <unsigned int Width, unsigned int Height>
+class GLTestOfSize : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -33,7 +35,7 @@ protected:
         }
     }
 
-    Window* window() { return engine->getWindow(); }
+    static Window* window() { return engine->getWindow(); }
 
     // RGBA bytes of the bound read framebuffer, bottom row first.
     static std::vector<unsigned char> readPixels(int width = WIDTH, int height = HEIGHT)
@@ -44,9 +46,11 @@ protected:
         return pixels;
     }
 
-    static constexpr unsigned int WIDTH = 160;
-    static constexpr unsigned int HEIGHT = 120;
+    static constexpr unsigned int WIDTH = Width;
+    static constexpr unsigned int HEIGHT = Height;
     static inline std::unique_ptr<Engine> engine;
 };
+
+using GLTest = GLTestOfSize<160, 120>;
 
 #endif
