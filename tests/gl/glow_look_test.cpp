@@ -5,8 +5,6 @@
 #include "SceneDoubles.h"
 #include "TempFolder.h"
 
-#include "Tarnis/Engine.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
