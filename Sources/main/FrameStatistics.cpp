@@ -1,5 +1,7 @@
 #include "main/FrameStatistics.h"
 
+#include "Utils/Percentile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,14 +9,7 @@
 
 namespace
 {
-// Nearest-rank percentile of sorted values.
-double percentile(const std::vector<double>& sorted, double fraction)
-{
-    if (sorted.empty())
-        return 0.0;
-    const std::size_t rank = static_cast<std::size_t>(std::ceil(fraction * sorted.size()));
-    return sorted[std::min(sorted.size(), std::max<std::size_t>(rank, 1)) - 1];
-}
+const auto percentile = nearestRankOfSorted;
 }
 
 FrameStatistics::FrameStatistics(std::size_t expectedFrames)

@@ -1,5 +1,7 @@
 #include "TrackAnalysis.h"
 
+#include "Utils/Percentile.h"
+
 #include <kiss_fftr.h>
 
 #include <algorithm>
@@ -129,17 +131,6 @@ std::vector<double> blockPowers(const std::vector<std::vector<double>>& weighted
     return powers;
 }
 
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const double position = fraction * (values.size() - 1);
-    const std::size_t below = static_cast<std::size_t>(position);
-    const std::size_t above = std::min(below + 1, values.size() - 1);
-    return values[below] + (values[above] - values[below]) * (position - below);
-}
-
 // Largest magnitude of the band-limited signal through the samples, read at four points per
 // sample period (windowed-sinc interpolation, 32 taps).
 double truePeak(const Pcm& pcm)
@@ -227,7 +218,7 @@ LoudnessFigures measureLoudness(const Pcm& pcm)
     figures.integrated = gatedLoudness(blockPowers(weighted, pcm.rate, 0.4, 0.1), -10.0, nullptr);
     std::vector<double> shortTerm;
     gatedLoudness(blockPowers(weighted, pcm.rate, 3.0, 0.1), -20.0, &shortTerm);
-    figures.range = percentile(shortTerm, 0.95) - percentile(shortTerm, 0.10);
+    figures.range = interpolatedPercentile(shortTerm, 0.95) - interpolatedPercentile(shortTerm, 0.10);
     figures.samplePeakDb = 20.0 * std::log10(std::max(samplePeak, 1e-15));
     figures.truePeakDb = 20.0 * std::log10(std::max(truePeak(pcm), 1e-15));
     return figures;
@@ -380,7 +371,7 @@ SectionEvents findSectionEvents(const Pcm& pcm, const std::vector<double>& kicks
     std::vector<double> spacings;
     for (std::size_t i = lastKick >= 4 ? lastKick - 4 : 0; i < lastKick; ++i)
         spacings.push_back(kicks[i + 1] - kicks[i]);
-    events.drumsOut = kicks[lastKick] + percentile(spacings, 0.5);
+    events.drumsOut = kicks[lastKick] + interpolatedPercentile(spacings, 0.5);
 
     double strength = 0.0;
     events.peak = findBrightOnset(pcm, peakHint, CRASH_SEARCH, strength);
