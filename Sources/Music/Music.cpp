@@ -3,6 +3,7 @@
 #include "Music/Mp3Decoder.h"
 #include "Music/Playback.h"
 #include "Music/SpectrumAnalyser.h"
+#include "Utils/DemoRates.h"
 
 #include <SDL.h>
 
@@ -15,7 +16,7 @@
 
 namespace
 {
-constexpr int OUTPUT_RATE = 44100;
+constexpr int OUTPUT_RATE = DEMO_SAMPLE_RATE;
 constexpr int OUTPUT_CHANNELS = 2;
 // 512 frames is 11.6 ms at 44.1 kHz: small buffers keep the device's clock fine-grained for the
 // timeline (getHeardMs), and keep the latest samples (the spectrum without a moment set) within

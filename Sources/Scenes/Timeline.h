@@ -6,6 +6,8 @@
 #ifndef VURKEL_SCENES_TIMELINE_H
 #define VURKEL_SCENES_TIMELINE_H
 
+#include "Utils/DemoRates.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,7 +16,7 @@ class Music;
 class RotatingCamera;
 class SceneManager;
 
-constexpr unsigned int TIMELINE_STEP_MS = 15;
+constexpr unsigned int TIMELINE_STEP_MS = DEMO_STEP_MS;
 constexpr unsigned int TIMELINE_SCENE_COUNT = 6;
 // Short names of the scenes in playing order, for reports and tools.
 extern const char* const TIMELINE_SCENE_NAMES[TIMELINE_SCENE_COUNT];
@@ -33,7 +35,7 @@ std::unique_ptr<RotatingCamera> makeEntryCamera();
 class TimelineSteps
 {
 public:
-    static constexpr unsigned int MUSIC_RATE = 44100;
+    static constexpr unsigned int MUSIC_RATE = DEMO_SAMPLE_RATE;
     // No cap: every step up to the target.
     static constexpr unsigned int NO_CAP = ~0u;
 

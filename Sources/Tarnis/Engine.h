@@ -3,6 +3,7 @@
 #ifndef VURKEL_TARNIS_ENGINE_H
 #define VURKEL_TARNIS_ENGINE_H
 
+#include "Utils/DemoRates.h"
 #include "Utils/MessageException.h"
 
 #include <cstdint>
@@ -48,7 +49,7 @@ public:
     // Milliseconds since SDL started: the time base of the timeline.
     unsigned int getTime();
 
-    static constexpr unsigned int FRAME_MS = 15;
+    static constexpr unsigned int FRAME_MS = DEMO_STEP_MS;
 
 private:
     EngineAPI apis;
