@@ -13,10 +13,11 @@
 #include "KeepDisplay.h"
 #include "OfflineDemo.h"
 #include "Scenes/Timeline.h"
+#include "Tarnis/Engine.h"
 #include "Tarnis/StopSignals.h"
-
 #include "Tarnis/Window.h"
 #include "Utils/DataFolder.h"
+#include "Utils/Percentile.h"
 
 #include <GL/glew.h>
 #include <sched.h>
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -53,17 +55,6 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Nearest-rank percentile.
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t rank = static_cast<std::size_t>(std::ceil(p * values.size()));
-    return values[std::min(values.size() - 1, rank > 0 ? rank - 1 : 0)];
-}
-
-constexpr double FRAME_MS = 15.0;       // the demo's pacing
 constexpr double SMOOTH_INTERVAL_MS = 17.0; // 15 ms pacing plus the sleep's rounding
 
 // CPU time of the whole process (every thread, the renderer's included), in ms.
@@ -90,14 +81,14 @@ HeaviestSecond heaviestSecond(const std::vector<double>& perFrame)
     std::vector<double> frames; // of the second being gathered
     std::size_t second = 0;
     const auto close = [&] {
-        const double median = percentile(frames, 0.5);
+        const double median = nearestRankPercentile(frames, 0.5);
         if (!frames.empty() && median > heaviest.median)
             heaviest = {second, median};
         frames.clear();
     };
     for (std::size_t i = 0; i < perFrame.size(); ++i)
     {
-        const std::size_t at = static_cast<std::size_t>(static_cast<double>(i) * FRAME_MS / 1000.0);
+        const std::size_t at = static_cast<std::size_t>(static_cast<double>(i) * TIMELINE_STEP_MS / 1000.0);
         if (at != second)
         {
             close();
@@ -145,6 +136,107 @@ struct SizeResult
     std::vector<SceneCost> scenes;
 };
 
+// The floor: a bare clear and swap, finished, at the window's size.
+std::vector<double> measureFloor(Window& window)
+{
+    std::vector<double> floor;
+    for (std::uint64_t i = 0; i < WARM_UP_FRAMES + FLOOR_FRAMES; ++i)
+    {
+        const Clock::time_point start = Clock::now();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        window.clear();
+        window.refresh();
+        glFinish();
+        if (i >= WARM_UP_FRAMES)
+            floor.push_back(msSince(start));
+    }
+    return floor;
+}
+
+// What one frame took, composition to update, in ms.
+struct FrameCost
+{
+    CompositionSteps steps;
+    double compose = 0.0, finish = 0.0, swap = 0.0, update = 0.0;
+    Clock::time_point start, shown; // when the frame began and when its swap returned
+};
+
+// Composes, shows and updates the demo's current frame as the options say, pacing included.
+FrameCost runFrame(OfflineDemo& demo, const Options& options)
+{
+    const auto paceUntil = [](Clock::time_point start) {
+        std::this_thread::sleep_until(start + std::chrono::microseconds(Engine::FRAME_MS * 1000));
+    };
+    FrameCost f;
+    f.start = Clock::now();
+    demo.compose(&f.steps);
+    if (options.finishesBeforeSwap())
+    {
+        const Clock::time_point composed = Clock::now();
+        glFinish();
+        f.finish = msSince(composed);
+    }
+    if (options.waitBeforeSwap)
+    {
+        f.compose = msSince(f.start);
+        paceUntil(f.start);
+    }
+    const Clock::time_point swapStart = Clock::now();
+    demo.window().refresh();
+    if (!options.paced)
+        glFinish();
+    f.swap = msSince(swapStart);
+    if (!options.waitBeforeSwap) // then the swap counts in the composition's time
+        f.compose = msSince(f.start);
+    f.shown = Clock::now();
+    demo.playMusicToNextFrame(nullptr);
+    const Clock::time_point updateStart = Clock::now();
+    demo.update();
+    f.update = msSince(updateStart);
+    if (options.paced && !options.waitBeforeSwap)
+        paceUntil(f.start);
+    return f;
+}
+
+void record(SceneCost& cost, const FrameCost& f)
+{
+    cost.compose.push_back(f.compose);
+    cost.update.push_back(f.update);
+    cost.total.push_back(f.compose + f.update);
+    cost.intoTexture.push_back(f.steps.sceneIntoTexture);
+    cost.ontoWindow.push_back(f.steps.sceneOntoWindow);
+    cost.horizontalBlur.push_back(f.steps.horizontalBlur);
+    cost.glowOntoWindow.push_back(f.steps.glowOntoWindow);
+    cost.finish.push_back(f.finish);
+    cost.swap.push_back(f.swap);
+}
+
+// Frames [first, first + length) of the demo, after warm-up frames that prime the renderer's
+// caches without being counted (they belong to the scene before; the first scene has none).
+SceneCost measureScene(OfflineDemo& demo, const Options& options, std::uint64_t first, std::uint64_t length)
+{
+    while (demo.frame() + WARM_UP_FRAMES < first)
+        demo.advance();
+    SceneCost cost;
+    double cpuStart = 0.0;
+    Clock::time_point previous{};
+    while (demo.frame() < first + length && !stopSignal())
+    {
+        const bool timed = demo.frame() >= first;
+        if (timed && cost.compose.empty())
+            cpuStart = processCpuMs();
+        const FrameCost f = runFrame(demo, options);
+        // Between buffer swaps, as a viewer sees the frames (and the demo's report counts them).
+        if (timed && options.paced && previous != Clock::time_point{})
+            cost.interval.push_back(std::chrono::duration<double, std::milli>(f.shown - previous).count());
+        previous = f.shown;
+        if (timed)
+            record(cost, f);
+    }
+    cost.cpuMs = processCpuMs() - cpuStart;
+    return cost;
+}
+
 SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, const FramePlan& plan,
                    const Options& options, const std::vector<bool>& chosen)
 {
@@ -158,19 +250,7 @@ SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, c
     result.width = width;
     result.height = height;
     result.renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-
-    Window& window = demo.window();
-    for (std::uint64_t i = 0; i < WARM_UP_FRAMES + FLOOR_FRAMES; ++i)
-    {
-        const Clock::time_point start = Clock::now();
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        window.clear();
-        window.refresh();
-        glFinish();
-        if (i >= WARM_UP_FRAMES)
-            result.floor.push_back(msSince(start));
-    }
-
+    result.floor = measureFloor(demo.window());
     for (std::size_t s = 0; s < plan.sceneStarts.size() && !stopSignal(); ++s)
     {
         if (s < chosen.size() && !chosen[s])
@@ -178,72 +258,11 @@ SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, c
             result.scenes.emplace_back();
             continue;
         }
+        // The scene from its first frame: its heaviest part may be anywhere in it.
         const std::uint64_t begin = plan.sceneStarts[s];
         const std::uint64_t end = s + 1 < plan.sceneStarts.size() ? plan.sceneStarts[s + 1] : plan.frameCount;
-        // The scene from its first frame: its heaviest part may be anywhere in it.
-        const std::uint64_t first = begin;
         const std::uint64_t length = options.frames > 0 ? std::min(options.frames, end - begin) : end - begin;
-        // The warm-up frames belong to the scene before (the first one has none): they prime the
-        // renderer's caches without being counted.
-        while (demo.frame() + WARM_UP_FRAMES < first)
-            demo.advance();
-        SceneCost cost;
-        double cpuStart = 0.0;
-        Clock::time_point previous{};
-        while (demo.frame() < first + length && !stopSignal())
-        {
-            const bool timed = demo.frame() >= first;
-            if (timed && cost.compose.empty())
-                cpuStart = processCpuMs();
-            Clock::time_point start = Clock::now();
-            double compose = 0.0;
-            CompositionSteps steps;
-            double finish = 0.0;
-            demo.compose(&steps);
-            if (options.finishesBeforeSwap())
-            {
-                const Clock::time_point composed = Clock::now();
-                glFinish();
-                finish = msSince(composed);
-            }
-            if (options.waitBeforeSwap)
-            {
-                compose = msSince(start);
-                std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long>(FRAME_MS * 1000)));
-            }
-            const Clock::time_point swapStart = Clock::now();
-            demo.window().refresh();
-            if (!options.paced)
-                glFinish();
-            const double swap = msSince(swapStart);
-            if (!options.waitBeforeSwap) // then the swap counts in the composition's time
-                compose = msSince(start);
-            // Between buffer swaps, as a viewer sees the frames (and the demo's report counts them).
-            const Clock::time_point shown = Clock::now();
-            if (timed && options.paced && previous != Clock::time_point{})
-                cost.interval.push_back(std::chrono::duration<double, std::milli>(shown - previous).count());
-            previous = shown;
-            demo.playMusicToNextFrame(nullptr);
-            const Clock::time_point updateStart = Clock::now();
-            demo.update();
-            const double update = msSince(updateStart);
-            if (timed)
-            {
-                cost.compose.push_back(compose);
-                cost.update.push_back(update);
-                cost.total.push_back(compose + update);
-                cost.intoTexture.push_back(steps.sceneIntoTexture);
-                cost.ontoWindow.push_back(steps.sceneOntoWindow);
-                cost.horizontalBlur.push_back(steps.horizontalBlur);
-                cost.glowOntoWindow.push_back(steps.glowOntoWindow);
-                cost.finish.push_back(finish);
-                cost.swap.push_back(swap);
-            }
-            if (options.paced && !options.waitBeforeSwap)
-                std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long>(FRAME_MS * 1000)));
-        }
-        cost.cpuMs = processCpuMs() - cpuStart;
-        result.scenes.push_back(cost);
+        result.scenes.push_back(measureScene(demo, options, begin, length));
     }
     return result;
 }
@@ -259,23 +278,23 @@ void forEachMeasured(const SizeResult& r, Row row)
 
 void print(const SizeResult& r, const Options& options)
 {
-    const double floorMedian = percentile(r.floor, 0.5);
+    const double floorMedian = nearestRankPercentile(r.floor, 0.5);
     std::printf("\n%ux%u, %s, %s, times in ms; floor (clear + swap + glFinish): median %.3f, p99 %.3f\n", r.width,
                 r.height, options.frames > 0 ? "first frames of each scene" : "whole scenes",
                 options.waitBeforeSwap ? "paced at 15 ms, waiting before the swap"
                 : options.paced ? "paced at 15 ms like the demo" : "back to back", floorMedian,
-                percentile(r.floor, 0.99));
+                nearestRankPercentile(r.floor, 0.99));
     std::printf("| scene                | frames | update p99 | compose p50 | compose p95 | update+compose p50 | p95 | p99 | within 15 ms | CPU per frame |%s\n",
                 options.paced ? " interval p50 | interval p95 | intervals within 17 ms |" : "");
     std::printf("|----------------------|-------:|-----------:|------------:|------------:|-------------------:|----:|----:|-------------:|--------------:|%s\n",
                 options.paced ? "-------------:|-------------:|-----------------------:|" : "");
     forEachMeasured(r, [&](std::size_t s, const SceneCost& c) {
         std::printf("| %-20s | %6zu | %10.3f | %11.2f | %11.2f | %18.2f | %.2f | %.2f | %10.1f %% | %13.2f |", sceneLabel(s).c_str(),
-                    c.compose.size(), percentile(c.update, 0.99), percentile(c.compose, 0.5), percentile(c.compose, 0.95),
-                    percentile(c.total, 0.5), percentile(c.total, 0.95), percentile(c.total, 0.99),
-                    shareAtMost(c.total, FRAME_MS), c.cpuMs / static_cast<double>(c.compose.size()));
+                    c.compose.size(), nearestRankPercentile(c.update, 0.99), nearestRankPercentile(c.compose, 0.5), nearestRankPercentile(c.compose, 0.95),
+                    nearestRankPercentile(c.total, 0.5), nearestRankPercentile(c.total, 0.95), nearestRankPercentile(c.total, 0.99),
+                    shareAtMost(c.total, Engine::FRAME_MS), c.cpuMs / static_cast<double>(c.compose.size()));
         if (options.paced)
-            std::printf(" %12.2f | %12.2f | %20.1f %% |", percentile(c.interval, 0.5), percentile(c.interval, 0.95),
+            std::printf(" %12.2f | %12.2f | %20.1f %% |", nearestRankPercentile(c.interval, 0.5), nearestRankPercentile(c.interval, 0.95),
                         shareAtMost(c.interval, SMOOTH_INTERVAL_MS));
         std::printf("\n");
     });
@@ -287,10 +306,10 @@ void print(const SizeResult& r, const Options& options)
     forEachMeasured(r, [&](std::size_t s, const SceneCost& c) {
         char finish[16] = "-";
         if (options.finishesBeforeSwap())
-            std::snprintf(finish, sizeof finish, "%.2f", percentile(c.finish, 0.5));
+            std::snprintf(finish, sizeof finish, "%.2f", nearestRankPercentile(c.finish, 0.5));
         std::printf("| %-20s | %18.2f | %17.2f | %15.2f | %16.2f | %8s | %.2f |\n", sceneLabel(s).c_str(),
-                    percentile(c.intoTexture, 0.5), percentile(c.ontoWindow, 0.5), percentile(c.horizontalBlur, 0.5),
-                    percentile(c.glowOntoWindow, 0.5), finish, percentile(c.swap, 0.5));
+                    nearestRankPercentile(c.intoTexture, 0.5), nearestRankPercentile(c.ontoWindow, 0.5), nearestRankPercentile(c.horizontalBlur, 0.5),
+                    nearestRankPercentile(c.glowOntoWindow, 0.5), finish, nearestRankPercentile(c.swap, 0.5));
     });
 
     std::printf("\nEach scene's heaviest second (whole seconds from its first measured frame), median ms\n");
@@ -299,7 +318,7 @@ void print(const SizeResult& r, const Options& options)
     forEachMeasured(r, [&](std::size_t s, const SceneCost& c) {
         const HeaviestSecond heaviest = heaviestSecond(c.compose);
         std::printf("| %-20s | %6zu | %17.2f | %11.2f |\n", sceneLabel(s).c_str(), heaviest.second, heaviest.median,
-                    percentile(c.compose, 0.5));
+                    nearestRankPercentile(c.compose, 0.5));
     });
 }
 
@@ -321,15 +340,90 @@ const char* usage()
            "sizes 640x480,1920x1080, seed 42. Needs an X display at least as large as the largest size\n"
            "(e.g. xvfb-run -a -s \"-screen 0 1920x1080x24\"). Asserts nothing: figures only.\n";
 }
-}
 
-int main(int argc, char** argv)
+// What the command line asks for.
+struct Arguments
 {
     Options options;
     unsigned int seed = 42;
     std::vector<std::pair<unsigned int, unsigned int>> sizes = {{640, 480}, {1920, 1080}};
     std::string root;
     std::vector<bool> chosen; // empty: every scene
+};
+
+// Each reader takes an option's value; false after saying on standard error what is wrong.
+bool readNumber(const std::string& name, const std::string& value, Arguments& a)
+{
+    char* end = nullptr;
+    const unsigned long long number = std::strtoull(value.c_str(), &end, 10);
+    if (value.empty() || *end || value[0] == '-' || (name == "--frames" && (number == 0 || number > 100000)) ||
+        number > 0xffffffffull)
+    {
+        std::cerr << "vurkel-bench: bad " << name.substr(2) << " '" << value << "'" << std::endl;
+        return false;
+    }
+    if (name == "--frames")
+        a.options.frames = number;
+    else
+        a.seed = static_cast<unsigned int>(number);
+    return true;
+}
+
+bool readSizes(const std::string& value, Arguments& a)
+{
+    a.sizes.clear();
+    std::stringstream list(value);
+    for (std::string size; std::getline(list, size, ',');)
+    {
+        unsigned int w = 0, h = 0;
+        if (!parseSize(size, w, h))
+        {
+            std::cerr << "vurkel-bench: bad size '" << size << "': expected WIDTHxHEIGHT" << std::endl;
+            return false;
+        }
+        a.sizes.emplace_back(w, h);
+    }
+    return true;
+}
+
+bool readScenes(const std::string& value, Arguments& a)
+{
+    a.chosen.assign(TIMELINE_SCENE_COUNT, false);
+    std::stringstream list(value);
+    for (std::string number; std::getline(list, number, ',');)
+    {
+        char* end = nullptr;
+        const unsigned long scene = std::strtoul(number.c_str(), &end, 10);
+        if (number.empty() || *end || scene < 1 || scene > a.chosen.size())
+        {
+            std::cerr << "vurkel-bench: bad scene '" << number << "': expected 1 to " << a.chosen.size() << std::endl;
+            return false;
+        }
+        a.chosen[scene - 1] = true;
+    }
+    return true;
+}
+
+bool readValue(const std::string& name, const std::string& value, Arguments& a)
+{
+    if (name == "--frames" || name == "--seed")
+        return readNumber(name, value, a);
+    if (name == "--sizes")
+        return readSizes(value, a);
+    if (name == "--scenes")
+        return readScenes(value, a);
+    if (name == "--root")
+    {
+        a.root = value;
+        return true;
+    }
+    std::cerr << "vurkel-bench: unknown option '" << name << "' (see --help)" << std::endl;
+    return false;
+}
+
+// The arguments, or the status to leave with at once: 0 after --help, 2 for a bad command line.
+std::optional<int> parseArguments(int argc, char** argv, Arguments& a)
+{
     for (int i = 1; i < argc; ++i)
     {
         const std::string name = argv[i];
@@ -340,8 +434,8 @@ int main(int argc, char** argv)
         }
         if (name == "--paced" || name == "--paced-before-swap")
         {
-            options.paced = true;
-            options.waitBeforeSwap = name == "--paced-before-swap";
+            a.options.paced = true;
+            a.options.waitBeforeSwap = name == "--paced-before-swap";
             continue;
         }
         if (i + 1 >= argc)
@@ -349,91 +443,58 @@ int main(int argc, char** argv)
             std::cerr << "vurkel-bench: " << name << " needs a value (see --help)" << std::endl;
             return 2;
         }
-        const std::string value = argv[++i];
-        char* end = nullptr;
-        if (name == "--frames" || name == "--seed")
-        {
-            const unsigned long long number = std::strtoull(value.c_str(), &end, 10);
-            if (value.empty() || *end || value[0] == '-' || (name == "--frames" && (number == 0 || number > 100000)) ||
-                number > 0xffffffffull)
-            {
-                std::cerr << "vurkel-bench: bad " << name.substr(2) << " '" << value << "'" << std::endl;
-                return 2;
-            }
-            if (name == "--frames")
-                options.frames = number;
-            else
-                seed = static_cast<unsigned int>(number);
-        }
-        else if (name == "--sizes")
-        {
-            sizes.clear();
-            std::stringstream list(value);
-            std::string size;
-            while (std::getline(list, size, ','))
-            {
-                unsigned int w = 0, h = 0;
-                if (!parseSize(size, w, h))
-                {
-                    std::cerr << "vurkel-bench: bad size '" << size << "': expected WIDTHxHEIGHT" << std::endl;
-                    return 2;
-                }
-                sizes.emplace_back(w, h);
-            }
-        }
-        else if (name == "--scenes")
-        {
-            chosen.assign(TIMELINE_SCENE_COUNT, false);
-            std::stringstream list(value);
-            std::string number;
-            while (std::getline(list, number, ','))
-            {
-                const unsigned long scene = std::strtoul(number.c_str(), &end, 10);
-                if (number.empty() || *end || scene < 1 || scene > chosen.size())
-                {
-                    std::cerr << "vurkel-bench: bad scene '" << number << "': expected 1 to " << chosen.size()
-                              << std::endl;
-                    return 2;
-                }
-                chosen[scene - 1] = true;
-            }
-        }
-        else if (name == "--root")
-            root = value;
-        else
-        {
-            std::cerr << "vurkel-bench: unknown option '" << name << "' (see --help)" << std::endl;
+        if (!readValue(name, argv[++i], a))
             return 2;
+    }
+    return std::nullopt;
+}
+
+// The renderer, the seed and what the renderer may use of the machine.
+void printMachine(const std::vector<SizeResult>& results, unsigned int seed)
+{
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    sched_getaffinity(0, sizeof(cpus), &cpus);
+    std::printf("\nvurkel-bench: %s, seed %u, LP_NUM_THREADS=%s, %d CPUs usable\n",
+                results.empty() ? "?" : results.front().renderer.c_str(), seed, threads ? threads : "(unset)",
+                CPU_COUNT(&cpus));
+}
+
+// Measures every size in turn and prints the figures; the exit status.
+int runBench(const Arguments& a)
+{
+    if (!a.root.empty())
+        std::filesystem::current_path(a.root);
+    else if (std::string failure; !enterDataFolder(failure))
+        throw std::runtime_error(failure);
+    const FramePlan plan = planFrames(FrameClock(), a.seed);
+    const KeepDisplay keepDisplay; // between the sizes' windows
+    std::vector<SizeResult> results;
+    for (const auto& size : a.sizes)
+    {
+        results.push_back(measure(size.first, size.second, a.seed, plan, a.options, a.chosen));
+        if (stopSignal())
+        {
+            std::cerr << "vurkel-bench: stopped" << std::endl;
+            return 128 + stopSignal();
         }
     }
+    printMachine(results, a.seed);
+    for (const SizeResult& r : results)
+        print(r, a.options);
+    return 0;
+}
+}
+
+int main(int argc, char** argv)
+{
+    Arguments arguments;
+    if (const std::optional<int> status = parseArguments(argc, argv, arguments))
+        return *status;
     try
     {
-        if (!root.empty())
-            std::filesystem::current_path(root);
-        else if (std::string failure; !enterDataFolder(failure))
-            throw std::runtime_error(failure);
-        const FramePlan plan = planFrames(FrameClock(), seed);
-        const KeepDisplay keepDisplay; // between the sizes' windows
-        std::vector<SizeResult> results;
-        for (const auto& size : sizes)
-        {
-            results.push_back(measure(size.first, size.second, seed, plan, options, chosen));
-            if (stopSignal())
-            {
-                std::cerr << "vurkel-bench: stopped" << std::endl;
-                return 128 + stopSignal();
-            }
-        }
-        const char* threads = std::getenv("LP_NUM_THREADS");
-        cpu_set_t cpus;
-        CPU_ZERO(&cpus);
-        sched_getaffinity(0, sizeof(cpus), &cpus);
-        std::printf("\nvurkel-bench: %s, seed %u, LP_NUM_THREADS=%s, %d CPUs usable\n",
-                    results.empty() ? "?" : results.front().renderer.c_str(), seed, threads ? threads : "(unset)",
-                    CPU_COUNT(&cpus));
-        for (const SizeResult& r : results)
-            print(r, options);
-        return 0;
+        return runBench(arguments);
     }
     catch (const std::exception& failure)
     {
