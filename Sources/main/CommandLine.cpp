@@ -2,13 +2,45 @@
 
 #include "Utils/DataFolder.h"
 
+#include <cctype>
 #include <cstring>
+#include <sstream>
+
+namespace
+{
+constexpr std::size_t HELP_COLUMNS = 80;
+
+// `words` folded at spaces into lines of at most HELP_COLUMNS, each ended by a line end.
+std::string folded(const std::string& words)
+{
+    std::string text, line;
+    std::istringstream in(words);
+    for (std::string word; in >> word;)
+    {
+        if (!line.empty() && line.size() + 1 + word.size() > HELP_COLUMNS)
+        {
+            text += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return text + line + "\n";
+}
+
+// "Vurkel 1.0.0, a real-time ..., about 103 seconds ...": the description of project().
+std::string introduction(const std::string& version)
+{
+    std::string description = VURKEL_DESCRIPTION;
+    if (!description.empty())
+        description[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(description[0])));
+    return folded("Vurkel " + version + ", " + description +
+                  ", about 103 seconds in full screen, then it exits by itself.");
+}
+}
 
 std::string helpText(const std::string& version, const std::vector<std::string>& dataPlaces)
 {
-    std::string text = "Vurkel " + version +
-                       ", a real-time audiovisual demo: six wireframe scenes in step\n"
-                       "with its own music, about 103 seconds in full screen, then it exits by itself.\n"
+    std::string text = introduction(version) +
                        "\n"
                        "Usage: vurkel [--help | --version]   (other arguments are ignored)\n"
                        "\n"
