@@ -17,6 +17,7 @@
 
 #include "Tarnis/Window.h"
 #include "Utils/DataFolder.h"
+#include "main/FrameStatistics.h"
 
 #include <GL/glew.h>
 #include <sched.h>
@@ -64,7 +65,6 @@ double percentile(std::vector<double> values, double p)
 }
 
 constexpr double FRAME_MS = 15.0;       // the demo's pacing
-constexpr double SMOOTH_INTERVAL_MS = 17.0; // 15 ms pacing plus the sleep's rounding
 
 // CPU time of the whole process (every thread, the renderer's included), in ms.
 double processCpuMs()
@@ -276,7 +276,7 @@ void print(const SizeResult& r, const Options& options)
                     shareAtMost(c.total, FRAME_MS), c.cpuMs / static_cast<double>(c.compose.size()));
         if (options.paced)
             std::printf(" %12.2f | %12.2f | %20.1f %% |", percentile(c.interval, 0.5), percentile(c.interval, 0.95),
-                        shareAtMost(c.interval, SMOOTH_INTERVAL_MS));
+                        shareAtMost(c.interval, FrameStatistics::ON_TIME_MS));
         std::printf("\n");
     });
 
