@@ -36,7 +36,9 @@ void reportStatistics(const FrameStatistics& stats)
     const std::vector<std::string> names(TIMELINE_SCENE_NAMES, TIMELINE_SCENE_NAMES + TIMELINE_SCENE_COUNT);
     std::ostringstream report;
     stats.print(report, names);
-    std::cout << report.str() << std::flush;
+    std::istringstream lines(report.str());
+    for (std::string line; std::getline(lines, line);)
+        std::cout << line << std::endl;
 
     const std::filesystem::path file = frameReportFile(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
     if (file.empty())
