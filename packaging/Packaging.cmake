@@ -48,12 +48,14 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/data DESTINATION ${VURKEL_INSTALL_DATA_DIR
 # with its reason (docs/install.md).
 set(VURKEL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vurkel)
 set(VURKEL_CONTACT "The Vurkel authors <maintainers@users.noreply.c-seed-7106e272.example>")
+# What the demo is, in a line: the package's synopsis and the name line of its manual page.
+set(VURKEL_SUMMARY "real-time audiovisual demo of wireframe scenes in step with its music")
 file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE licenceLines)
 set(copyrightLines ${licenceLines})
 list(FILTER copyrightLines INCLUDE REGEX "^Copyright \\(c\\) ")
 list(FILTER licenceLines EXCLUDE REGEX "^MIT License$|^Copyright \\(c\\) ")
 string(REGEX REPLACE "^Copyright \\(c\\) " "" copyrightHolders "${copyrightLines}")
-set(copyright "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+string(CONCAT copyright "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
   "Upstream-Name: Vurkel\nUpstream-Contact: ${VURKEL_CONTACT}\n\nFiles: *\nCopyright: ${copyrightHolders}\n"
   "License: Expat\n")
 set(paragraphStarted OFF)
@@ -67,7 +69,6 @@ foreach(line IN LISTS licenceLines)
     set(paragraphStarted ON)
   endif()
 endforeach()
-string(REPLACE ";" "" copyright "${copyright}")
 file(WRITE ${CMAKE_BINARY_DIR}/packaging/copyright "${copyright}")
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${VURKEL_DOC_DIR})
 install(CODE "
@@ -118,7 +119,7 @@ function(vurkel_install_manual program section summary)
   ")
 endfunction()
 
-vurkel_install_manual(vurkel 6 "real-time audiovisual demo of wireframe scenes in step with its music"
+vurkel_install_manual(vurkel 6 "${VURKEL_SUMMARY}"
   $<TARGET_FILE:vurkel-manual-help> \${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR})
 if(TARGET vurkel-capture)
   vurkel_install_manual(vurkel-capture 1 "render the Vurkel demo offline into PNG frames and a WAV soundtrack"
@@ -138,7 +139,7 @@ set(CPACK_PACKAGE_NAME vurkel)
 set(CPACK_PACKAGE_VENDOR "The Vurkel authors")
 set(CPACK_PACKAGE_CONTACT "${VURKEL_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VURKEL_CONTACT}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time audiovisual demo of wireframe scenes in step with its music")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${VURKEL_SUMMARY}")
 set(CPACK_PACKAGE_DESCRIPTION "Vurkel plays one piece of music and, in step with it, six animated wireframe
 scenes: intro titles, a height-field grid that the music's spectrum raises,
 greetings in a vector font, two scenes of particle fountains and a world of
