@@ -229,6 +229,32 @@ TEST(ReleaseArchive, HoldsTheDemoItsDataAndItsTexts)
         EXPECT_EQ(fileBytes(unpacked.root / file), fileBytes(harness::sourceDir() / file)) << file;
 }
 
+// The line RELEASE.txt gives, run from the unpacked folder for a user of a fresh home: the
+// launcher, valid, names the demo by its full path, and the icon is where the theme looks.
+TEST(ReleaseArchive, TheReleaseNotesLineInstallsTheLauncherForOneUser)
+{
+    const Unpacked unpacked;
+    ASSERT_EQ(unpacked.status, 0);
+    std::string line;
+    for (const std::string& text : lines(fileBytes(unpacked.root / "RELEASE.txt")))
+        if (text.find("~/.local/share/applications") != std::string::npos)
+            line = text;
+    ASSERT_FALSE(line.empty()) << "no line installs the launcher";
+    const TempFolder home;
+    std::ofstream(home.path + "/install.sh") << line << "\n";
+    int status = -1;
+    const std::string said = commandOutput("cd " + shellQuoted(unpacked.root) + " && HOME=" + shellQuoted(home.path) +
+                                               " sh " + shellQuoted(home.path + "/install.sh") + " 2>&1",
+                                           &status);
+    ASSERT_EQ(status, 0) << said;
+    const fs::path launcher = fs::path(home.path) / ".local/share/applications/vurkel.desktop";
+    EXPECT_EQ(commandOutput("desktop-file-validate " + shellQuoted(launcher) + " 2>&1", &status), "");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(launcherCommand(launcher), std::vector<std::string>{unpacked.demo().string()});
+    EXPECT_EQ(fileBytes(fs::path(home.path) / ".local/share/icons/hicolor/256x256/apps/vurkel.png"),
+              fileBytes(unpacked.root / "vurkel.png"));
+}
+
 TEST(ReleaseArchive, NeedsOnlyWhatEveryDesktopHasAndCarriesTheRest)
 {
     const Unpacked unpacked;
