@@ -1,6 +1,7 @@
 # How the demo leaves the build tree: its version, `cmake --install`, the portable link of the
 # release archive (scripts/release.sh) and the Debian package (cpack -G DEB). Included by the top
-# CMakeLists.txt once every target exists; it only adds to targets, it defines none.
+# CMakeLists.txt once every target exists; it adds to them, and defines only the helper that
+# prints the installed demo's --help for its manual page.
 include(GNUInstallDirs)
 
 target_compile_definitions(vurkel PRIVATE VURKEL_VERSION="${PROJECT_VERSION}")
@@ -40,8 +41,47 @@ foreach(tool vurkel-capture vurkel-bench)
   endif()
 endforeach()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data DESTINATION ${VURKEL_INSTALL_DATA_DIR})
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vurkel)
+
+# share/doc/vurkel: the README, the licence as a machine-readable copyright file (written from
+# LICENSE: its copyright line, then its text as the Expat licence), and the changelog, compressed
+# as Debian keeps it. The lintian overrides of the package: the tags a maintainer waives, each
+# with its reason (docs/install.md).
+set(VURKEL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vurkel)
+set(VURKEL_CONTACT "The Vurkel authors <maintainers@users.noreply.c-seed-7106e272.example>")
+# What the demo is, in a line: the package's synopsis and the name line of its manual page.
+set(VURKEL_SUMMARY "real-time audiovisual demo of wireframe scenes in step with its music")
+file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE licenceLines)
+set(copyrightLines ${licenceLines})
+list(FILTER copyrightLines INCLUDE REGEX "^Copyright \\(c\\) ")
+list(FILTER licenceLines EXCLUDE REGEX "^MIT License$|^Copyright \\(c\\) ")
+string(REGEX REPLACE "^Copyright \\(c\\) " "" copyrightHolders "${copyrightLines}")
+string(CONCAT copyright "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+  "Upstream-Name: Vurkel\nUpstream-Contact: ${VURKEL_CONTACT}\n\nFiles: *\nCopyright: ${copyrightHolders}\n"
+  "License: Expat\n")
+set(paragraphStarted OFF)
+foreach(line IN LISTS licenceLines)
+  if(line STREQUAL "")
+    if(paragraphStarted)
+      string(APPEND copyright " .\n")
+    endif()
+  else()
+    string(APPEND copyright " ${line}\n")
+    set(paragraphStarted ON)
+  endif()
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/packaging/copyright "${copyright}")
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${VURKEL_DOC_DIR})
+install(CODE "
+  execute_process(COMMAND gzip -9 -n -c \"${CMAKE_CURRENT_LIST_DIR}/changelog\"
+    OUTPUT_FILE \"${CMAKE_BINARY_DIR}/packaging/changelog.gz\" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR \"gzip could not compress the changelog\")
+  endif()
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${VURKEL_DOC_DIR}\" TYPE FILE
+    FILES \"${CMAKE_BINARY_DIR}/packaging/changelog.gz\")
+")
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vurkel)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/vurkel.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 # The launcher names the executable by its full path, which is only known at install time.
 install(CODE "
@@ -52,19 +92,70 @@ install(CODE "
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE FILES \"\${launcher}\")
 ")
 
+# Manual pages, made from each program's own --help when installing (ManualPage.cmake), so that a
+# page cannot disagree with its program: the demo in section 6 (games and demos), the tools in 1.
+# The demo's --help names the folders it looks in for data/, which are only known once the prefix
+# is (the launcher's path likewise), so every page is written at install time; the demo's from
+# vurkel-manual-help, which prints the --help of the demo installed in a given bin/.
+add_executable(vurkel-manual-help ${CMAKE_CURRENT_LIST_DIR}/ManualHelp.cpp)
+target_link_libraries(vurkel-manual-help PRIVATE vurkel_main vurkel_utils)
+target_compile_definitions(vurkel-manual-help PRIVATE VURKEL_VERSION="${PROJECT_VERSION}")
+
+# vurkel_install_manual(<program> <section> <what it is> <command printing its --help>...)
+# The command may name \${CMAKE_INSTALL_PREFIX}, which is read at install time.
+function(vurkel_install_manual program section summary)
+  set(command "${ARGN}")
+  set(page ${CMAKE_BINARY_DIR}/packaging/man/${program}.${section}.gz)
+  install(CODE "
+    execute_process(COMMAND \"${CMAKE_COMMAND}\" -DPROGRAM=${program} -DSECTION=${section}
+        \"-DSUMMARY=${summary}\" -DVERSION=${PROJECT_VERSION} \"-DOUTPUT=${page}\" \"-DCOMMAND=${command}\"
+        -P \"${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ManualPage.cmake\"
+      RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR \"The manual page of ${program} could not be made\")
+    endif()
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man${section}\" TYPE FILE
+      FILES \"${page}\")
+  ")
+endfunction()
+
+vurkel_install_manual(vurkel 6 "${VURKEL_SUMMARY}"
+  $<TARGET_FILE:vurkel-manual-help> \${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR})
+if(TARGET vurkel-capture)
+  vurkel_install_manual(vurkel-capture 1 "render the Vurkel demo offline into PNG frames and a WAV soundtrack"
+    $<TARGET_FILE:vurkel-capture>)
+endif()
+if(TARGET vurkel-bench)
+  vurkel_install_manual(vurkel-bench 1 "measure what the Vurkel demo's frames cost, scene by scene"
+    $<TARGET_FILE:vurkel-bench>)
+endif()
+
 # cpack -G DEB: a package for Debian 12 and Ubuntu. Its dependencies are the packages of the
 # libraries the demo needs at run time; libsdl1.2debian is also provided by the compatibility
 # layer over SDL 2 (libsdl1.2-compat-shim), so either SDL 1.2 satisfies it.
+# The section is video: what it plays is watched and heard, nothing is played with (section games
+# would ask for its programs in /usr/games), as the launcher's categories say too.
 set(CPACK_PACKAGE_NAME vurkel)
 set(CPACK_PACKAGE_VENDOR "The Vurkel authors")
-set(CPACK_PACKAGE_CONTACT "The Vurkel authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_CONTACT "${VURKEL_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VURKEL_CONTACT}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${VURKEL_SUMMARY}")
+set(CPACK_PACKAGE_DESCRIPTION "Vurkel plays one piece of music and, in step with it, six animated wireframe
+scenes: intro titles, a height-field grid that the music's spectrum raises,
+greetings in a vector font, two scenes of particle fountains and a world of
+floating solids. Everything is made of coloured lines and points, composed
+with a glow. It plays about 103 seconds in full screen and then exits by
+itself; holding Escape leaves early.
+
+The package also holds vurkel-capture, which renders the demo offline into
+PNG frames and a WAV soundtrack (or a video through ffmpeg), and vurkel-bench,
+which measures what its frames cost.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 # As dpkg-shlibdeps gives them for the demo built on Debian 12; written out so that packaging
 # needs no dpkg-dev. The suite checks that every library the packaged demo needs is covered.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release archive vurkel-<version>-linux-x86_64.tar.gz: the demo linked for other
 # distributions (VURKEL_PORTABLE: GLEW linked in, run path $ORIGIN), any library it needs beyond
-# what every desktop has carried beside it (KissFFT), data/, README.md, LICENSE and RELEASE.txt.
+# what every desktop has carried beside it (KissFFT), data/, a launcher (vurkel.desktop) with its
+# icon, and the texts for viewers: README.txt, RELEASE.txt and LICENSE. The developers' README.md
+# stays in the source tree.
 # Usage: scripts/release.sh [--out DIR] [--build DIR]   (defaults: dist/ and build-release/)
 # Prints the archive's path on its last line. Exits non-zero, saying why, on any failure.
 set -euo pipefail
@@ -71,7 +73,13 @@ for library in $(needed "$folder/vurkel"); do
 done
 
 cp -r data "$folder/data"
-cp README.md LICENSE "$folder/"
+cp LICENSE "$folder/"
+cp packaging/README.viewer.txt "$folder/README.txt"
+cp packaging/vurkel.png "$folder/vurkel.png"
+# The launcher starts the demo beside it wherever the folder is: %k is the launcher's own file.
+# Installing it for one user (RELEASE.txt) writes the demo's full path instead.
+LAUNCH='sh -c "exec \\"\\$(dirname \\"\\$0\\")/vurkel\\"" %k' \
+  awk '/^Exec=/ { print "Exec=" ENVIRON["LAUNCH"]; next } { print }' packaging/vurkel.desktop.in >"$folder/vurkel.desktop"
 # The oldest C and C++ runtimes the executable accepts: the highest versions among its symbols.
 newest()
 {

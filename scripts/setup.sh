@@ -18,6 +18,9 @@ if [ "$mode" = test ]; then
   # The fuzz targets: clang++ and its runtime libraries (libFuzzer and the sanitizers for clang
   # are only recommended by clang, and recommendations are not installed here).
   packages+=(clang libclang-rt-14-dev)
+  # The shipped forms checked as Debian and desktops check them: lintian on the package, man on
+  # its manual pages, desktop-file-validate on the archive's launcher.
+  packages+=(lintian man-db desktop-file-utils)
 fi
 
 missing=()

@@ -52,13 +52,22 @@ std::string helpText(const std::string& version, const std::vector<std::string>&
             "  hres 640        window width and height in pixels\n"
             "  vres 480\n"
             "  fullscreen 1    1 full screen, 0 a window\n"
-            "  stats 0         1: frame timing statistics printed at the end\n"
+            "  stats 0         1: a frame report at the end (did this machine keep up?),\n"
+            "                  also kept in $XDG_STATE_HOME/vurkel/ (~/.local/state/vurkel/)\n"
             "Keys: hold Escape to leave early.\n"
             "\n"
             "Exit status: 0 normal end (also when the graphics driver is too old),\n"
             "  252 other failures (no display...), 253 shaders or OpenGL error,\n"
             "  254 the engine could not start, 130/143 stopped by SIGINT/SIGTERM.\n";
     return text;
+}
+
+std::string helpTextFor(const std::string& version, const std::vector<DataPlace>& dataPlaces)
+{
+    std::vector<std::string> places;
+    for (const DataPlace& place : dataPlaces)
+        places.push_back(place.folder.string() + " (" + place.role + ")");
+    return helpText(version, places);
 }
 
 std::optional<int> answerCommandLine(int argc, const char* const* argv, const std::string& version,
@@ -73,10 +82,7 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, const st
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
         {
-            std::vector<std::string> places;
-            for (const DataPlace& place : ownDataPlaces())
-                places.push_back(place.folder.string() + " (" + place.role + ")");
-            out << helpText(version, places) << std::flush;
+            out << helpTextFor(version, ownDataPlaces()) << std::flush;
             return 0;
         }
     }

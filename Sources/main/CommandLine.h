@@ -4,6 +4,8 @@
 #ifndef VURKEL_MAIN_COMMANDLINE_H
 #define VURKEL_MAIN_COMMANDLINE_H
 
+#include "Utils/DataFolder.h"
+
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,5 +19,8 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, const st
 // The --help screen: what the demo is, where it looks for data/ (the places named, in order), the
 // settings file, the keys and the exit statuses. At most 24 lines of at most 80 columns.
 std::string helpText(const std::string& version, const std::vector<std::string>& dataPlaces);
+// The same for these places, each named by its folder and its role. Its manual page is this text
+// for the places of the installed demo.
+std::string helpTextFor(const std::string& version, const std::vector<DataPlace>& dataPlaces);
 
 #endif

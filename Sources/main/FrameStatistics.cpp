@@ -1,5 +1,6 @@
 #include "main/FrameStatistics.h"
 
+#include "Scenes/Timeline.h"
 #include "Utils/Percentile.h"
 
 #include <algorithm>
@@ -7,10 +8,6 @@
 #include <cstdio>
 #include <numeric>
 
-namespace
-{
-const auto percentile = nearestRankOfSorted;
-}
 
 FrameStatistics::FrameStatistics(std::size_t expectedFrames)
 {
@@ -54,13 +51,86 @@ FrameStatistics::Summary FrameStatistics::summary(unsigned int scene) const
     s.steps = whole ? std::accumulate(stepsPerScene.begin(), stepsPerScene.end(), std::uint64_t{0})
                     : stepsPerScene[scene];
     std::sort(intervals.begin(), intervals.end());
-    s.median = percentile(intervals, 0.5);
-    s.p95 = percentile(intervals, 0.95);
-    s.p99 = percentile(intervals, 0.99);
+    s.median = nearestRankOfSorted(intervals, 0.5);
+    s.p95 = nearestRankOfSorted(intervals, 0.95);
+    s.p99 = nearestRankOfSorted(intervals, 0.99);
     return s;
 }
 
+FrameStatistics::Verdict FrameStatistics::verdict() const
+{
+    Verdict v;
+    const Summary all = summary(sceneCount());
+    v.steps = all.steps;
+    std::uint64_t onTime = 0, framesThatMoved = 0, shown = 0;
+    double elapsedMs = 0.0; // at the previous frame's swap, when the steps this frame shows ran
+    bool waitKnown = false;
+    for (const Frame& frame : frames)
+    {
+        onTime += frame.interval <= ON_TIME_MS ? 1 : 0;
+        framesThatMoved += frame.steps > 0 ? 1 : 0;
+        shown += frame.steps;
+        // The timeline may move one step while it waits; from the second on it follows its clock.
+        if (!waitKnown && shown >= 2)
+        {
+            v.soundWaitSeconds = std::max(0.0, elapsedMs - static_cast<double>(shown * TIMELINE_STEP_MS)) / 1000.0;
+            waitKnown = true;
+        }
+        elapsedMs += frame.interval;
+    }
+    v.stepsNotShown = v.steps - std::min(v.steps, framesThatMoved);
+    if (all.frames > 0)
+        v.onTimeShare = static_cast<double>(onTime) / static_cast<double>(all.frames);
+    if (all.seconds > 0.0)
+        v.framesPerSecond = static_cast<double>(all.frames) / all.seconds;
+    v.keptUp = v.steps > 0 && static_cast<double>(v.stepsNotShown) <= KEPT_UP_NOT_SHOWN * static_cast<double>(v.steps);
+    return v;
+}
+
 void FrameStatistics::print(std::ostream& out, const std::vector<std::string>& names) const
+{
+    printTable(out, names);
+    printVerdict(out, names.empty() ? "1" : names[0]);
+}
+
+void FrameStatistics::printVerdict(std::ostream& out, const std::string& firstScene) const
+{
+    const Verdict v = verdict();
+    const double stepsPerSecond = 1000.0 / TIMELINE_STEP_MS;
+    const double notShownPercent = v.steps > 0 ? 100.0 * static_cast<double>(v.stepsNotShown) / v.steps : 0.0;
+    char line[320];
+    out << "Verdict" << std::endl;
+    std::snprintf(line, sizeof(line), "| frames per second | %.1f shown, where the timeline runs %.1f steps a second |",
+                  v.framesPerSecond, stepsPerSecond);
+    out << line << std::endl;
+    std::snprintf(line, sizeof(line), "| frames on time | %.1f %% within %.0f ms of the one before (the target: one every %u ms) |",
+                  100.0 * v.onTimeShare, ON_TIME_MS, TIMELINE_STEP_MS);
+    out << line << std::endl;
+    std::snprintf(line, sizeof(line), "| steps not shown as frames | %llu of %llu (%.1f %%) |",
+                  static_cast<unsigned long long>(v.stepsNotShown), static_cast<unsigned long long>(v.steps),
+                  notShownPercent);
+    out << line << std::endl;
+    std::snprintf(line, sizeof(line), "| wait for the sound at the start | %.2f s |", v.soundWaitSeconds);
+    if (v.soundWaitSeconds * 1000.0 >= TIMELINE_STEP_MS && sceneCount() > 0)
+    {
+        const Summary first = summary(0);
+        std::snprintf(line, sizeof(line),
+                      "| wait for the sound at the start | %.2f s: so the %s took %.2f s, where %.2f s are planned |",
+                      v.soundWaitSeconds, firstScene.c_str(), first.seconds, TimelinePlan::secondsAt(first.steps));
+    }
+    out << line << std::endl;
+    if (v.keptUp)
+        std::snprintf(line, sizeof(line), "Kept up: %.1f %% of the timeline's steps reached the screen.",
+                      100.0 - notShownPercent);
+    else
+        std::snprintf(line, sizeof(line),
+                      "Fell behind: %.1f frames a second where the timeline runs %.1f steps, so %.1f %% of its steps "
+                      "never reached the screen.",
+                      v.framesPerSecond, stepsPerSecond, notShownPercent);
+    out << line << std::endl;
+}
+
+void FrameStatistics::printTable(std::ostream& out, const std::vector<std::string>& names) const
 {
     out << "Frame statistics" << std::endl;
     out << "| scene | frames | steps | most steps per frame | seconds | median ms | 95th ms | 99th ms |" << std::endl;
@@ -76,4 +146,16 @@ void FrameStatistics::print(std::ostream& out, const std::vector<std::string>& n
                       s.mostSteps, s.seconds, s.median, s.p95, s.p99);
         out << row << std::endl;
     }
+}
+
+std::filesystem::path frameReportFile(const char* stateHome, const char* home)
+{
+    std::filesystem::path folder;
+    if (stateHome && std::filesystem::path(stateHome).is_absolute())
+        folder = stateHome;
+    else if (home && *home)
+        folder = std::filesystem::path(home) / ".local" / "state";
+    else
+        return {};
+    return folder / "vurkel" / "frame-report.txt";
 }

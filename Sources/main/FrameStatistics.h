@@ -1,11 +1,13 @@
 // What a real-time run looked like, for users who want to know whether their machine plays the
 // demo smoothly: per scene the frames shown, the timeline steps run, the most steps run before a
-// single frame, and the intervals between buffer swaps. Printed at the end of a run when the
-// settings ask for it; figures of the frame-cost work are read from it too.
+// single frame, and the intervals between buffer swaps; then a verdict in a viewer's words. Printed
+// at the end of a run when the settings ask for it, and kept in a file of the user's state folder;
+// figures of the frame-cost work are read from it too.
 #ifndef VURKEL_MAIN_FRAMESTATISTICS_H
 #define VURKEL_MAIN_FRAMESTATISTICS_H
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +15,12 @@
 class FrameStatistics
 {
 public:
+    // A frame is on time when it follows the one before within this: the 15 ms pacing plus the
+    // whole milliseconds of the sleep and the swap's jitter.
+    static constexpr double ON_TIME_MS = 17.0;
+    // A run kept up when at most this share of its steps was never shown as a frame.
+    static constexpr double KEPT_UP_NOT_SHOWN = 0.01;
+
     // Room for `frames` frames is taken at once, so that recording does not allocate.
     explicit FrameStatistics(std::size_t frames = 0);
 
@@ -34,7 +42,24 @@ public:
     Summary summary(unsigned int scene) const;
     unsigned int sceneCount() const { return static_cast<unsigned int>(stepsPerScene.size()); }
 
-    // The table: a title line, a header, one row per scene named by `names`, then the whole run.
+    // The run as a viewer asks about it: did the machine keep up with the timeline?
+    struct Verdict
+    {
+        double framesPerSecond = 0.0; // frames shown per second of the run
+        double onTimeShare = 0.0;     // of the frames, within ON_TIME_MS of the one before
+        std::uint64_t steps = 0;
+        // Steps whose picture no frame showed: a frame shows only the last of the steps run
+        // before it, and the steps after the last frame are not shown at all.
+        std::uint64_t stepsNotShown = 0;
+        // Seconds the timeline stood at its start, waiting for the sound to be heard: the time
+        // the first frame to show a second step came later than it would have without a wait.
+        double soundWaitSeconds = 0.0;
+        bool keptUp = false;
+    };
+    Verdict verdict() const;
+
+    // The table: a title line, a header, one row per scene named by `names`, then the whole run;
+    // then the verdict: its rows and one sentence, kept up or fell behind and by how much.
     void print(std::ostream& out, const std::vector<std::string>& names) const;
 
 private:
@@ -45,10 +70,17 @@ private:
         double interval;
     };
     void grow(unsigned int scene);
+    void printTable(std::ostream& out, const std::vector<std::string>& names) const;
+    void printVerdict(std::ostream& out, const std::string& firstScene) const;
 
     std::vector<Frame> frames;
     std::vector<std::uint64_t> stepsPerScene;
     unsigned int pendingSteps = 0;
 };
+
+// The file the report is kept in: vurkel/frame-report.txt in the user's state folder, which is
+// `stateHome` ($XDG_STATE_HOME) when it is an absolute path, else `home`/.local/state. Empty when
+// neither is known. Either argument may be null.
+std::filesystem::path frameReportFile(const char* stateHome, const char* home);
 
 #endif

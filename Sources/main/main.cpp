@@ -19,17 +19,42 @@
 #include "main/DemoCore.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-void printStatistics(const FrameStatistics& stats)
+// The report on the console, and kept in the user's state folder for a run started from a
+// launcher, whose console nobody sees; the last line names the file.
+void reportStatistics(const FrameStatistics& stats)
 {
     const std::vector<std::string> names(TIMELINE_SCENE_NAMES, TIMELINE_SCENE_NAMES + TIMELINE_SCENE_COUNT);
-    stats.print(std::cout, names);
+    std::ostringstream report;
+    stats.print(report, names);
+    std::istringstream lines(report.str());
+    for (std::string line; std::getline(lines, line);)
+        std::cout << line << std::endl;
+
+    const std::filesystem::path file = frameReportFile(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    if (file.empty())
+    {
+        std::cerr << "Fail to keep the frame report: neither XDG_STATE_HOME nor HOME is set" << std::endl;
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    std::ofstream out(file, std::ios::trunc);
+    out << report.str();
+    out.close();
+    if (!out)
+        std::cerr << "Fail to write the frame report '" << file.string() << "'" << std::endl;
+    else
+        std::cout << "Frame report kept in '" << file.string() << "'" << std::endl;
 }
 
 int runDemo()
@@ -45,7 +70,7 @@ int runDemo()
     setup.height = setting.getUnsigned("vres", 480, 1);
     setup.width = setting.getUnsigned("hres", 640, 1);
     setup.fullscreen = setting.getFlag("fullscreen", true);
-    const bool reportStatistics = setting.getFlag("stats", false);
+    const bool statisticsWanted = setting.getFlag("stats", false);
     DemoCore demo(setup);
     catchStopSignals();
 
@@ -90,8 +115,8 @@ int runDemo()
             break;
     }
 
-    if (reportStatistics)
-        printStatistics(demo.statistics());
+    if (statisticsWanted)
+        reportStatistics(demo.statistics());
     std::cout << "End !" << std::endl;
     demo.shutdown();
     return stopStatus();

@@ -39,7 +39,7 @@ inline std::vector<Row> read(const std::vector<std::string>& lines)
     return rows;
 }
 
-// The console without the report's lines.
+// The console without the report's lines: from its title to "End !", which follows it.
 inline std::vector<std::string> withoutReport(const std::vector<std::string>& lines)
 {
     std::vector<std::string> kept;
@@ -48,7 +48,7 @@ inline std::vector<std::string> withoutReport(const std::vector<std::string>& li
     {
         if (line == "Frame statistics")
             inReport = true;
-        else if (inReport && (line.empty() || line[0] != '|'))
+        else if (line == "End !")
             inReport = false;
         if (!inReport)
             kept.push_back(line);

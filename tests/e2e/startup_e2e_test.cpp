@@ -8,6 +8,9 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 using namespace std::chrono_literals;
 
@@ -166,3 +169,65 @@ TEST(StartupWindow, WindowedFollowsTruncationAndIsNotResizable)
 }
 
 // Missing files, hostile values, missing hardware and stop signals: fault_matrix_e2e_test.cpp.
+
+// With "stats 1" the frame report, printed before "End !", is also kept in the user's state folder
+// ($XDG_STATE_HOME, else ~/.local/state), so that a run started from a launcher leaves it; the last
+// line names the file. Without it nothing is written there.
+TEST(StartupReport, StatsOneKeepsTheFrameReportInTheStateFolder)
+{
+    struct Case
+    {
+        const char* name;
+        const char* settings;
+        std::map<std::string, std::string> env; // paths relative to the work folder
+        std::vector<std::string> unsetEnv;
+        const char* file;                         // relative to the work folder; null: none written
+        const char* stderrHolds;                  // null: nothing on stderr
+    };
+    const char* const withStats = "stats 1\n";
+    const std::vector<Case> cases = {
+        {"stats 1, XDG_STATE_HOME", withStats, {{"XDG_STATE_HOME", "xdg"}}, {}, "xdg/vurkel/frame-report.txt", nullptr},
+        {"stats 1, only HOME", withStats, {{"HOME", "home"}}, {"XDG_STATE_HOME"},
+         "home/.local/state/vurkel/frame-report.txt", nullptr},
+        {"stats 0", "stats 0\n", {{"XDG_STATE_HOME", "xdg"}, {"HOME", "home"}}, {}, nullptr, nullptr},
+        {"stats 1, a state folder that is a file", withStats, {{"XDG_STATE_HOME", "blocked"}}, {}, nullptr,
+         "Fail to write the frame report '"},
+    };
+    for (const Case& c : cases)
+    {
+        harness::WorkDir dir;
+        dir.write("data/settings.ini", std::string("seed 42\nhres 640\nvres 480\n") + c.settings);
+        dir.write("blocked", "a file, not a folder\n");
+        harness::Options options;
+        for (const auto& [name, relative] : c.env)
+            options.env[name] = (dir.path() / relative).string();
+        options.unsetEnv = c.unsetEnv;
+        harness::Demo demo(dir, options);
+        EXPECT_EQ(startAndEscape(demo), 0) << c.name << "\n" << demo.err();
+        const std::vector<std::string> lines = demo.outLines();
+        const auto title = std::find(lines.begin(), lines.end(), "Frame statistics");
+        const auto end = std::find(lines.begin(), lines.end(), "End !");
+        EXPECT_EQ(title != lines.end(), std::string(c.settings) == withStats) << c.name << "\n" << demo.out();
+        if (c.stderrHolds)
+            EXPECT_NE(demo.err().find(c.stderrHolds), std::string::npos) << c.name << "\n" << demo.err();
+        else
+            EXPECT_EQ(demo.err(), "") << c.name;
+        for (const char* folder : {"xdg", "home", "state"})
+            if (!c.file || std::string(c.file).rfind(folder, 0) != 0)
+                EXPECT_FALSE(std::filesystem::exists(dir.path() / folder)) << c.name << ": " << folder << " written";
+        if (!c.file)
+            continue;
+        const std::filesystem::path file = dir.path() / c.file;
+        ASSERT_TRUE(title != lines.end() && end != lines.end() && title < end) << c.name;
+        // The file holds the report as printed, from its title to the verdict's sentence.
+        EXPECT_EQ(*(end - 1), "Frame report kept in '" + file.string() + "'") << c.name;
+        std::ifstream in(file);
+        std::vector<std::string> kept;
+        for (std::string line; std::getline(in, line);)
+            kept.push_back(line);
+        EXPECT_EQ(kept, std::vector<std::string>(title, end - 1)) << c.name;
+        EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [](const std::string& l) {
+            return l.rfind("Kept up: ", 0) == 0 || l.rfind("Fell behind: ", 0) == 0;
+        })) << c.name;
+    }
+}

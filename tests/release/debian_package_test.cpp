@@ -1,11 +1,13 @@
-// The Debian package (cpack -G DEB): the installed tree under /usr, and dependencies that name the
-// package of every library the packaged demo needs.
+// The Debian package (cpack -G DEB): the installed tree under /usr, dependencies that name the
+// package of every library the packaged demo needs, and lintian (pedantic) with nothing to say but
+// the tags the package waives in its overrides (docs/install.md says why).
 #include "Shipped.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -41,7 +43,10 @@ TEST(DebianPackage, InstallsTheDemoUnderUsrWithItsDataAndLauncher)
     const std::string contents = commandOutput("dpkg-deb -c " + shellQuoted(debianPackage()));
     for (const char* file : {"./usr/bin/vurkel", "./usr/share/vurkel/data/settings.ini",
                              "./usr/share/vurkel/data/music/vurkel.mp3", "./usr/share/vurkel/data/shaders/pulse.vs",
-                             "./usr/share/doc/vurkel/LICENSE", "./usr/share/applications/vurkel.desktop",
+                             "./usr/share/doc/vurkel/copyright", "./usr/share/doc/vurkel/changelog.gz",
+                             "./usr/share/man/man6/vurkel.6.gz", "./usr/share/man/man1/vurkel-capture.1.gz",
+                             "./usr/share/man/man1/vurkel-bench.1.gz", "./usr/share/lintian/overrides/vurkel",
+                             "./usr/share/applications/vurkel.desktop",
                              "./usr/share/icons/hicolor/256x256/apps/vurkel.png"})
         EXPECT_NE(contents.find(std::string(" ") + file + "\n"), std::string::npos) << file << " not in\n" << contents;
 
@@ -50,6 +55,38 @@ TEST(DebianPackage, InstallsTheDemoUnderUsrWithItsDataAndLauncher)
     std::ifstream launcher(unpacked.path + "/usr/share/applications/vurkel.desktop");
     const std::string text((std::istreambuf_iterator<char>(launcher)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\nExec=/usr/bin/vurkel\n"), std::string::npos) << text;
+    // The changelog's latest entry is this version.
+    const std::string changelog =
+        commandOutput("gzip -dc " + shellQuoted(unpacked.path + "/usr/share/doc/vurkel/changelog.gz"));
+    EXPECT_EQ(changelog.rfind("vurkel (" + VERSION + ") ", 0), 0u) << changelog;
+}
+
+TEST(DebianPackage, LintianFindsNothingButTheWaivedTags)
+{
+    ASSERT_TRUE(fs::exists(debianPackage())) << debianPackage();
+    int status = -1;
+    const std::string report =
+        commandOutput("lintian --pedantic --display-info --show-overrides --fail-on error,warning " +
+                          shellQuoted(debianPackage()) + " 2>&1",
+                      &status);
+    EXPECT_EQ(status, 0) << report;
+    // Every tag it shows, of any level, is overridden, and is one of those the overrides waive:
+    // the console's own spellings (and one false word of the string table), and the .comment
+    // section plain strip keeps.
+    const std::set<std::string> waived = {"spelling-error-in-binary initiliased", "spelling-error-in-binary occured",
+                                          "spelling-error-in-binary treate", "binary-has-unneeded-section .comment"};
+    const std::regex tag("^([A-Z]): vurkel: (\\S+ \\S+)");
+    std::set<std::string> overridden;
+    for (const std::string& line : lines(report))
+    {
+        std::smatch match;
+        if (!std::regex_search(line, match, tag))
+            continue;
+        EXPECT_EQ(match[1], "O") << line;
+        EXPECT_EQ(waived.count(match[2]), 1u) << "overridden but not waived: " << line;
+        overridden.insert(match[2]);
+    }
+    EXPECT_FALSE(overridden.empty()) << "lintian said nothing at all:\n" << report;
 }
 
 TEST(DebianPackage, DependsOnThePackageOfEveryLibraryTheDemoNeeds)

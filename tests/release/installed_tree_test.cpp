@@ -1,12 +1,13 @@
 // The tree `cmake --install` makes, in a temporary prefix: everything in its place, the demo
 // started by its launcher from / (as a desktop starts it) finds its data in share/vurkel, answers
-// --help and --version, and, with no data/ anywhere, says where it looked and fails as it always
-// has without shaders.
+// --help and --version, each program's manual page reads as its --help, and, with no data/
+// anywhere, the demo says where it looked and fails as it always has without shaders.
 #include "Shipped.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -44,7 +45,8 @@ TEST(InstalledTree, PutsEachFileInItsPlace)
     }
     for (const char* file : {"share/vurkel/data/settings.ini", "share/vurkel/data/music/vurkel.mp3",
                              "share/vurkel/data/shaders/pulse.vs", "share/vurkel/data/shaders/vblur.ps",
-                             "share/doc/vurkel/README.md", "share/doc/vurkel/LICENSE"})
+                             "share/doc/vurkel/README.md", "share/doc/vurkel/copyright",
+                             "share/doc/vurkel/changelog.gz", "share/man/man6/vurkel.6.gz"})
         EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
 
     int width = 0, height = 0;
@@ -112,6 +114,54 @@ TEST(InstalledTree, AnswersVersionAndHelpWithoutADisplay)
         for (const std::string& text : c.holds)
             EXPECT_NE(demo.out().find(text), std::string::npos) << c.argument << ": no '" << text << "' in\n"
                                                                 << demo.out();
+    }
+}
+
+namespace
+{
+std::string trimmed(const std::string& line)
+{
+    const std::size_t first = line.find_first_not_of(' ');
+    return first == std::string::npos ? "" : line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+}
+
+// Each page, as `man -l` renders it, holds its program's --help line for line and in order, under
+// a name line that says what the program is. The demo's page names the working folder ".", which
+// only the running demo knows.
+TEST(InstalledTree, EachManualPageIsItsProgramsHelp)
+{
+    std::vector<std::pair<std::string, std::string>> pages = {{"vurkel", "6"}};
+    std::istringstream tools(VURKEL_INSTALLED_TOOLS);
+    for (std::string tool; tools >> tool;)
+        pages.emplace_back(tool, "1");
+    for (const auto& [program, section] : pages)
+    {
+        const fs::path page = prefix() / ("share/man/man" + section) / (program + "." + section + ".gz");
+        ASSERT_TRUE(fs::is_regular_file(page)) << page;
+        int status = -1;
+        std::vector<std::string> rendered;
+        for (const std::string& line :
+             lines(commandOutput("LC_ALL=C MANWIDTH=200 man -l " + shellQuoted(page) + " 2>&1", &status)))
+            rendered.push_back(trimmed(line));
+        ASSERT_EQ(status, 0) << page;
+        const std::vector<std::string> help =
+            lines(commandOutput("cd / && env -u DISPLAY " + shellQuoted(prefix() / "bin" / program) + " --help"));
+        ASSERT_GT(help.size(), 5u) << program;
+
+        auto at = std::find(rendered.begin(), rendered.end(), "NAME");
+        ASSERT_NE(at, rendered.end()) << page;
+        EXPECT_EQ((at + 1)->rfind(program + " - ", 0), 0u) << *(at + 1);
+        for (const std::string& line : help)
+        {
+            std::string wanted = trimmed(line);
+            if (wanted.empty())
+                continue;
+            if (program == "vurkel" && wanted == "/ (the working folder)")
+                wanted = ". (the working folder)";
+            at = std::find(at, rendered.end(), wanted);
+            ASSERT_NE(at, rendered.end()) << page << " lacks, or has out of order, the --help line\n" << wanted;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 // The release archive as a user meets it: unpacked into a fresh folder, started from another one.
-// It must hold the demo, its data and its texts, need nothing a desktop lacks, and play.
+// It must hold the demo, its data, its launcher and icon and its texts for viewers, need nothing
+// a desktop lacks, and play. The whole timeline is started through the archive's launcher, its
+// command read as a desktop reads it.
 //
 // The whole timeline is played once, under the classic SDL 1.2 (the one Debian has, so it always
 // runs): the archive's executable is linked differently from the one the other suites run
@@ -11,6 +13,9 @@
 #include "SdlLibraries.h"
 #include "Shipped.h"
 #include "TempFolder.h"
+#include "main/FrameStatistics.h"
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <utility>
 
 namespace fs = std::filesystem;
 using namespace shipped;
@@ -42,6 +48,52 @@ struct Unpacked
     Unpacked() { commandOutput("tar -xzf " + shellQuoted(archive()) + " -C " + shellQuoted(folder.path), &status); }
     fs::path demo() const { return root / "vurkel"; }
 };
+
+// The command of a launcher's Exec key as the desktop entry specification reads it: the value's
+// escapes (\\ for a backslash), then arguments split at spaces, a double-quoted one taken whole
+// with \", \$, \` and \\ standing for the character; %k is the launcher's own file.
+std::vector<std::string> launcherCommand(const fs::path& launcher)
+{
+    std::string exec;
+    for (const std::string& line : lines(fileBytes(launcher)))
+        if (line.rfind("Exec=", 0) == 0)
+            exec = std::regex_replace(line.substr(5), std::regex("\\\\\\\\"), "\\");
+    std::vector<std::string> command;
+    std::string argument;
+    bool quoted = false, started = false;
+    for (std::size_t at = 0; at < exec.size(); ++at)
+    {
+        const char c = exec[at];
+        if (quoted && c == '\\' && at + 1 < exec.size())
+            argument += exec[++at];
+        else if (c == '"')
+            quoted = !quoted, started = true;
+        else if (c == ' ' && !quoted)
+        {
+            if (started)
+                command.push_back(argument == "%k" ? launcher.string() : argument);
+            argument.clear();
+            started = false;
+        }
+        else
+            argument += c, started = true;
+    }
+    if (started)
+        command.push_back(argument == "%k" ? launcher.string() : argument);
+    return command;
+}
+
+// A program named without a folder, as the PATH finds it.
+std::string inPath(const std::string& program)
+{
+    if (program.find('/') != std::string::npos)
+        return program;
+    std::istringstream folders(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (access((fs::path(folder) / program).c_str(), X_OK) == 0)
+            return (fs::path(folder) / program).string();
+    return program;
+}
 
 // A working folder that holds no data/: the demo must find the archive's own.
 struct ElsewhereFolder : harness::WorkDir
@@ -70,12 +122,23 @@ struct DemoRun
 // The unpacked demo on a 640 x 480 screen against `library`, a screenshot at each moment
 // checked as it comes; then Escape, or the timeline's own end when `toTheEnd`.
 DemoRun play(const Unpacked& unpacked, const sdllibs::Library& library, const std::vector<Moment>& moments,
-         bool toTheEnd)
+         bool toTheEnd, bool throughTheLauncher = false)
 {
     DemoRun run;
     ElsewhereFolder work;
     harness::Options options = sdllibs::optionsFor(library, work.path() / "sound.raw");
     options.program = unpacked.demo().string();
+    if (throughTheLauncher)
+    {
+        const std::vector<std::string> command = launcherCommand(unpacked.root / "vurkel.desktop");
+        if (command.empty())
+        {
+            ADD_FAILURE() << "the launcher has no command";
+            return run;
+        }
+        options.program = inPath(command[0]);
+        options.args.assign(command.begin() + 1, command.end());
+    }
     options.screen = "640x480x24";
     options.limit = 180s;
     harness::Demo demo(work, options);
@@ -131,11 +194,27 @@ TEST(ReleaseArchive, HoldsTheDemoItsDataAndItsTexts)
     const Unpacked unpacked;
     ASSERT_EQ(unpacked.status, 0);
     EXPECT_EQ(fs::status(unpacked.demo()).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
-    for (const char* text : {"README.md", "LICENSE"})
-        EXPECT_EQ(fileBytes(unpacked.root / text), fileBytes(harness::sourceDir() / text)) << text;
+    // The texts for viewers, the launcher and its icon; the developers' README stays behind.
+    for (const auto& [shipped, source] : std::vector<std::pair<const char*, const char*>>{
+             {"LICENSE", "LICENSE"}, {"README.txt", "packaging/README.viewer.txt"}, {"vurkel.png", "packaging/vurkel.png"}})
+        EXPECT_EQ(fileBytes(unpacked.root / shipped), fileBytes(harness::sourceDir() / source)) << shipped;
+    EXPECT_FALSE(fs::exists(unpacked.root / "README.md"));
+    int valid = -1;
+    const std::string complaints =
+        commandOutput("desktop-file-validate " + shellQuoted(unpacked.root / "vurkel.desktop") + " 2>&1", &valid);
+    EXPECT_EQ(valid, 0) << complaints;
+    EXPECT_EQ(complaints, "");
+    const std::string readme = fileBytes(unpacked.root / "README.txt");
+    const std::string reportFile = frameReportFile(nullptr, "~").string();
+    for (const std::string& told : {std::string("fullscreen 0"), std::string("stats 0"), std::string("Escape"), reportFile})
+        EXPECT_NE(readme.find(told), std::string::npos) << "README.txt does not say " << told;
+
     const std::string release = fileBytes(unpacked.root / "RELEASE.txt");
     EXPECT_NE(release.find("Vurkel " + VERSION), std::string::npos) << release;
     EXPECT_EQ(release.find('@'), std::string::npos) << "a placeholder is left:\n" << release;
+    for (const char* told : {"`stats 1`", "`fullscreen 0`", "libX11", "libXxf86vm", "vurkel.desktop",
+                             "~/.local/share/applications"})
+        EXPECT_NE(release.find(told), std::string::npos) << "RELEASE.txt does not say " << told;
 
     // data/ exactly as in the sources, file for file and byte for byte.
     std::set<std::string> source, shipped;
@@ -148,6 +227,32 @@ TEST(ReleaseArchive, HoldsTheDemoItsDataAndItsTexts)
     EXPECT_EQ(shipped, source);
     for (const std::string& file : source)
         EXPECT_EQ(fileBytes(unpacked.root / file), fileBytes(harness::sourceDir() / file)) << file;
+}
+
+// The line RELEASE.txt gives, run from the unpacked folder for a user of a fresh home: the
+// launcher, valid, names the demo by its full path, and the icon is where the theme looks.
+TEST(ReleaseArchive, TheReleaseNotesLineInstallsTheLauncherForOneUser)
+{
+    const Unpacked unpacked;
+    ASSERT_EQ(unpacked.status, 0);
+    std::string line;
+    for (const std::string& text : lines(fileBytes(unpacked.root / "RELEASE.txt")))
+        if (text.find("~/.local/share/applications") != std::string::npos)
+            line = text;
+    ASSERT_FALSE(line.empty()) << "no line installs the launcher";
+    const TempFolder home;
+    std::ofstream(home.path + "/install.sh") << line << "\n";
+    int status = -1;
+    const std::string said = commandOutput("cd " + shellQuoted(unpacked.root) + " && HOME=" + shellQuoted(home.path) +
+                                               " sh " + shellQuoted(home.path + "/install.sh") + " 2>&1",
+                                           &status);
+    ASSERT_EQ(status, 0) << said;
+    const fs::path launcher = fs::path(home.path) / ".local/share/applications/vurkel.desktop";
+    EXPECT_EQ(commandOutput("desktop-file-validate " + shellQuoted(launcher) + " 2>&1", &status), "");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(launcherCommand(launcher), std::vector<std::string>{unpacked.demo().string()});
+    EXPECT_EQ(fileBytes(fs::path(home.path) / ".local/share/icons/hicolor/256x256/apps/vurkel.png"),
+              fileBytes(unpacked.root / "vurkel.png"));
 }
 
 TEST(ReleaseArchive, NeedsOnlyWhatEveryDesktopHasAndCarriesTheRest)
@@ -183,7 +288,7 @@ TEST(ReleaseArchive, NeedsOnlyWhatEveryDesktopHasAndCarriesTheRest)
             << resolved;
 }
 
-TEST(ReleaseArchive, PlaysTheWholeTimelineFromAnotherFolderUnderTheClassicSdl)
+TEST(ReleaseArchive, ItsLauncherPlaysTheWholeTimelineFromAnotherFolderUnderTheClassicSdl)
 {
     const Unpacked unpacked;
     ASSERT_EQ(unpacked.status, 0);
@@ -193,7 +298,7 @@ TEST(ReleaseArchive, PlaysTheWholeTimelineFromAnotherFolderUnderTheClassicSdl)
                                          {"07-greetings", 40000ms, white, 100},
                                          {"14-world", 88000ms, lit, 3000}};
     const auto started = steady_clock::now();
-    const DemoRun run = play(unpacked, classic, moments, true);
+    const DemoRun run = play(unpacked, classic, moments, true, true);
     EXPECT_EQ(run.shotsTaken, static_cast<int>(moments.size()));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(withoutNumbers(run.out), normalRun());

@@ -169,6 +169,8 @@ Demo::Demo(const WorkDir& dir, const Options& options) : dir(dir), limit(options
             unsetenv("DISPLAY");
         // Nothing of the test machine's sound set-up: the dummy driver unless a test asks.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Nothing kept in the tester's own state folder (the frame report of "stats 1").
+        setenv("XDG_STATE_HOME", (dir.path() / "state").c_str(), 1);
         for (const std::string& name : options.unsetEnv)
             unsetenv(name.c_str());
         for (const auto& [name, value] : options.env)

@@ -1,5 +1,6 @@
 // Runs the demo as a user would: a real process started in a fresh temporary folder holding its
-// own copy of data/, on a private Xvfb display, with a time limit. Gives the test stdout, stderr,
+// own copy of data/, on a private Xvfb display, with a time limit; its state folder
+// (XDG_STATE_HOME) is state/ in that folder. Gives the test stdout, stderr,
 // the exit status, screenshots and key presses. Waits on console lines, never on fixed sleeps.
 #ifndef VURKEL_TESTS_HARNESS_H
 #define VURKEL_TESTS_HARNESS_H

@@ -1,10 +1,13 @@
 // The frame statistics a run reports: steps and frames per scene, the most steps run before one
-// frame, and the percentiles of the frame intervals, per scene and for the whole run.
+// frame, and the percentiles of the frame intervals, per scene and for the whole run; the verdict
+// under them; the file they are kept in.
 #include "main/FrameStatistics.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 TEST(FrameStatistics, CountsStepsAndFramesPerSceneAndTheWholeRun)
 {
@@ -56,7 +59,7 @@ TEST(FrameStatistics, PercentilesAreNearestRank)
     EXPECT_DOUBLE_EQ(s.p99, 99.0);
 }
 
-TEST(FrameStatistics, PrintsOneRowPerSceneThenTheWholeRun)
+TEST(FrameStatistics, PrintsOneRowPerSceneThenTheWholeRunThenTheVerdict)
 {
     FrameStatistics stats;
     stats.frameShown(0, 15.0);
@@ -67,5 +70,126 @@ TEST(FrameStatistics, PrintsOneRowPerSceneThenTheWholeRun)
     EXPECT_EQ(out.str(), "Frame statistics\n"
                          "| scene | frames | steps | most steps per frame | seconds | median ms | 95th ms | 99th ms |\n"
                          "| titles | 2 | 1 | 1 | 0.030 | 15.00 | 15.50 | 15.50 |\n"
-                         "| all | 2 | 1 | 1 | 0.030 | 15.00 | 15.50 | 15.50 |\n");
+                         "| all | 2 | 1 | 1 | 0.030 | 15.00 | 15.50 | 15.50 |\n"
+                         "Verdict\n"
+                         "| frames per second | 65.6 shown, where the timeline runs 66.7 steps a second |\n"
+                         "| frames on time | 100.0 % within 17 ms of the one before (the target: one every 15 ms) |\n"
+                         "| steps not shown as frames | 0 of 1 (0.0 %) |\n"
+                         "| wait for the sound at the start | 0.00 s |\n"
+                         "Kept up: 100.0 % of the timeline's steps reached the screen.\n");
+}
+
+namespace
+{
+// A stretch of a run: `count` frames, each shown `intervalMs` after the one before, each after
+// `steps` steps of the timeline.
+struct Stretch
+{
+    unsigned int count;
+    unsigned int steps;
+    double intervalMs;
+};
+
+// The verdict's lines (after the table) of a run of one scene made of `stretches`, then
+// `trailingSteps` run after its last frame.
+std::vector<std::string> verdictOf(const std::vector<Stretch>& stretches, unsigned int trailingSteps = 1)
+{
+    FrameStatistics stats(16384);
+    for (const Stretch& stretch : stretches)
+        for (unsigned int frame = 0; frame < stretch.count; ++frame)
+        {
+            for (unsigned int step = 0; step < stretch.steps; ++step)
+                stats.stepRan(0);
+            stats.frameShown(0, stretch.intervalMs);
+        }
+    for (unsigned int step = 0; step < trailingSteps; ++step)
+        stats.stepRan(0);
+    std::ostringstream out;
+    stats.print(out, {"titles"});
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    bool inVerdict = false;
+    for (std::string line; std::getline(in, line);)
+    {
+        inVerdict = inVerdict || line == "Verdict";
+        if (inVerdict)
+            lines.push_back(line);
+    }
+    return lines;
+}
+}
+
+TEST(FrameStatistics, EndsWithAVerdictAViewerUnderstands)
+{
+    struct Case
+    {
+        const char* run;
+        std::vector<Stretch> stretches;
+        std::vector<std::string> verdict;
+    };
+    const std::vector<Case> cases = {
+        {"keeps up: one step per frame, a little over 15 ms apart",
+         {{1, 0, 15.0}, {999, 1, 15.2}},
+         {"Verdict", "| frames per second | 65.8 shown, where the timeline runs 66.7 steps a second |",
+          "| frames on time | 100.0 % within 17 ms of the one before (the target: one every 15 ms) |",
+          "| steps not shown as frames | 1 of 1000 (0.1 %) |", "| wait for the sound at the start | 0.00 s |",
+          "Kept up: 99.9 % of the timeline's steps reached the screen."}},
+        {"falls behind: three steps per frame, 45 ms apart (the first frame quicker than its steps)",
+         {{1, 0, 40.0}, {333, 3, 45.0}},
+         {"Verdict", "| frames per second | 22.2 shown, where the timeline runs 66.7 steps a second |",
+          "| frames on time | 0.0 % within 17 ms of the one before (the target: one every 15 ms) |",
+          "| steps not shown as frames | 667 of 1000 (66.7 %) |", "| wait for the sound at the start | 0.00 s |",
+          "Fell behind: 22.2 frames a second where the timeline runs 66.7 steps, so 66.7 % of its steps never "
+          "reached the screen."}},
+        {"waited 0.63 s for the sound, moving one step meanwhile, then kept up",
+         {{10, 0, 15.0}, {1, 1, 15.0}, {33, 0, 15.0}, {760, 1, 15.0}},
+         {"Verdict", "| frames per second | 66.7 shown, where the timeline runs 66.7 steps a second |",
+          "| frames on time | 100.0 % within 17 ms of the one before (the target: one every 15 ms) |",
+          "| steps not shown as frames | 1 of 762 (0.1 %) |",
+          "| wait for the sound at the start | 0.63 s: so the titles took 12.06 s, where 11.43 s are planned |",
+          "Kept up: 99.9 % of the timeline's steps reached the screen."}},
+        {"a wait of less than a step (the first frames a little late) is not explained",
+         {{1, 0, 15.0}, {1, 1, 29.0}, {1, 1, 15.0}, {97, 1, 15.0}},
+         {"Verdict", "| frames per second | 66.1 shown, where the timeline runs 66.7 steps a second |",
+          "| frames on time | 99.0 % within 17 ms of the one before (the target: one every 15 ms) |",
+          "| steps not shown as frames | 1 of 100 (1.0 %) |", "| wait for the sound at the start | 0.01 s |",
+          "Kept up: 99.0 % of the timeline's steps reached the screen."}},
+        {"a wait of more than a step is",
+         {{1, 0, 15.0}, {1, 1, 31.0}, {98, 1, 15.0}},
+         {"Verdict", "| frames per second | 66.0 shown, where the timeline runs 66.7 steps a second |",
+          "| frames on time | 99.0 % within 17 ms of the one before (the target: one every 15 ms) |",
+          "| steps not shown as frames | 1 of 100 (1.0 %) |",
+          "| wait for the sound at the start | 0.02 s: so the titles took 1.52 s, where 1.50 s are planned |",
+          "Kept up: 99.0 % of the timeline's steps reached the screen."}},
+        {"just over 1 % of the steps not shown is falling behind; 17 ms is on time, 17.5 ms is not",
+         {{1, 0, 15.0}, {48, 1, 17.0}, {50, 1, 17.5}, {1, 2, 15.0}},
+         {"Verdict", "| frames per second | 58.1 shown, where the timeline runs 66.7 steps a second |",
+          "| frames on time | 50.0 % within 17 ms of the one before (the target: one every 15 ms) |",
+          "| steps not shown as frames | 2 of 101 (2.0 %) |", "| wait for the sound at the start | 0.00 s |",
+          "Fell behind: 58.1 frames a second where the timeline runs 66.7 steps, so 2.0 % of its steps never "
+          "reached the screen."}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(verdictOf(c.stretches), c.verdict) << c.run;
+}
+
+TEST(FrameStatistics, KeepsTheReportInTheUsersStateFolder)
+{
+    struct Case
+    {
+        const char* stateHome;
+        const char* home;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {"/var/state", "/home/viewer", "/var/state/vurkel/frame-report.txt"},
+        {"relative/state", "/home/viewer", "/home/viewer/.local/state/vurkel/frame-report.txt"},
+        {"", "/home/viewer", "/home/viewer/.local/state/vurkel/frame-report.txt"},
+        {nullptr, "/home/viewer", "/home/viewer/.local/state/vurkel/frame-report.txt"},
+        {nullptr, "", ""},
+        {nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frameReportFile(c.stateHome, c.home).string(), c.file)
+            << (c.stateHome ? c.stateHome : "(unset)") << ", " << (c.home ? c.home : "(unset)");
 }

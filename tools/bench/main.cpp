@@ -18,6 +18,7 @@
 #include "Tarnis/Window.h"
 #include "Utils/DataFolder.h"
 #include "Utils/Percentile.h"
+#include "main/FrameStatistics.h"
 
 #include <GL/glew.h>
 #include <sched.h>
@@ -55,7 +56,6 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-constexpr double SMOOTH_INTERVAL_MS = 17.0; // 15 ms pacing plus the sleep's rounding
 
 // CPU time of the whole process (every thread, the renderer's included), in ms.
 double processCpuMs()
@@ -295,7 +295,7 @@ void print(const SizeResult& r, const Options& options)
                     shareAtMost(c.total, Engine::FRAME_MS), c.cpuMs / static_cast<double>(c.compose.size()));
         if (options.paced)
             std::printf(" %12.2f | %12.2f | %20.1f %% |", nearestRankPercentile(c.interval, 0.5), nearestRankPercentile(c.interval, 0.95),
-                        shareAtMost(c.interval, SMOOTH_INTERVAL_MS));
+                        shareAtMost(c.interval, FrameStatistics::ON_TIME_MS));
         std::printf("\n");
     });
 
