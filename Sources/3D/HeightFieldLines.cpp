@@ -140,12 +140,13 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
     // the grid lights is reported meanwhile.
     if (secondHalf > 0)
     {
-        WideLines::drawIndexed(secondHalf, 0);
+        lines.draw(vertices, joined.data(), secondHalf, 0, static_cast<float>(lineSize));
         glFlush();
     }
     if (DrawnArea::gathering())
         reportRuns(view, vertices, indices, runs);
-    WideLines::drawIndexed(joined.size() - secondHalf, secondHalf * sizeof(unsigned int));
+    lines.draw(vertices, joined.data() + secondHalf, joined.size() - secondHalf, secondHalf * sizeof(unsigned int),
+               static_cast<float>(lineSize));
     disableBufferedPointArrays();
     vertexBuffer.unbind();
     indexBuffer.unbind();

@@ -18,6 +18,7 @@
 
 #include "3D/GLBuffer.h"
 #include "3D/Point.h"
+#include "3D/WideLines.h"
 
 class ViewVolume;
 
@@ -64,6 +65,7 @@ private:
 
     GLBuffer vertexBuffer;
     GLBuffer indexBuffer; // the stretches drawn, joined, rewritten at each draw
+    WideLines lines;
     std::size_t preparedIndices = 0;
     std::vector<Vector3f> chunkLow, chunkHigh; // y unused: taken per draw
     // Per run of visible chunks, sized once: its first chunk and chunk count.

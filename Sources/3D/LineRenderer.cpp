@@ -84,7 +84,7 @@ void LineRenderer::draw(unsigned int lineSize) const
     vertexBuffer.bind();
     indexBuffer.bind();
     enableBufferedPointArrays();
-    WideLines::drawIndexed(indices.size(), 0);
+    lines.draw(vertices, indices.data(), indices.size(), 0, static_cast<float>(lineSize));
     disableBufferedPointArrays();
     vertexBuffer.unbind();
     indexBuffer.unbind();

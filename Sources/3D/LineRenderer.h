@@ -6,6 +6,7 @@
 
 #include "3D/GLBuffer.h"
 #include "3D/Point.h"
+#include "3D/WideLines.h"
 
 #include <vector>
 
@@ -39,6 +40,7 @@ private:
     mutable GLBuffer vertexBuffer;
     mutable GLBuffer indexBuffer;
     mutable bool sent = false; // whether the buffers hold the lists as they are
+    mutable WideLines lines;
 };
 
 #endif

@@ -185,7 +185,7 @@ void SolidBatch::draw()
     vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));
     indexBuffer.upload(indices.data(), indices.size() * sizeof(unsigned int));
     enableBufferedPointArrays();
-    WideLines::drawIndexed(indices.size(), 0);
+    lines.draw(vertices, indices.data(), indices.size(), 0, static_cast<float>(Solid::LINE_WIDTH));
     disableBufferedPointArrays();
     vertexBuffer.unbind();
     indexBuffer.unbind();

@@ -7,6 +7,7 @@
 
 #include "3D/GLBuffer.h"
 #include "3D/LineRenderer.h"
+#include "3D/WideLines.h"
 #include "3D/ViewVolume.h"
 #include "Types/Vector3.h"
 
@@ -109,6 +110,7 @@ private:
     std::vector<Ball> balls; // around each solid added, for what the draw may light
     GLBuffer vertexBuffer;
     GLBuffer indexBuffer;
+    WideLines lines;
 };
 
 #endif
