@@ -21,6 +21,8 @@ if [ "$mode" = test ]; then
   # The shipped forms checked as Debian and desktops check them: lintian on the package, man on
   # its manual pages, desktop-file-validate on the archive's launcher.
   packages+=(lintian man-db desktop-file-utils)
+  # glslangValidator: every shader is checked as GLSL ES 3.00 (WebGL 2) too.
+  packages+=(glslang-tools)
 fi
 
 missing=()

@@ -11,7 +11,7 @@
 #include "Scenes/Timeline.h"
 #include "Tarnis/Controllers/InputManager.h"
 #include "Tarnis/Engine.h"
-#include "Tarnis/StopSignals.h"
+#include "Tarnis/Host.h"
 #include "Utils/DataFolder.h"
 #include "Utils/GLUtils.h"
 #include "Utils/Settings.h"
@@ -62,7 +62,7 @@ int runDemo()
     // Before SDL starts as well: SDL leaves handlers that are not the default in place, where it
     // would otherwise turn a signal that comes while the window opens into a quit event that
     // nobody reads. Taken again once the engine is up, in case a library did not.
-    catchStopSignals();
+    Host::catchStopRequests();
     Settings setting("data/settings.ini");
     std::srand(static_cast<unsigned int>(setting.getInteger("seed", 42)));
 
@@ -72,7 +72,7 @@ int runDemo()
     setup.fullscreen = setting.getFlag("fullscreen", true);
     const bool statisticsWanted = setting.getFlag("stats", false);
     DemoCore demo(setup);
-    catchStopSignals();
+    Host::catchStopRequests();
 
     if (!demo.hasRequiredExtensions())
     {
@@ -109,7 +109,7 @@ int runDemo()
         demo.engine().waitFrame();
         demo.present();
 
-        if (demo.input().needEscape() || stopRequested())
+        if (demo.input().needEscape() || Host::stopRequested())
             break;
         if (demo.advanceInRealTime())
             break;
@@ -119,7 +119,7 @@ int runDemo()
         reportStatistics(demo.statistics());
     std::cout << "End !" << std::endl;
     demo.shutdown();
-    return stopStatus();
+    return Host::stopStatus();
 }
 }
 
