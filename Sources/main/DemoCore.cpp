@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <iostream>
 
+const std::vector<std::string> DEMO_SETTING_NAMES = {"seed", "hres", "vres", "fullscreen", "stats"};
+
 namespace
 {
 // Room for the statistics of a whole run at full speed and then some, taken once.

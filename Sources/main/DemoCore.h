@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Engine;
 class GlowResources;
@@ -42,6 +43,10 @@ struct DemoSetup
     // No sound device: the caller mixes the music to its own clock (Music::mixOffline).
     bool offlineMusic = false;
 };
+
+// The names data/settings.ini may give: seed, and those of the set-up (hres, vres, fullscreen) and
+// the frame report (stats). A settings file naming another is told so.
+extern const std::vector<std::string> DEMO_SETTING_NAMES;
 
 class DemoCore
 {

@@ -237,7 +237,7 @@ int capture(const CaptureOptions& options)
         throw Failure(failure + "; run from the folder that holds it, or give --root");
 
     const unsigned int seed = options.seed ? *options.seed
-                                           : static_cast<unsigned int>(Settings("data/settings.ini").getInteger("seed", 42));
+                                           : static_cast<unsigned int>(Settings("data/settings.ini", DEMO_SETTING_NAMES).getInteger("seed", 42));
     const FrameClock clock = options.fps ? FrameClock::perSecond(options.fps) : FrameClock();
     const FramePlan plan = planFrames(clock, seed);
     if (options.listScenes)
