@@ -22,10 +22,12 @@
 #include <filesystem>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,18 @@ std::string truncatedMusic()
     in.read(&head[0], static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
     return head;
+}
+
+// The demo's own music with `count` random bytes (always the same ones) over its middle, as a bad
+// sector or a damaged download leaves it.
+std::string damagedMusic(std::size_t count)
+{
+    std::ifstream in(harness::sourceDir() / "data/music/vurkel.mp3", std::ios::binary);
+    std::string music((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::mt19937 random(static_cast<std::uint32_t>(count));
+    for (std::size_t i = 0; i < count; ++i)
+        music[music.size() / 2 + i] = static_cast<char>(random());
+    return music;
 }
 
 // The demo with the fault helper (preload/Faults.c) loaded and one of its faults switched on.
@@ -342,6 +356,13 @@ std::vector<FaultCase> faultCases()
           "Setting 'seed' on line 4 not understood: its value 1e400 is out of range (the rest of the line is "
           "skipped)"},
          "640x300"},
+        // A damaged stretch of the music: a glitch and one line, then the music plays on.
+        {"MusicWithSixteenDamagedBytes", {{MUSIC, damagedMusic(16)}}, DISK_AUDIO, true, Ending::Escape, 0, 0,
+         runAndEnd, join({DISK_AUDIO_BANNER, {"'data/music/vurkel.mp3' is damaged: * ms of it could not be decoded"}}),
+         "640x480"},
+        {"MusicWithAKilobyteDamaged", {{MUSIC, damagedMusic(1024)}}, DISK_AUDIO, true, Ending::Escape, 0, 0, runAndEnd,
+         join({DISK_AUDIO_BANNER, {"'data/music/vurkel.mp3' is damaged: * ms of it could not be decoded"}}),
+         "640x480"},
     };
 }
 
