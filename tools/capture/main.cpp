@@ -230,7 +230,7 @@ int capture(const CaptureOptions& options)
         fs::current_path(options.root, ec);
         if (ec)
             throw Failure("cannot enter the folder '" + options.root + "': " + ec.message());
-        if (!fs::is_directory("data"))
+        if (!holdsDemoData("."))
             throw Failure("no data/ folder in '" + fs::current_path().string() + "' (--root)");
     }
     else if (std::string failure; !enterDataFolder(failure))
