@@ -115,8 +115,11 @@ TaggedStream taggedStream(int fd)
     TaggedStream tagged;
     unsigned char id3[10];
     if (pread(fd, id3, sizeof(id3), 0) == sizeof(id3) && std::memcmp(id3, "ID3", 3) == 0)
-        tagged.start = 10 + ((id3[6] & 0x7Fu) << 21 | (id3[7] & 0x7Fu) << 14 | (id3[8] & 0x7Fu) << 7 | (id3[9] & 0x7Fu)) +
-                       (id3[5] & 0x10 ? 10 : 0); // a footer
+    {
+        // Its size in seven bits a byte, then the header and any footer.
+        const std::uintmax_t size = (id3[6] & 0x7Fu) << 21 | (id3[7] & 0x7Fu) << 14 | (id3[8] & 0x7Fu) << 7 | (id3[9] & 0x7Fu);
+        tagged.start = 10 + size + (id3[5] & 0x10 ? 10 : 0);
+    }
     unsigned char frame[64];
     if (pread(fd, frame, sizeof(frame), static_cast<off_t>(tagged.start)) != sizeof(frame) || frame[0] != 0xFF ||
         (frame[1] & 0xE0) != 0xE0)

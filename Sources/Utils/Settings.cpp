@@ -75,7 +75,8 @@ bool readValue(const std::string& word, double& value, std::string& why)
     errno = 0;
     std::strtod(word.c_str(), &end);
     const bool tooLarge = errno == ERANGE && end && *end == '\0';
-    why = tooLarge ? "its value " + shown(word) + " is out of range" : "a number should follow it, not '" + shown(word) + "'";
+    why = tooLarge ? "its value " + shown(word) + " is out of range"
+                   : "a number should follow it, not '" + shown(word) + "'";
     return false;
 }
 

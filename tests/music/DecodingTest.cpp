@@ -139,7 +139,8 @@ TEST_F(DecodingTest, ADamagedStretchCostsAGlitchNotTheMusic)
         SCOPED_TRACE(std::to_string(c.seconds) + " s, " + std::to_string(c.damage) + " bytes damaged");
         const std::size_t frames = 44100 * c.seconds;
         const std::vector<float> source = sines(44100, {440.0, 660.0}, frames, 0.5);
-        const std::string path = dir.file("damaged" + std::to_string(c.seconds) + "-" + std::to_string(c.damage) + ".mp3");
+        const std::string path =
+            dir.file("damaged" + std::to_string(c.seconds) + "-" + std::to_string(c.damage) + ".mp3");
         ASSERT_TRUE(writeMp3(path, 44100, 2, source, 128));
         std::string bytes = readBytes(path);
         for (std::size_t i = 0; i < c.damage; ++i)

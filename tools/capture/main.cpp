@@ -236,8 +236,9 @@ int capture(const CaptureOptions& options)
     else if (std::string failure; !enterDataFolder(failure))
         throw Failure(failure + "; run from the folder that holds it, or give --root");
 
-    const unsigned int seed = options.seed ? *options.seed
-                                           : static_cast<unsigned int>(Settings("data/settings.ini", DEMO_SETTING_NAMES).getInteger("seed", 42));
+    const unsigned int seed =
+        options.seed ? *options.seed
+                     : static_cast<unsigned int>(Settings("data/settings.ini", DEMO_SETTING_NAMES).getInteger("seed", 42));
     const FrameClock clock = options.fps ? FrameClock::perSecond(options.fps) : FrameClock();
     const FramePlan plan = planFrames(clock, seed);
     if (options.listScenes)
