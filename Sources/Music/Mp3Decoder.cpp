@@ -35,6 +35,10 @@ constexpr long long SLACK_FRAMES = 2 * 1152;
 // (ten minutes of 48 kHz stereo are 230 MB of floats).
 constexpr std::uintmax_t MAX_FILE_BYTES = 64ull * 1024 * 1024;
 constexpr long long MAX_SECONDS = 10 * 60;
+// The longest damaged stretch skipped: a few bad sectors or a lost block of a download. The search
+// reads byte by byte (about 0.6 us a byte), so a file of garbage after a good first frame costs a
+// fraction of a second, not a minute.
+constexpr long RESYNC_BYTES = 256 * 1024;
 
 struct HandleCloser
 {
@@ -92,9 +96,70 @@ bool startsLikeMp3(const std::string& path)
     return at + 1 < got && head[at] == 0xFF && (head[at + 1] & 0xE0) == 0xE0;
 }
 
+std::uint32_t bigEndian32(const unsigned char* bytes)
+{
+    return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+           static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
+// The bytes the stream holds by its encoder's Info (or Xing) tag, from the tag's frame on, and
+// where that frame starts (after an ID3v2 tag); 0 bytes when the first frame gives no size.
+struct TaggedStream
+{
+    std::uintmax_t start = 0;
+    std::uintmax_t bytes = 0;
+};
+
+TaggedStream taggedStream(int fd)
+{
+    TaggedStream tagged;
+    unsigned char id3[10];
+    if (pread(fd, id3, sizeof(id3), 0) == sizeof(id3) && std::memcmp(id3, "ID3", 3) == 0)
+    {
+        // Its size in seven bits a byte, then the header and any footer.
+        const std::uintmax_t size = (id3[6] & 0x7Fu) << 21 | (id3[7] & 0x7Fu) << 14 | (id3[8] & 0x7Fu) << 7 | (id3[9] & 0x7Fu);
+        tagged.start = 10 + size + (id3[5] & 0x10 ? 10 : 0);
+    }
+    unsigned char frame[64];
+    if (pread(fd, frame, sizeof(frame), static_cast<off_t>(tagged.start)) != sizeof(frame) || frame[0] != 0xFF ||
+        (frame[1] & 0xE0) != 0xE0)
+        return {};
+    // The tag follows the header, its checksum if any, and the side information.
+    const bool mpeg1 = ((frame[1] >> 3) & 3) == 3;
+    const bool mono = (frame[3] >> 6) == 3;
+    const std::size_t tag = 4 + ((frame[1] & 1) ? 0 : 2) + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+    if (std::memcmp(frame + tag, "Xing", 4) != 0 && std::memcmp(frame + tag, "Info", 4) != 0)
+        return {};
+    const std::uint32_t flags = bigEndian32(frame + tag + 4);
+    if (!(flags & 2))
+        return {};
+    tagged.bytes = bigEndian32(frame + tag + 8 + ((flags & 1) ? 4 : 0));
+    return tagged;
+}
+
+// Once the first frame is found: a damaged stretch of up to RESYNC_BYTES is skipped to the next
+// good frame, so that it costs a glitch, not the rest of the music. The search for the first
+// frame keeps the library's short limit, so a file of another kind is refused at once. In a file
+// that begins as MP3 files do, the output keeps the first frame's rate and channels: a stray
+// "frame" that damage makes of other shape is converted into them rather than ending the track.
+void allowResync(mpg123_handle* handle, const std::string& path, long rate, int channels)
+{
+    mpg123_param(handle, MPG123_RESYNC_LIMIT, RESYNC_BYTES, 0.0);
+    if (!startsLikeMp3(path))
+        return;
+    mpg123_format_none(handle);
+    mpg123_format(handle, rate, channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_FLOAT_32);
+}
+
 std::string formatChange(const std::string& path)
 {
     return "'" + path + "' changes its sample format midway";
+}
+
+// An MP3 by its first bytes, with not one frame of sound in it.
+std::string noPlayableAudio(const std::string& path)
+{
+    return "'" + path + "' holds no playable audio";
 }
 
 std::string tooLong(const std::string& path)
@@ -180,6 +245,7 @@ bool readFrames(mpg123_handle* handle, const std::string& path, long rate, int c
 }
 
 // Frames [first, last) of the file into `out` (which holds the whole track), on a decoder of its own.
+// A stretch that cannot be decoded ends the part early: the rest of its span stays silent.
 struct Part
 {
     std::size_t first = 0;
@@ -202,17 +268,19 @@ struct Part
             error = "'" + path + "' is not an MP3 file";
             return;
         }
+        allowResync(handle.get(), path, rate, channels);
+        ok = true;
         if (first > 0 && mpg123_seek(handle.get(), static_cast<off_t>(first), SEEK_SET) != static_cast<off_t>(first))
-        {
-            error = "'" + path + "' is truncated";
-            return;
-        }
-        ok = readFrames(handle.get(), path, rate, channels, out + first * channels, last - first, got, error);
+            return; // the stream ends before the part: judged with the others' shortfall
+        if (!readFrames(handle.get(), path, rate, channels, out + first * channels, last - first, got, error))
+            ok = error != formatChange(path);
     }
 };
 
+// The whole track as the file announces it, in parts side by side; `decoded` counts the frames
+// that came out of the file.
 bool decodeInParts(const std::string& path, long rate, int channels, std::size_t frames,
-                   unsigned int partCount, Pcm& out, std::string& error)
+                   unsigned int partCount, Pcm& out, std::size_t& decoded, std::string& error)
 {
     out.samples.resize(frames * channels);
     std::vector<Part> parts(partCount);
@@ -238,18 +306,20 @@ bool decodeInParts(const std::string& path, long rate, int channels, std::size_t
     for (std::thread& helper : helpers)
         helper.join();
 
+    decoded = 0;
     for (const Part& part : parts)
     {
         if (!part.ok)
             return fail(out, error, part.error);
-        if (part.got < part.last - part.first)
-            return fail(out, error, "'" + path + "' is truncated");
+        decoded += part.got;
     }
     return true;
 }
 
+// The track in one pass as it comes, then silence up to the length announced (`trusted`, 0 when
+// none is believed) should a stretch not decode; `decoded` counts the frames from the file.
 bool decodeInOnePass(mpg123_handle* handle, const std::string& path, long rate, int channels,
-                     off_t announced, long long trusted, Pcm& out, std::string& error)
+                     long long trusted, Pcm& out, std::size_t& decoded, std::string& error)
 {
     if (trusted > 0)
         out.samples.reserve(static_cast<std::size_t>(trusted) * channels);
@@ -263,16 +333,35 @@ bool decodeInOnePass(mpg123_handle* handle, const std::string& path, long rate, 
             return fail(out, error, tooLong(path));
         out.samples.resize((total + chunkFrames) * channels);
         std::size_t got = 0;
-        if (!readFrames(handle, path, rate, channels, out.samples.data() + total * channels, chunkFrames, got, error))
+        const bool read =
+            readFrames(handle, path, rate, channels, out.samples.data() + total * channels, chunkFrames, got, error);
+        if (!read && error == formatChange(path))
             return fail(out, error, error);
         total += got;
-        if (got < chunkFrames)
+        if (!read || got < chunkFrames)
             break;
     }
-    out.samples.resize(total * channels);
-    if (announced > 0 && static_cast<off_t>(total) < announced)
-        return fail(out, error, "'" + path + "' is truncated");
+    decoded = total;
+    out.samples.resize(std::max<std::size_t>(total, static_cast<std::size_t>(trusted)) * channels);
     return true;
+}
+
+// Whether a track that decoded short of its announced length ends because the file does (the
+// announced length is more than the file's size could hold, or the Info tag's stream size is more
+// than the file holds) rather than at a damaged stretch inside a whole file. Without a stream
+// size in the tag there is no telling: a shortfall counts as damage.
+bool cutShort(int fd, std::uintmax_t fileBytes, long long trusted)
+{
+    if (trusted == 0)
+        return true;
+    const TaggedStream tagged = taggedStream(fd);
+    return tagged.bytes > 0 && fileBytes < tagged.start + tagged.bytes;
+}
+
+std::string lostNote(const std::string& path, std::size_t lostFrames, long rate)
+{
+    return "'" + path + "' is damaged: " + std::to_string(lostFrames * 1000 / rate) +
+           " ms of it could not be decoded";
 }
 }
 
@@ -287,9 +376,8 @@ bool decodeMp3File(const std::string& path, Pcm& out, std::string& error)
     int channels = 0;
     int encoding = 0;
     if (mpg123_getformat(handle.get(), &rate, &channels, &encoding) != MPG123_OK || channels < 1)
-        return fail(out, error, "'" + path + "' is not an MP3 file");
-    out.rate = static_cast<unsigned int>(rate);
-    out.channels = static_cast<unsigned int>(channels);
+        return fail(out, error, startsLikeMp3(path) ? noPlayableAudio(path) : "'" + path + "' is not an MP3 file");
+    allowResync(handle.get(), path, rate, channels);
 
     const off_t announced = mpg123_length(handle.get());
     const long long trusted = trustedLength(announced, handle.bytes, rate);
@@ -300,22 +388,25 @@ bool decodeMp3File(const std::string& path, Pcm& out, std::string& error)
     const unsigned int partCount =
         static_cast<unsigned int>(std::min<long long>({trusted / partFrames, MAX_PARTS, cores}));
 
-    bool decoded = false;
-    if (partCount >= 2)
-    {
-        handle.reset(); // each part opens its own decoder
-        decoded = decodeInParts(path, rate, channels, static_cast<std::size_t>(announced), partCount, out, error);
-    }
-    else
-        decoded = decodeInOnePass(handle.get(), path, rate, channels, announced, trusted, out, error);
-    if (!decoded && error == formatChange(path) && !startsLikeMp3(path))
+    std::size_t decoded = 0;
+    const bool ok = partCount >= 2 ? decodeInParts(path, rate, channels, static_cast<std::size_t>(trusted), partCount,
+                                                   out, decoded, error)
+                                   : decodeInOnePass(handle.get(), path, rate, channels, trusted, out, decoded, error);
+    if (!ok && error == formatChange(path) && !startsLikeMp3(path))
         error = "'" + path + "' is not an MP3 file";
-    if (!decoded)
+    if (!ok)
         return false;
+    if (decoded == 0)
+        return fail(out, error, noPlayableAudio(path));
+    error.clear();
     out.rate = static_cast<unsigned int>(rate);
     out.channels = static_cast<unsigned int>(channels);
-    if (out.frames() == 0)
-        return fail(out, error, "'" + path + "' holds no audio");
+    if (decoded < static_cast<std::size_t>(std::max<off_t>(announced, 0)))
+    {
+        if (cutShort(handle.file->fd, handle.bytes, trusted))
+            return fail(out, error, "'" + path + "' is truncated");
+        error = lostNote(path, out.frames() - decoded, rate);
+    }
     return true;
 }
 

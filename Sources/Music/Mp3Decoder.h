@@ -21,8 +21,11 @@ struct Pcm
 };
 
 // Decodes `path` whole (a long file on a few threads at once; the samples are the same). Safe to
-// call from several threads on different Pcm objects. On failure returns false, leaves `out` empty and puts a short readable
-// reason into `error` (file missing, not an MP3, truncated).
+// call from several threads on different Pcm objects. On failure returns false, leaves `out` empty
+// and puts a short readable reason into `error` (file missing, not an MP3, truncated, no playable
+// audio). A damaged stretch inside a whole file is skipped to the next good frame; the track then
+// ends in silence up to its announced length, and `error` says how much was lost (it is empty
+// after a clean decode).
 bool decodeMp3File(const std::string& path, Pcm& out, std::string& error);
 
 // How much of the length a file announces (its encoder's tag, `announced` frames at `rate`) the

@@ -210,6 +210,8 @@ bool Music::loadFile(const std::string& filename)
             report(error);
             return false;
         }
+        if (!error.empty())
+            report(error); // damaged, yet it plays
         auto loaded = std::make_unique<Sound>();
         loaded->msLength = pcm.msLength();
         loaded->name = baseName(filename);

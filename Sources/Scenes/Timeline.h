@@ -48,10 +48,23 @@ public:
     // first update. True once the last scene has ended; nothing may run after that. `onStep` (if
     // given) hears of each step with the scene it updated.
     template <typename OnStep>
-    bool runTo(std::uint64_t target, unsigned int cap, OnStep onStep);
+    bool runTo(std::uint64_t target, unsigned int cap, OnStep onStep)
+    {
+        return runWhile(target, [cap](unsigned int run) { return run < cap; }, onStep);
+    }
     bool runTo(std::uint64_t target, unsigned int cap = NO_CAP)
     {
         return runTo(target, cap, [](unsigned int) {});
+    }
+    // As runTo, bounded by time instead of a count: before each step but the first, `elapsedMs()`
+    // (how long this run has taken so far, in ms) is read, and the run stops once it has reached
+    // `budgetMs`. So every step due runs while the steps are cheap, and a step that takes too long
+    // holds the caller up by at most the budget and that one step.
+    template <typename Elapsed, typename OnStep>
+    bool runWithin(std::uint64_t target, double budgetMs, Elapsed elapsedMs, OnStep onStep)
+    {
+        return runWhile(
+            target, [&](unsigned int run) { return run == 0 || elapsedMs() < budgetMs; }, onStep);
     }
 
     std::uint64_t stepsRun() const { return steps; }
@@ -62,6 +75,9 @@ public:
     static std::uint64_t musicFrameOf(std::uint64_t k) { return k * TIMELINE_STEP_MS * MUSIC_RATE / 1000; }
 
 private:
+    // Steps while `more(steps run so far in this run)` says so, and the rules of runTo.
+    template <typename More, typename OnStep>
+    bool runWhile(std::uint64_t target, More more, OnStep onStep);
     // One step; the index of the scene it updated.
     unsigned int runStep();
     unsigned int currentScene() const;
@@ -74,10 +90,10 @@ private:
     bool over = false;
 };
 
-template <typename OnStep>
-bool TimelineSteps::runTo(std::uint64_t target, unsigned int cap, OnStep onStep)
+template <typename More, typename OnStep>
+bool TimelineSteps::runWhile(std::uint64_t target, More more, OnStep onStep)
 {
-    for (unsigned int run = 0; run < cap && steps < target && !over; ++run)
+    for (unsigned int run = 0; steps < target && !over && more(run); ++run)
     {
         const unsigned int scene = runStep();
         onStep(scene);

@@ -21,14 +21,17 @@ std::vector<DataPlace> dataPlaces(const fs::path& workingFolder, const fs::path&
     return places;
 }
 
+bool holdsDemoData(const fs::path& folder)
+{
+    std::error_code ec;
+    return fs::is_directory(folder / "data" / "shaders", ec) && fs::is_directory(folder / "data" / "music", ec);
+}
+
 std::optional<fs::path> findDataFolder(const std::vector<DataPlace>& places)
 {
     for (const DataPlace& place : places)
-    {
-        std::error_code ec;
-        if (fs::is_directory(place.folder / "data", ec))
+        if (holdsDemoData(place.folder))
             return place.folder;
-    }
     return std::nullopt;
 }
 

@@ -24,7 +24,12 @@ struct DataPlace
 std::vector<DataPlace> dataPlaces(const std::filesystem::path& workingFolder,
                                   const std::filesystem::path& executable);
 
-// The first place that holds a folder named data (a file of that name does not count).
+// Whether `folder` holds the demo's data/: a folder named data with the folders the demo reads
+// from, shaders/ and music/ (their files may still be missing or broken: each is then said as it
+// is opened). An unrelated data/, such as a home folder's own, does not count, nor a file.
+bool holdsDemoData(const std::filesystem::path& folder);
+
+// The first place that holds the demo's data/.
 std::optional<std::filesystem::path> findDataFolder(const std::vector<DataPlace>& places);
 
 // One line naming every place searched, for when none holds data/.

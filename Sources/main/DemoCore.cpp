@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <iostream>
 
+const std::vector<std::string> DEMO_SETTING_NAMES = {"seed", "hres", "vres", "fullscreen", "stats"};
+
 namespace
 {
 // Room for the statistics of a whole run at full speed and then some, taken once.
@@ -125,7 +127,11 @@ bool DemoCore::advanceInRealTime()
     double heard = 0.0;
     const bool musicClock = pMusic->getHeardMs(heard);
     const double now = timelineClock->now(pEngine->getTime(), musicClock ? &heard : nullptr);
-    return runStepsTo(stepsRun() + stepsDue(now, stepsRun(), MAX_STEPS_PER_FRAME));
+    const auto begun = std::chrono::steady_clock::now();
+    const auto elapsedMs = [begun] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+    };
+    return catchUp(*pSteps, now, elapsedMs, [this](unsigned int scene) { stats.stepRan(scene); });
 }
 
 void DemoCore::shutdown()

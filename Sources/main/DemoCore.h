@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Engine;
 class GlowResources;
@@ -43,11 +44,13 @@ struct DemoSetup
     bool offlineMusic = false;
 };
 
+// The names data/settings.ini may give: seed, and those of the set-up (hres, vres, fullscreen) and
+// the frame report (stats). A settings file naming another is told so.
+extern const std::vector<std::string> DEMO_SETTING_NAMES;
+
 class DemoCore
 {
 public:
-    // Steps run before one frame at the most, in real time: about 120 ms of the timeline.
-    static constexpr unsigned int MAX_STEPS_PER_FRAME = 8;
     // No cap, for virtual clocks.
     static constexpr unsigned int ALL_DUE_STEPS = ~0u;
 
@@ -84,8 +87,8 @@ public:
     // after a scene has ended). True once the last scene has ended: nothing may be composed or
     // stepped after that.
     bool runStepsTo(std::uint64_t target, unsigned int cap = ALL_DUE_STEPS);
-    // Real time: the steps due by the timeline clock now (music heard, or the engine clock), at
-    // most MAX_STEPS_PER_FRAME. True once the last scene has ended.
+    // Real time: the steps due by the timeline clock now (music heard, or the engine clock),
+    // run within CATCH_UP_BUDGET_MS (catchUp). True once the last scene has ended.
     bool advanceInRealTime();
     // The entry's shutdown after "End !": programs released, the music stopped.
     void shutdown();

@@ -38,8 +38,15 @@ double TimelineClock::now(std::uint32_t engineNow, const double* musicMs)
     return latest;
 }
 
-unsigned int stepsDue(double timelineMs, std::uint64_t done, unsigned int cap)
+std::uint64_t stepsDue(double timelineMs, std::uint64_t done)
 {
     const std::uint64_t reached = timelineMs > 0.0 ? static_cast<std::uint64_t>(timelineMs / TIMELINE_STEP_MS) : 0;
-    return reached <= done ? 0 : static_cast<unsigned int>(std::min<std::uint64_t>(reached - done, cap));
+    return reached <= done ? 0 : reached - done;
+}
+
+bool catchUp(TimelineSteps& steps, double timelineMs, const std::function<double()>& elapsedMs,
+             const std::function<void(unsigned int)>& onStep)
+{
+    return steps.runWithin(steps.stepsRun() + stepsDue(timelineMs, steps.stepsRun()), CATCH_UP_BUDGET_MS, elapsedMs,
+                           onStep);
 }

@@ -1,9 +1,9 @@
 // When the timeline's steps come due.
 //
 // The timeline runs in fixed steps (TIMELINE_STEP_MS). Before each frame the entry asks the clock
-// how far the timeline should have got and runs the steps due by then, at most a cap of them, so
-// that a machine which cannot keep up even with the updates falls behind instead of freezing,
-// and catches up as soon as it can.
+// how far the timeline should have got and runs the steps due by then, however many, within a
+// time budget (CATCH_UP_BUDGET_MS), so that a machine which cannot keep up even with the
+// updates falls behind instead of freezing, and catches up as soon as it can.
 //
 // While the music plays through a sound device, the timeline follows what has been heard: a stall,
 // a stop (SIGSTOP) or a starved CPU holds sound and picture back alike, so they cannot drift
@@ -19,6 +19,9 @@
 #define VURKEL_MAIN_TIMELINECLOCK_H
 
 #include <cstdint>
+#include <functional>
+
+class TimelineSteps;
 
 class TimelineClock
 {
@@ -51,7 +54,20 @@ private:
 };
 
 // Steps to run before a frame: those due by `timelineMs` (one per TIMELINE_STEP_MS) that have not
-// run yet (`done`), at most `cap`.
-unsigned int stepsDue(double timelineMs, std::uint64_t done, unsigned int cap);
+// run yet (`done`).
+std::uint64_t stepsDue(double timelineMs, std::uint64_t done);
+
+// The most the steps run before one frame may take, in ms. Every step due runs while they fit (a
+// step costs well under a millisecond: a frame of 0.8 s runs its 53 in a few), so the timeline
+// keeps to its clock on any renderer. Steps that together take longer (a machine that cannot keep
+// up even with the updates, a step that hangs for a while) leave the rest to the next frame,
+// which is still shown and still reads Escape and the stop signals: the timeline slips.
+constexpr double CATCH_UP_BUDGET_MS = 250.0;
+
+// The catch-up before one frame: runs the steps due by `timelineMs`, as TimelineSteps::runWithin
+// does with CATCH_UP_BUDGET_MS; `elapsedMs()` is the time since the catch-up began. True once the
+// last scene has ended.
+bool catchUp(TimelineSteps& steps, double timelineMs, const std::function<double()>& elapsedMs,
+             const std::function<void(unsigned int)>& onStep);
 
 #endif

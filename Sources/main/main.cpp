@@ -63,7 +63,7 @@ int runDemo()
     // would otherwise turn a signal that comes while the window opens into a quit event that
     // nobody reads. Taken again once the engine is up, in case a library did not.
     Host::catchStopRequests();
-    Settings setting("data/settings.ini");
+    Settings setting("data/settings.ini", DEMO_SETTING_NAMES);
     std::srand(static_cast<unsigned int>(setting.getInteger("seed", 42)));
 
     DemoSetup setup;

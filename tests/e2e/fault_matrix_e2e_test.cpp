@@ -22,10 +22,12 @@
 #include <filesystem>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,18 @@ std::string truncatedMusic()
     return head;
 }
 
+// The demo's own music with `count` random bytes (always the same ones) over its middle, as a bad
+// sector or a damaged download leaves it.
+std::string damagedMusic(std::size_t count)
+{
+    std::ifstream in(harness::sourceDir() / "data/music/vurkel.mp3", std::ios::binary);
+    std::string music((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::mt19937 random(static_cast<std::uint32_t>(count));
+    for (std::size_t i = 0; i < count; ++i)
+        music[music.size() / 2 + i] = static_cast<char>(random());
+    return music;
+}
+
 // The demo with the fault helper (preload/Faults.c) loaded and one of its faults switched on.
 std::map<std::string, std::string> withFault(const std::string& variable, const std::string& value)
 {
@@ -197,20 +211,27 @@ std::vector<FaultCase> faultCases()
         {"NoSettingsFile", {{SETTINGS, std::nullopt}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
          {"Fail to open the setting file"}, "640x480"},
         {"EmptySettings", {{SETTINGS, ""}}, {}, true, Ending::Escape, 0, 0, runAndEnd, {}, "640x480"},
-        {"GarbageSettings", {{SETTINGS, NOT_SETTINGS}}, {}, true, Ending::Escape, 0, 0, runAndEnd, {}, "640x480"},
+        // Each line not understood is said, with its first name (bytes that do not print escaped).
+        {"GarbageSettings", {{SETTINGS, NOT_SETTINGS}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
+         {"Setting '\\x89PNG' on line 1 not understood: a number should follow it, not '\\x1A' *",
+          "Setting '\\x1A' on line 2 not understood: a number should follow it, not '\\x00\\x00\\x00' *",
+          "Setting '\\x00\\x00\\x00' on line 3 not understood: a number should follow it, not 'IHDR*' *"},
+         "640x480"},
         {"HresZero", {{SETTINGS, "hres 0\n"}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
          {"Setting 'hres' out of range (0), using 640"}, "640x480"},
         {"HresNegative", {{SETTINGS, "hres -5\nvres 300\n"}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
          {"Setting 'hres' out of range (-5), using 640"}, "640x300"},
         {"HresHuge", {{SETTINGS, "hres 1e12\n"}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
          {"Setting 'hres' out of range (1e+12), using 640"}, "640x480"},
-        // The stream reads no number from "NaN": reading stops there, the pair before it counts.
-        {"HresNaN", {{SETTINGS, "vres 300\nhres NaN\nvres 200\n"}}, {}, true, Ending::Escape, 0, 0, runAndEnd, {},
-         "640x300"},
+        // The stream reads no number from "NaN": that line is said and skipped, reading goes on.
+        {"HresNaN", {{SETTINGS, "vres 300\nhres NaN\nvres 200\n"}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
+         {"Setting 'hres' on line 2 not understood: a number should follow it, not 'NaN' (the rest of the line is "
+          "skipped)"},
+         "640x200"},
         {"HresBeyondTheScreen", {{SETTINGS, "hres 100000\n"}}, {}, true, Ending::ByItself, 0, 252, {},
          {"Fail to create the window", "Exception cought"}, std::nullopt},
-        {"NameWithoutValueAtTheEnd", {{SETTINGS, "hres 800\nvres"}}, {}, true, Ending::Escape, 0, 0, runAndEnd, {},
-         "800x480"},
+        {"NameWithoutValueAtTheEnd", {{SETTINGS, "hres 800\nvres"}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
+         {"Setting 'vres' on line 2 not understood: no value follows it (ignored)"}, "800x480"},
         // Music: one line, then the demo runs in silence.
         {"EmptyMusic", {{MUSIC, ""}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
          {"'data/music/vurkel.mp3' is not an MP3 file"}, "640x480"},
@@ -323,6 +344,25 @@ std::vector<FaultCase> faultCases()
         {"SettingsWithByteOrderMark", {{SETTINGS, "\xEF\xBB\xBFhres 800\n"}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
          {}, "800x480"},
         {"SeedAtIntMax", {{SETTINGS, "seed 2147483647\n"}}, {}, true, Ending::Escape, 0, 0, runAndEnd, {}, "640x480"},
+        // Lines not understood: one line each, and the settings after them still count.
+        {"SettingsNotUnderstood", {{SETTINGS, "# Vurkel settings\nhres=320\nHres 320\nseed 1e400\nvres 300\n"}}, {},
+         true, Ending::Escape, 0, 0, runAndEnd,
+         {"Setting '#' on line 1 not understood: a number should follow it, not 'Vurkel' (the rest of the line is "
+          "skipped)",
+          "Setting 'hres=320' on line 2 not understood: a number should follow it, not 'Hres' (the rest of the line "
+          "is skipped)",
+          "Setting 'Hres' on line 3 not understood: the demo reads only seed, hres, vres, fullscreen and stats "
+          "(ignored)",
+          "Setting 'seed' on line 4 not understood: its value 1e400 is out of range (the rest of the line is "
+          "skipped)"},
+         "640x300"},
+        // A damaged stretch of the music: a glitch and one line, then the music plays on.
+        {"MusicWithSixteenDamagedBytes", {{MUSIC, damagedMusic(16)}}, DISK_AUDIO, true, Ending::Escape, 0, 0,
+         runAndEnd, join({DISK_AUDIO_BANNER, {"'data/music/vurkel.mp3' is damaged: * ms of it could not be decoded"}}),
+         "640x480"},
+        {"MusicWithAKilobyteDamaged", {{MUSIC, damagedMusic(1024)}}, DISK_AUDIO, true, Ending::Escape, 0, 0, runAndEnd,
+         join({DISK_AUDIO_BANNER, {"'data/music/vurkel.mp3' is damaged: * ms of it could not be decoded"}}),
+         "640x480"},
     };
 }
 

@@ -120,6 +120,39 @@ TEST(TimeTrue, SlowFramesStillPlayTheTimelineInItsOwnTime)
     }
 }
 
+// The slowest software renderer (Mesa's softpipe, frames of about 0.8 s here): the steps are cheap,
+// so each frame runs all those due, 53 of them or more, and the timeline keeps to its clock.
+// Twelve seconds of play are a dozen frames or so, enough to tell: a timeline held to a few steps
+// per frame would have run a fifth of its steps or less.
+TEST(TimeTrue, TheSlowestRendererStillPlaysTheTimelineOnItsClock)
+{
+    harness::WorkDir dir;
+    dir.write("data/settings.ini", report::SETTINGS_WITH_STATISTICS);
+    harness::Options options;
+    options.limit = 120s;
+    options.env["LIBGL_ALWAYS_SOFTWARE"] = "1";
+    options.env["GALLIUM_DRIVER"] = "softpipe";
+    harness::Demo demo(dir, options);
+    ASSERT_TRUE(demo.waitForLine("Start !", 90s)) << demo.err();
+    ASSERT_TRUE(demo.waitUntilAfterStart(12s));
+    demo.signal(SIGTERM);
+    EXPECT_EQ(demo.wait(10s), 128 + SIGTERM) << demo.err();
+    EXPECT_EQ(demo.err(), "");
+
+    const std::vector<report::Row> rows = report::read(demo.outLines());
+    ASSERT_FALSE(rows.empty()) << demo.out();
+    const report::Row& all = rows.back();
+    ASSERT_EQ(all.scene, "all");
+    // Frames this slow are few, and each runs the steps its time holds.
+    EXPECT_GE(all.median, 100.0) << "not the slow renderer";
+    EXPECT_LT(all.frames * 5, all.steps);
+    EXPECT_GE(static_cast<double>(all.mostSteps), all.median / 15.0 - 1.0);
+    // The steps keep to the frames' seconds, within two of its longest frames: the last frame's
+    // steps had not run when it was stopped, and a scene's cut leaves the steps due after it to
+    // the next frame.
+    EXPECT_NEAR(static_cast<double>(all.steps), all.seconds / 0.015, 2.0 * all.p99 / 15.0 + 2.0);
+}
+
 TEST(TimeTrue, AProcessStoppedForFiveSecondsEndsWithItsMusic)
 {
     PulseServer pulse;

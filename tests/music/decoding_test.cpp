@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <random>
 
 using namespace musictest;
 
@@ -108,6 +109,111 @@ TEST_F(DecodingTest, ALongTrackDecodesIntoTheSoundThatWasEncoded)
     EXPECT_EQ(pcm.frames(), 0u);
 }
 
+// The RMS of frames [from, to) of interleaved stereo samples, or of their difference with `other`.
+double rms(const std::vector<float>& samples, std::size_t from, std::size_t to,
+           const std::vector<float>* other = nullptr)
+{
+    double squares = 0.0;
+    for (std::size_t i = 2 * from; i < 2 * to; ++i)
+    {
+        const double value = other ? samples[i] - (*other)[i] : samples[i];
+        squares += value * value;
+    }
+    return std::sqrt(squares / (2.0 * (to - from)));
+}
+
+// Random bytes over the middle of a whole file (a bad sector, a damaged download): the decoder
+// skips them to the next good frame and plays on. The track keeps its length (silence makes up
+// what was lost, at its end) and one line says how much was lost. A short file decodes in one
+// pass, a longer one in parts side by side.
+TEST_F(DecodingTest, ADamagedStretchCostsAGlitchNotTheMusic)
+{
+    const struct
+    {
+        unsigned int seconds;
+        std::size_t damage; // bytes
+    } cases[] = {{3, 16}, {3, 1024}, {3, 8192}, {12, 16}, {12, 1024}, {12, 8192}};
+    std::mt19937 random(29);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.seconds) + " s, " + std::to_string(c.damage) + " bytes damaged");
+        const std::size_t frames = 44100 * c.seconds;
+        const std::vector<float> source = sines(44100, {440.0, 660.0}, frames, 0.5);
+        const std::string path =
+            dir.file("damaged" + std::to_string(c.seconds) + "-" + std::to_string(c.damage) + ".mp3");
+        ASSERT_TRUE(writeMp3(path, 44100, 2, source, 128));
+        std::string bytes = readBytes(path);
+        for (std::size_t i = 0; i < c.damage; ++i)
+            bytes[bytes.size() / 2 + i] = static_cast<char>(random());
+        writeBytes(path, bytes);
+
+        Pcm pcm;
+        std::string note;
+        ASSERT_TRUE(decodeMp3File(path, pcm, note)) << note;
+        ASSERT_EQ(pcm.frames(), frames);
+        // At 128 kbit/s a frame of 26 ms holds 418 bytes: what is lost is the frames the damage
+        // touched, and those whose bit reservoir it held.
+        unsigned int lostMs = 0;
+        const std::string prefix = "'" + path + "' is damaged: ";
+        if (c.damage >= 1024 || !note.empty())
+        {
+            ASSERT_EQ(note.rfind(prefix, 0), 0u) << note;
+            lostMs = static_cast<unsigned int>(std::stoul(note.substr(prefix.size())));
+            EXPECT_EQ(note.substr(note.find(" ms")), " ms of it could not be decoded");
+        }
+        EXPECT_LE(lostMs, c.damage * 8 / 128 + 4 * 26) << note;
+        // As encoded up to the damage; the music after it, not silence.
+        const std::size_t damagedAt = frames / 2;
+        EXPECT_LT(rms(pcm.samples, 22050, damagedAt - 13230, &source), 0.02);
+        EXPECT_GT(rms(pcm.samples, damagedAt + 13230, frames - (lostMs + 200) * 44), 0.3);
+    }
+
+    // The player plays it, and says so once.
+    Music music;
+    ASSERT_TRUE(music.create());
+    testing::internal::CaptureStderr();
+    const std::string path = dir.file("damaged3-8192.mp3");
+    EXPECT_TRUE(music.loadFile(path));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.rfind("'" + path + "' is damaged: ", 0), 0u) << errors;
+    EXPECT_EQ(lineCount(errors), 1u) << errors;
+    EXPECT_EQ(music.getMsLength(), 3000u);
+}
+
+// How far the decoder looks for the next good frame: far enough for a few bad sectors or a lost
+// block of a download, and not through a file of garbage (which it reads byte by byte, at some
+// 0.6 us a byte: a 64 MB file would hold the start-up for most of a minute).
+TEST_F(DecodingTest, TheSearchForTheNextGoodFrameIsBounded)
+{
+    const std::size_t frames = 44100 * 3;
+    const std::string good = readBytes([&] {
+        const std::string path = dir.file("tone.mp3");
+        EXPECT_TRUE(writeMp3(path, 44100, 2, sines(44100, {440.0, 660.0}, frames, 0.5), 128));
+        return path;
+    }());
+    const struct
+    {
+        std::size_t zeros; // bytes put into the middle
+        bool heardAfter;
+    } cases[] = {{200 * 1024, true}, {300 * 1024, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.zeros) + " zero bytes inside");
+        const std::string path = dir.file("gap" + std::to_string(c.zeros) + ".mp3");
+        writeBytes(path, good.substr(0, good.size() / 2) + std::string(c.zeros, '\0') + good.substr(good.size() / 2));
+        Pcm pcm;
+        std::string note;
+        ASSERT_TRUE(decodeMp3File(path, pcm, note)) << note;
+        ASSERT_EQ(pcm.frames(), frames);
+        EXPECT_NE(note.find("is damaged"), std::string::npos) << note;
+        const double after = rms(pcm.samples, frames / 2 + 22050, frames / 2 + 33075);
+        if (c.heardAfter)
+            EXPECT_GT(after, 0.3);
+        else
+            EXPECT_EQ(after, 0.0);
+    }
+}
+
 TEST_F(DecodingTest, BrokenFilesAreRefusedWithOneErrorLine)
 {
     const std::string good = dir.file("good.mp3");
@@ -116,12 +222,21 @@ TEST_F(DecodingTest, BrokenFilesAreRefusedWithOneErrorLine)
     writeBytes(dir.file("text.mp3"), std::string(4000, 'x') + "\nthis is not music\n");
     writeBytes(dir.file("empty.mp3"), "");
     writeBytes(dir.file("truncated.mp3"), goodBytes.substr(0, goodBytes.size() / 2));
+    // The encoder's Info frame (no audio of its own), then nothing that decodes.
+    writeBytes(dir.file("silent.mp3"), goodBytes.substr(0, 417) + std::string(goodBytes.size() - 417, '\0'));
     // The demo's music as a WAV: in its samples libmpg123 finds "frames" of changing shapes.
     Pcm music;
     std::string musicError;
     ASSERT_TRUE(decodeMp3File(VURKEL_SOURCE_DIR "/data/music/vurkel.mp3", music, musicError)) << musicError;
     musictest::writeWav(dir.file("wave.mp3"), music.rate, music.channels, music.samples);
     ASSERT_EQ(mkfifo(dir.file("fifo.mp3").c_str(), 0600), 0);
+    // The documented limit of 64 MB, as sparse files: at it the decoder reads the file, one byte
+    // more and it is not opened.
+    const std::uintmax_t limit = 64ull * 1024 * 1024;
+    writeBytes(dir.file("at-limit.mp3"), "");
+    fs::resize_file(dir.file("at-limit.mp3"), limit);
+    writeBytes(dir.file("over-limit.mp3"), "");
+    fs::resize_file(dir.file("over-limit.mp3"), limit + 1);
 
     struct Case
     {
@@ -134,10 +249,14 @@ TEST_F(DecodingTest, BrokenFilesAreRefusedWithOneErrorLine)
         {"not an MP3", dir.file("text.mp3"), "'" + dir.file("text.mp3") + "' is not an MP3 file"},
         {"zero bytes", dir.file("empty.mp3"), "'" + dir.file("empty.mp3") + "' is not an MP3 file"},
         {"truncated", dir.file("truncated.mp3"), "'" + dir.file("truncated.mp3") + "' is truncated"},
+        {"no playable audio", dir.file("silent.mp3"), "'" + dir.file("silent.mp3") + "' holds no playable audio"},
         {"a WAV file", dir.file("wave.mp3"), "'" + dir.file("wave.mp3") + "' is not an MP3 file"},
         // It would block the start-up until something writes into it.
         {"a FIFO", dir.file("fifo.mp3"), "Cannot open '" + dir.file("fifo.mp3") + "': not a regular file"},
         {"a folder", dir.path, "Cannot open '" + dir.path + "': not a regular file"},
+        {"64 MB", dir.file("at-limit.mp3"), "'" + dir.file("at-limit.mp3") + "' is not an MP3 file"},
+        {"a byte over 64 MB", dir.file("over-limit.mp3"),
+         "Cannot open '" + dir.file("over-limit.mp3") + "': larger than 67108864 bytes"},
     };
     for (const Case& c : cases)
     {

@@ -95,10 +95,16 @@ std::string inPath(const std::string& program)
     return program;
 }
 
-// A working folder that holds no data/: the demo must find the archive's own.
+// A working folder that holds a data/ of its own, not the demo's (a home folder's documents and
+// music, where a launcher starts programs): the demo must pass it over and find the archive's.
 struct ElsewhereFolder : harness::WorkDir
 {
-    ElsewhereFolder() { fs::remove_all(path() / "data"); }
+    ElsewhereFolder()
+    {
+        fs::remove_all(path() / "data");
+        fs::create_directories(path() / "data" / "music");
+        std::ofstream(path() / "data" / "notes.txt") << "a document of the user's\n";
+    }
 };
 
 struct Moment

@@ -3,9 +3,12 @@
 #include "3D/Camera/RotatingCamera.h"
 #include "Scenes/SceneManager.h"
 #include "Scenes/Timeline.h"
+#include "main/TimelineClock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,45 @@ TEST(TimelineSteps, TheCapLimitsARunAndNothingRunsPastTheEnd)
     EXPECT_TRUE(steps.runTo(200));
     EXPECT_EQ(steps.stepsRun(), 20u);
     EXPECT_EQ(f.journal.size(), 20u);
+}
+
+// Before a real-time frame every step due runs, however many, as long as they are cheap; steps
+// that take long end the catch-up once it has taken its budget (a step already begun finishes),
+// and the rest run before the next frame. The time is the test's: each step costs what its row says.
+TEST(TimelineSteps, ACatchUpRunsEveryStepDueWithinItsTimeBudget)
+{
+    const double budget = CATCH_UP_BUDGET_MS;
+    const struct
+    {
+        const char* what;
+        double stepMs;
+        std::uint64_t due;
+        std::uint64_t run;
+    } rows[] = {
+        {"the 53 steps of a 0.8 s frame", 0.2, 53, 53},
+        {"a 100 s stall's steps, cheap enough to fit", 0.03, 6666, 6666},
+        {"steps of 30 ms: the budget ends it", 30.0, 1000, static_cast<std::uint64_t>(std::ceil(budget / 30.0))},
+        {"a step that takes 10 s: that one alone", 10000.0, 1000, 1},
+    };
+    for (const auto& row : rows)
+    {
+        Fixture f({100000});
+        TimelineSteps steps(f.sm, f.camera, nullptr, 1);
+        double elapsed = 0.0;
+        std::uint64_t heard = 0;
+        EXPECT_FALSE(catchUp(
+            steps, row.due * 15.0, [&] { return elapsed; },
+            [&](unsigned int) {
+                elapsed += row.stepMs;
+                ++heard;
+            }));
+        EXPECT_EQ(steps.stepsRun(), row.run) << row.what;
+        EXPECT_EQ(heard, row.run) << row.what;
+        // The next frame goes on from there, with a budget of its own.
+        elapsed = 0.0;
+        catchUp(steps, row.due * 15.0, [&] { return elapsed; }, [&](unsigned int) { elapsed += row.stepMs; });
+        EXPECT_EQ(steps.stepsRun(), std::min(row.due, 2 * row.run)) << row.what;
+    }
 }
 
 // The capture plans its frames from a timeline's plan, without running the scenes: where the plan

@@ -37,8 +37,16 @@ enum Where
     WORK = 1,
     BIN = 2,
     SHARE = 4,
-    WORK_FILE = 8 // a plain file named data in the working folder
+    WORK_FILE = 8,      // a plain file named data in the working folder
+    WORK_UNRELATED = 16 // a data/ of the user's own there: documents and a music/ folder
 };
+
+// The demo's data/ in `folder`: its shaders/ and music/ folders (empty will do).
+void makeDemoData(const fs::path& folder)
+{
+    fs::create_directories(folder / "data" / "shaders");
+    fs::create_directories(folder / "data" / "music");
+}
 
 struct FindCase
 {
@@ -77,13 +85,18 @@ TEST_P(DataFolderSearch, TheFirstPlaceHoldingADataFolderWins)
     const FindCase& c = GetParam();
     Layout layout;
     if (c.layout & WORK)
-        fs::create_directory(layout.work / "data");
+        makeDemoData(layout.work);
     if (c.layout & WORK_FILE)
         std::ofstream(layout.work / "data") << "not a folder";
+    if (c.layout & WORK_UNRELATED)
+    {
+        fs::create_directories(layout.work / "data" / "music");
+        std::ofstream(layout.work / "data" / "notes.txt") << "not the demo's";
+    }
     if (c.layout & BIN)
-        fs::create_directory(layout.bin / "data");
+        makeDemoData(layout.bin);
     if (c.layout & SHARE)
-        fs::create_directory(layout.share / "data");
+        makeDemoData(layout.share);
 
     const std::optional<fs::path> found = findDataFolder(layout.places());
     if (c.expected == 0)
@@ -103,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DataFolderSearch,
                                          FindCase{"beside_only", BIN, BIN},
                                          FindCase{"installed_only", SHARE, SHARE},
                                          FindCase{"a_file_named_data_is_passed_over", WORK_FILE | SHARE, SHARE},
+                                         FindCase{"an_unrelated_data_folder_is_passed_over", WORK_UNRELATED | BIN, BIN},
+                                         FindCase{"only_an_unrelated_data_folder", WORK_UNRELATED, 0},
                                          FindCase{"nowhere", 0, 0},
                                          FindCase{"only_a_file_named_data", WORK_FILE, 0}),
                          [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
@@ -137,7 +152,9 @@ TEST(DataFolder, EnteringStaysInAWorkingFolderThatHoldsDataAndFailsWithoutChangi
     EXPECT_EQ(failure, noDataFolderMessage(ownDataPlaces()));
     EXPECT_NE(failure.find("'" + layout.work.string() + "' (the working folder)"), std::string::npos) << failure;
 
-    fs::create_directory(layout.work / "data");
+    fs::create_directories(layout.work / "data" / "shaders"); // no music/ yet: not the demo's
+    EXPECT_FALSE(enterDataFolder(failure));
+    makeDemoData(layout.work);
     failure.clear();
     EXPECT_TRUE(enterDataFolder(failure));
     EXPECT_EQ(fs::current_path(), layout.work);

@@ -31,7 +31,8 @@ struct LookupCase
 {
     const char* contents;
     const char* name;
-    float expected; // the default is -123 when the name is absent
+    float expected;        // the default is -123 when the name is absent
+    const char* err = "";  // stderr, whole
 };
 
 class SettingsLookup : public testing::TestWithParam<LookupCase>
@@ -44,7 +45,7 @@ TEST_P(SettingsLookup, GivesTheFileValueOrTheDefault)
     SettingsFile file(c.contents);
     testing::internal::CaptureStderr();
     Settings settings(file.path);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
     EXPECT_FLOAT_EQ(settings.getSetting(c.name, -123.0f), c.expected);
 }
 
@@ -60,10 +61,68 @@ INSTANTIATE_TEST_SUITE_P(
                     LookupCase{"hres= 800\n", "hres", -123.0f},                 // "=" belongs to the name
                     LookupCase{"hres= 800\n", "hres=", 800.0f},
                     LookupCase{"", "seed", -123.0f},                            // empty file
-                    LookupCase{" \t\n\n ", "seed", -123.0f},                    // only white space
-                    LookupCase{"seed 3\nhres", "hres", -123.0f},                // a name without a value
-                    LookupCase{"seed 3 hres abc vres 600", "seed", 3.0f},       // pairs before garbage survive
-                    LookupCase{"seed 3 hres abc vres 600", "vres", -123.0f}));  // reading stops at garbage
+                    LookupCase{" \t\n\n ", "seed", -123.0f}));                  // only white space
+
+// A line not understood costs that line: one line on stderr with the name and the line number,
+// and reading goes on at the next line.
+INSTANTIATE_TEST_SUITE_P(
+    NotUnderstood, SettingsLookup,
+    testing::Values(
+        LookupCase{"seed 3\nhres", "hres", -123.0f,
+                   "Setting 'hres' on line 2 not understood: no value follows it (ignored)\n"},
+        LookupCase{"# my settings\nseed 7\n", "seed", 7.0f,
+                   "Setting '#' on line 1 not understood: a number should follow it, not 'my' (the rest of the "
+                   "line is skipped)\n"},
+        LookupCase{"hres=320\nvres 300\n", "vres", 300.0f,
+                   "Setting 'hres=320' on line 1 not understood: a number should follow it, not 'vres' (the rest "
+                   "of the line is skipped)\n"},
+        LookupCase{"seed 1e400\nhres 800\n", "hres", 800.0f,
+                   "Setting 'seed' on line 1 not understood: its value 1e400 is out of range (the rest of the line "
+                   "is skipped)\n"},
+        LookupCase{"seed 1e400\nhres 800\n", "seed", -123.0f,
+                   "Setting 'seed' on line 1 not understood: its value 1e400 is out of range (the rest of the line "
+                   "is skipped)\n"},
+        // The rest of the name's line goes with it; the pair before it stays.
+        LookupCase{"seed 3 hres abc vres 600\nstats 1", "seed", 3.0f,
+                   "Setting 'hres' on line 1 not understood: a number should follow it, not 'abc' (the rest of the "
+                   "line is skipped)\n"},
+        LookupCase{"seed 3 hres abc vres 600\nstats 1", "vres", -123.0f,
+                   "Setting 'hres' on line 1 not understood: a number should follow it, not 'abc' (the rest of the "
+                   "line is skipped)\n"},
+        LookupCase{"seed 3 hres abc vres 600\nstats 1", "stats", 1.0f,
+                   "Setting 'hres' on line 1 not understood: a number should follow it, not 'abc' (the rest of the "
+                   "line is skipped)\n"},
+        // A number must be the whole word, as the stream reads it: no NaN, no trailing letters.
+        LookupCase{"hres NaN\nvres 200 hres 640abc\nseed 9", "seed", 9.0f,
+                   "Setting 'hres' on line 1 not understood: a number should follow it, not 'NaN' (the rest of the "
+                   "line is skipped)\nSetting 'hres' on line 2 not understood: a number should follow it, not "
+                   "'640abc' (the rest of the line is skipped)\n"},
+        // A value that failed on the next line is read there as a name.
+        LookupCase{"seed\nabc\nhres 800", "hres", 800.0f,
+                   "Setting 'seed' on line 1 not understood: a number should follow it, not 'abc' (the rest of the "
+                   "line is skipped)\nSetting 'abc' on line 2 not understood: a number should follow it, not "
+                   "'hres' (the rest of the line is skipped)\n"},
+        // Bytes that do not print are shown escaped, a long word cut short.
+        LookupCase{"\x01\x7f x\n", "\x01\x7f", -123.0f,
+                   "Setting '\\x01\\x7F' on line 1 not understood: a number should follow it, not 'x' (the rest of "
+                   "the line is skipped)\n"},
+        LookupCase{"seed abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", "seed", -123.0f,
+                   "Setting 'seed' on line 1 not understood: a number should follow it, not "
+                   "'abcdefghijklmnopqrstuvwxyzabcdefghijklmn...' (the rest of the line is skipped)\n"}));
+
+TEST(Settings, NamesTheCallerDoesNotReadAreKeptAndSaidOncePerLine)
+{
+    SettingsFile file("Hres 320\nseed 5 width 3 height 4\nhres 800\n");
+    testing::internal::CaptureStderr();
+    const Settings settings(file.path, {"seed", "hres", "vres"});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Setting 'Hres' on line 1 not understood: the demo reads only seed, hres and vres (ignored)\n"
+              "Setting 'width' on line 2 not understood: the demo reads only seed, hres and vres (ignored)\n");
+    EXPECT_EQ(settings.getAll().size(), 5u); // stored all the same
+    EXPECT_FLOAT_EQ(settings.getSetting("Hres", 0.0f), 320.0f);
+    EXPECT_FLOAT_EQ(settings.getSetting("hres", 0.0f), 800.0f);
+    EXPECT_FLOAT_EQ(settings.getSetting("height", 0.0f), 4.0f);
+}
 
 TEST(Settings, MissingFileSaysSoOnceAndGivesDefaults)
 {

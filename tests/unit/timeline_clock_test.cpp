@@ -1,5 +1,5 @@
-// When the timeline's 15 ms steps run: frames of any length, stalls, the cap, and a music clock
-// that stops or falls behind while the engine clock runs on.
+// When the timeline's 15 ms steps run: frames of any length, stalls, and a music clock that stops
+// or falls behind while the engine clock runs on. (How long a catch-up may take: the scenes suite.)
 #include "main/TimelineClock.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr unsigned int CAP = 8;
-
 // One run of frames against the rule. `frameMs(n)` gives frame n's length on the engine clock
 // (fractions carry over to the next frame, as whole-ms clocks do); `music(t)` the music heard at
 // engine time t since the start, or nothing when no device keeps that clock.
@@ -37,7 +35,7 @@ FrameRun play(unsigned int frames, const std::function<double(unsigned int)>& fr
         engine += frameMs(n);
         const std::optional<double> heard = music(engine);
         const double now = clock.now(start + static_cast<std::uint32_t>(engine), heard ? &*heard : nullptr);
-        const unsigned int due = stepsDue(now, run.steps, CAP);
+        const unsigned int due = static_cast<unsigned int>(stepsDue(now, run.steps));
         run.steps += due;
         run.most = std::max(run.most, due);
         run.idleFrames += due == 0;
@@ -64,6 +62,8 @@ TEST(TimelineClock, FramesOfAnyLengthRunTheStepsTheirTimeHolds)
         {15.0, 200, 1},  // the demo's pacing: one step per frame
         {16.7, 180, 2},  // a display synced to 60 Hz: now and then two
         {40.0, 75, 3},   // a slow machine: two or three per frame
+        {200.0, 50, 14}, // 13 or 14 per frame, never fewer than are due
+        {800.0, 10, 54}, // the slowest software renderer: 53 or 54 per frame
     };
     for (const auto& row : rows)
     {
@@ -76,27 +76,15 @@ TEST(TimelineClock, FramesOfAnyLengthRunTheStepsTheirTimeHolds)
     EXPECT_EQ(play(600, every(5.0)).idleFrames, 400u);
 }
 
-TEST(TimelineClock, AStallIsCaughtUpAtTheCapPerFrame)
+TEST(TimelineClock, AStallIsCaughtUpInTheNextFrame)
 {
-    // 100 frames of 15 ms, one of 2 s, then 15 ms again.
+    // 100 frames of 15 ms, one of 2 s, then 15 ms again: the 133 steps the stall owes run before
+    // the frame after it, and one per frame again from there.
     const FrameRun run = play(150, [](unsigned int n) { return n == 100 ? 2000.0 : 15.0; });
-    // 133 steps fell due at once, and one more with every frame: 8 per frame, 7 gained on the
-    // clock each time, for 18 frames; then the rest, and one per frame again.
-    for (unsigned int n = 100; n < 118; ++n)
-        EXPECT_EQ(run.perFrame[n], CAP) << "frame " << n;
-    for (unsigned int n = 120; n < 150; ++n)
+    EXPECT_EQ(run.perFrame[100], 133u);
+    for (unsigned int n = 101; n < 150; ++n)
         EXPECT_EQ(run.perFrame[n], 1u) << "frame " << n;
     EXPECT_EQ(run.steps, static_cast<std::uint64_t>((149 * 15 + 2000) / 15));
-}
-
-TEST(TimelineClock, AMachineThatCannotKeepUpSlipsButNeverFreezes)
-{
-    // Frames of 200 ms owe 13 steps each; the cap lets 8 run: the timeline falls behind steadily
-    // yet moves on every frame.
-    const FrameRun run = play(50, every(200.0));
-    EXPECT_EQ(run.idleFrames, 0u);
-    EXPECT_EQ(run.most, CAP);
-    EXPECT_EQ(run.steps, 50u * CAP);
 }
 
 TEST(TimelineClock, FollowsTheMusicHeardWhenTheEngineClockRunsAhead)
@@ -153,7 +141,7 @@ TEST(TimelineClock, AJumpOfTheEngineClockAloneIsNotAStallOfTheMusic)
         engine += n == 200 ? 5000.0 : 15.0;
         if (n != 200)
             music += 15.0;
-        steps += stepsDue(clock.now(start + static_cast<std::uint32_t>(engine), &music), steps, CAP);
+        steps += stepsDue(clock.now(start + static_cast<std::uint32_t>(engine), &music), steps);
         EXPECT_TRUE(clock.followsMusic()) << "frame " << n;
     }
     EXPECT_NEAR(static_cast<double>(steps), music / 15.0, 2.0);
@@ -174,7 +162,7 @@ TEST(TimelineClock, SmoothsTheJitterOfTheMusicClock)
         const double t = n * 15.0;
         const double heard = t + 7.0 + 10.0 * std::sin(t / 37.0);
         const double now = clock.now(start + static_cast<std::uint32_t>(t), &heard);
-        const unsigned int due = stepsDue(now, steps, CAP);
+        const std::uint64_t due = stepsDue(now, steps);
         steps += due;
         if (n > 70)
         {

@@ -230,14 +230,15 @@ int capture(const CaptureOptions& options)
         fs::current_path(options.root, ec);
         if (ec)
             throw Failure("cannot enter the folder '" + options.root + "': " + ec.message());
-        if (!fs::is_directory("data"))
+        if (!holdsDemoData("."))
             throw Failure("no data/ folder in '" + fs::current_path().string() + "' (--root)");
     }
     else if (std::string failure; !enterDataFolder(failure))
         throw Failure(failure + "; run from the folder that holds it, or give --root");
 
-    const unsigned int seed = options.seed ? *options.seed
-                                           : static_cast<unsigned int>(Settings("data/settings.ini").getInteger("seed", 42));
+    const unsigned int seed =
+        options.seed ? *options.seed
+                     : static_cast<unsigned int>(Settings("data/settings.ini", DEMO_SETTING_NAMES).getInteger("seed", 42));
     const FrameClock clock = options.fps ? FrameClock::perSecond(options.fps) : FrameClock();
     const FramePlan plan = planFrames(clock, seed);
     if (options.listScenes)
