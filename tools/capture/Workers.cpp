@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 extern char** environ;
@@ -58,6 +59,14 @@ std::vector<std::string> workerEnvironment(unsigned int count)
     if (!std::getenv("LP_NUM_THREADS"))
         env.push_back("LP_NUM_THREADS=" + std::to_string(std::max(1u, usableCores() / count)));
     return env;
+}
+
+// This program's file, so that the workers bear its name (ps, top).
+std::string thisProgram()
+{
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("/proc/self/exe") : path.string();
 }
 
 std::vector<char*> pointers(std::vector<std::string>& texts)
@@ -138,7 +147,7 @@ void Job::spawn(std::vector<std::string> args, unsigned int index, std::vector<s
     posix_spawnattr_setpgroup(&attributes, group);
     Worker worker;
     worker.index = index;
-    const int result = posix_spawn(&worker.pid, "/proc/self/exe", &actions, &attributes, pointers(args).data(),
+    const int result = posix_spawn(&worker.pid, thisProgram().c_str(), &actions, &attributes, pointers(args).data(),
                                    pointers(env).data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
