@@ -14,12 +14,12 @@
 #include "OfflineDemo.h"
 #include "Scenes/Timeline.h"
 #include "Tarnis/StopSignals.h"
+#include "Workers.h"
 
 #include "Tarnis/Window.h"
 #include "Utils/DataFolder.h"
 
 #include <GL/glew.h>
-#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -425,12 +425,9 @@ int main(int argc, char** argv)
             }
         }
         const char* threads = std::getenv("LP_NUM_THREADS");
-        cpu_set_t cpus;
-        CPU_ZERO(&cpus);
-        sched_getaffinity(0, sizeof(cpus), &cpus);
-        std::printf("\nvurkel-bench: %s, seed %u, LP_NUM_THREADS=%s, %d CPUs usable\n",
+        std::printf("\nvurkel-bench: %s, seed %u, LP_NUM_THREADS=%s, %u CPUs usable\n",
                     results.empty() ? "?" : results.front().renderer.c_str(), seed, threads ? threads : "(unset)",
-                    CPU_COUNT(&cpus));
+                    usableCores());
         for (const SizeResult& r : results)
             print(r, options);
         return 0;
