@@ -199,9 +199,9 @@ TEST_F(CaptureJobs, AVideoOfThreeWorkersHoldsTheRangeTaggedAndInTime)
     EXPECT_EQ(probe(video, "a:0", "stream=codec_name,sample_rate,channels"),
               "codec_name=aac\nsample_rate=44100\nchannels=2\n");
 
-    // One process's video of the range: 34.5 dB at its worst frame (thin coloured lines lose most
-    // to the halved chroma); three workers' 34.5 dB too.
-    EXPECT_GT(lowestPsnr(video, frames), 33.0);
+    // One process's video of the range: 32.5 dB at its worst frame (thin coloured lines lose most
+    // to the halved chroma); three workers' 32.5 dB too.
+    EXPECT_GT(lowestPsnr(video, frames), 31.0);
     std::size_t soundFrames = 0;
     EXPECT_GT(soundCorrelation(video, soundFrames), 0.99);
     EXPECT_NEAR(double(soundFrames), 1.5 * 44100, 2048.0);

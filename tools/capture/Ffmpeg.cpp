@@ -16,6 +16,9 @@ namespace
 {
 // See the header: the same bytes for the same frames need the same encoder threads.
 const char* const ENCODER_THREADS = "4";
+// Half the encoding time of x264's default (medium) for about 1.5 times the bytes at the same
+// quality (CRF 18): the encoder costs about as much as the drawing at medium.
+const char* const PRESET = "veryfast";
 
 std::vector<std::string> quietFfmpeg()
 {
@@ -112,7 +115,7 @@ std::vector<std::string> encodePartCommand(unsigned int width, unsigned int heig
     return with(with(quietFfmpeg(),
                      {"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", std::to_string(width) + "x" + std::to_string(height),
                       "-framerate", rate, "-i", "-", "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
-                      "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-threads", ENCODER_THREADS}),
+                      "-c:v", "libx264", "-preset", PRESET, "-crf", "18", "-threads", ENCODER_THREADS}),
                 with(BT709_TAGS, {"-f", "mp4", part}));
 }
 

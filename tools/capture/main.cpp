@@ -54,6 +54,12 @@ struct UsageFailure : Failure
 {
     using Failure::Failure;
 };
+// A stop signal ended the job; the process exits with `status` once everything is cleaned up.
+struct Stopped : Failure
+{
+    Stopped(const std::string& why, int status) : Failure(why), status(status) {}
+    int status;
+};
 
 // What every step of a run shares: the options, the clock, the seed and the timeline's plan.
 struct Run
@@ -365,10 +371,7 @@ void renderWithWorkers(const Run& run, const FrameRange& range, const std::vecto
         args.push_back(workerArgs(run, range, k, count, outputs[k - 1]));
     const JobOutcome outcome = runWorkers(args, range.size());
     if (outcome.status > 128)
-    {
-        std::cerr << "vurkel-capture: " << outcome.failure << "; nothing written" << std::endl;
-        std::exit(outcome.status);
-    }
+        throw Stopped(outcome.failure + "; nothing written", outcome.status);
     if (outcome.status != 0)
         throw Failure(outcome.failure + "; nothing written");
     std::cerr << "vurkel-capture: " << count << " worker(s), the largest at " << (outcome.peakWorkerKb + 512) / 1024
@@ -533,6 +536,11 @@ int main(int argc, char** argv)
     try
     {
         return capture(options);
+    }
+    catch (const Stopped& stop)
+    {
+        std::cerr << "vurkel-capture: " << stop.what() << std::endl;
+        return stop.status;
     }
     catch (const UsageFailure& mistake)
     {
