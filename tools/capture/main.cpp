@@ -393,14 +393,13 @@ void checkVideoName(const fs::path& video)
                            "': ffmpeg has no container of that name for H.264 and AAC (name it .mp4, .mkv or .mov)");
 }
 
-fs::path prepareVideo(const fs::path& video)
+void prepareVideo(const fs::path& video)
 {
     if (!onPath("ffmpeg"))
         throw Failure("--video needs ffmpeg, which is not installed (on Debian: apt-get install ffmpeg); "
                       "without it, write PNG frames and a WAV with --out");
     requireWritableFolder(video.parent_path());
     checkVideoName(video);
-    return video;
 }
 
 // The parts in order, with the sound of `range` mixed once, into `video` (whole or not at all).
@@ -475,12 +474,21 @@ int capture(const CaptureOptions& options)
     const FrameClock clock = clockFor(options);
     const Run run{options, clock, seed, planFrames(clock, seed)};
     if (options.listScenes)
-        return listScenes(run), 0;
+    {
+        listScenes(run);
+        return 0;
+    }
     // Output first: a mistake there should not cost a run.
     if (video.empty())
-        return requireWritableFolder(outDir), captureFrames(run, outDir);
+    {
+        requireWritableFolder(outDir);
+        return captureFrames(run, outDir);
+    }
     if (options.part.count) // a silent part for a later --join
-        return requireWritableFolder(video.parent_path()), renderSelection(run, selectFrames(run), outDir, video);
+    {
+        requireWritableFolder(video.parent_path());
+        return renderSelection(run, selectFrames(run), outDir, video);
+    }
     prepareVideo(video);
     if (!options.join)
         return captureVideo(run, video);
