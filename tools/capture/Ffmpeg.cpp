@@ -19,6 +19,9 @@ const char* const ENCODER_THREADS = "4";
 // Half the encoding time of x264's default (medium) for about 1.5 times the bytes at the same
 // quality (CRF 18): the encoder costs about as much as the drawing at medium.
 const char* const PRESET = "veryfast";
+// A shorter, synchronous lookahead: at 3840 x 2160 the encoder held 0.96 GB with veryfast's 10
+// frames, 0.71 GB with these.
+const char* const LOOKAHEAD = "rc-lookahead=4:sync-lookahead=0";
 
 std::vector<std::string> quietFfmpeg()
 {
@@ -115,7 +118,8 @@ std::vector<std::string> encodePartCommand(unsigned int width, unsigned int heig
     return with(with(quietFfmpeg(),
                      {"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", std::to_string(width) + "x" + std::to_string(height),
                       "-framerate", rate, "-i", "-", "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
-                      "-c:v", "libx264", "-preset", PRESET, "-crf", "18", "-threads", ENCODER_THREADS}),
+                      "-c:v", "libx264", "-preset", PRESET, "-crf", "18", "-threads", ENCODER_THREADS,
+                      "-x264-params", LOOKAHEAD}),
                 with(BT709_TAGS, {"-f", "mp4", part}));
 }
 
