@@ -32,7 +32,11 @@ else
 fi
 seq 1 "$PARTS" | parallel --quote --halt now,fail=1 --sshlogin "$LOGINS" --workdir . --return 'part-{}.mp4' --cleanup \
     "$@" --part "{}/$PARTS" --video 'part-{}.mp4'
-# The join's own options: those given, without the display runner.
-[ "${VURKEL_XVFB:-yes}" = no ] && shift 1 || shift 5
+# The join's own options: those given, without the program and its display runner.
+if [ "${VURKEL_XVFB:-yes}" = no ]; then
+    shift 1
+else
+    shift 5
+fi
 # shellcheck disable=SC2046 # one name per part, in order
 "$CAPTURE" "$@" --join --video "$VIDEO_DIR/$(basename "$VIDEO")" $(seq -f 'part-%g.mp4' 1 "$PARTS")
