@@ -7,9 +7,11 @@ source scripts/common.sh
 
 mode=${1:-run}
 packages=(cmake g++ make pkg-config libsdl1.2-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri
-          libmpg123-dev libkissfft-dev libx11-dev libxxf86vm-dev)
+          libmpg123-dev libkissfft-dev libx11-dev libxxf86vm-dev libpng-dev libsndfile1-dev)
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-utils imagemagick lame)
+  # vurkel-capture's videos (ffmpeg, ffprobe) and its recipe for several machines (GNU parallel).
+  packages+=(ffmpeg parallel)
   # Xorg with the dummy video driver: a server that really switches display modes, for the
   # fault-matrix rows that check the mode is put back.
   packages+=(xserver-xorg-core xserver-xorg-video-dummy)

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -36,7 +38,10 @@ TEST(CaptureOptionsTest, DefaultsAreTheWholeTimelineAtFullHdOnTheDemosClock)
     ASSERT_TRUE(parse({}, options, error)) << error;
     EXPECT_EQ(options.width, 1920u);
     EXPECT_EQ(options.height, 1080u);
-    EXPECT_EQ(options.fps, 0u);
+    EXPECT_FALSE(options.fps.given());
+    EXPECT_EQ(options.jobs, 0u) << "0: one worker per usable core";
+    EXPECT_EQ(options.part.count, 0u);
+    EXPECT_FALSE(options.join);
     EXPECT_EQ(options.outDir, "capture");
     EXPECT_TRUE(options.video.empty());
     EXPECT_FALSE(options.first || options.seed || options.help);
@@ -53,7 +58,8 @@ TEST(CaptureOptionsTest, ReadsEveryOption)
         << error;
     EXPECT_EQ(options.width, 320u);
     EXPECT_EQ(options.height, 240u);
-    EXPECT_EQ(options.fps, 60u);
+    EXPECT_EQ(options.fps.frames, 60u);
+    EXPECT_EQ(options.fps.seconds, 1u);
     EXPECT_EQ(*options.first, 10u);
     EXPECT_EQ(*options.last, 20u);
     EXPECT_EQ(*options.seed, 7u);
@@ -67,6 +73,50 @@ TEST(CaptureOptionsTest, ReadsEveryOption)
 
     ASSERT_TRUE(parse({"--at", "4,20.5,0"}, options, error)) << error;
     EXPECT_EQ(options.stills, (std::vector<double>{4.0, 20.5, 0.0}));
+
+    ASSERT_TRUE(parse({"--jobs", "7", "--part", "2/5", "--progress-fd", "3", "--video", "p.mp4"}, options, error))
+        << error;
+    EXPECT_EQ(options.jobs, 7u);
+    EXPECT_EQ(options.part.index, 2u);
+    EXPECT_EQ(options.part.count, 5u);
+    EXPECT_EQ(options.progressFd, 3);
+
+    ASSERT_TRUE(parse({"--join", "--video", "film.mp4", "a.mp4", "b.mp4"}, options, error)) << error;
+    EXPECT_TRUE(options.join);
+    EXPECT_EQ(options.parts, (std::vector<std::string>{"a.mp4", "b.mp4"}));
+
+    // PNG frames may have any size; only a video needs even sides.
+    ASSERT_TRUE(parse({"--size", "1366x767"}, options, error)) << error;
+    EXPECT_EQ(options.height, 767u);
+}
+
+// Whole, fractional and decimal rates, the 1000/1001 family written either way, to the exact fraction.
+TEST(CaptureOptionsTest, FrameRatesAreExactFractions)
+{
+    const struct
+    {
+        const char* text;
+        std::uint64_t frames, seconds;
+    } accepted[] = {{"60", 60, 1},           {"1", 1, 1},           {"1000", 1000, 1},       {"60000/1001", 60000, 1001},
+                    {"59.94", 60000, 1001},  {"29.97", 30000, 1001}, {"23.976", 24000, 1001}, {"30000/1001", 30000, 1001},
+                    {"24000/1001", 24000, 1001}, {"25.5", 51, 2},    {"30000/1000", 30, 1},   {"50.0", 50, 1}};
+    for (const auto& c : accepted)
+    {
+        FrameRate rate;
+        ASSERT_TRUE(parseFrameRate(c.text, rate)) << c.text;
+        EXPECT_EQ(rate.frames, c.frames) << c.text;
+        EXPECT_EQ(rate.seconds, c.seconds) << c.text;
+    }
+    for (const char* refused : {"0", "0.5", "1001", "1001/1", "60/0", "2.5.1", "/5", "60/", "1e3", "-60", "", "59,94"})
+    {
+        FrameRate rate;
+        EXPECT_FALSE(parseFrameRate(refused, rate)) << refused;
+    }
+    const FrameClock ntsc = FrameClock::perSecond(60000, 1001);
+    EXPECT_EQ(ntsc.rateText(), "60000/1001");
+    EXPECT_NEAR(ntsc.framesPerSecond(), 59.94, 0.001);
+    EXPECT_EQ(ntsc.samplesAt(60000), 1001u * 44100u); // 60000 frames last 1001 s exactly
+    EXPECT_EQ(ntsc.msAt(3), 50u);                     // 50.05 ms
 }
 
 TEST(CaptureOptionsTest, RefusesMistakesWithAReason)
@@ -85,7 +135,20 @@ TEST(CaptureOptionsTest, RefusesMistakesWithAReason)
         {{"--size", "100x16385"}, "bad size"},
         {{"--size", "abc"}, "bad size"},
         {{"--fps", "0"}, "bad frame rate"},
-        {{"--fps", "2.5"}, "bad frame rate"},
+        {{"--fps", "0.5"}, "bad frame rate"},
+        {{"--fps", "60/0"}, "bad frame rate"},
+        {{"--jobs", "0"}, "bad number of jobs"},
+        {{"--jobs", "257"}, "bad number of jobs"},
+        {{"--part", "0/3"}, "bad part"},
+        {{"--part", "4/3"}, "bad part"},
+        {{"--part", "3"}, "bad part"},
+        {{"--progress-fd", "2"}, "bad descriptor"},
+        {{"--part", "1/2", "--at", "3"}, "--part"},
+        {{"--join", "a.mp4"}, "--join needs --video"},
+        {{"--join", "--video", "v.mp4"}, "--join needs --video and the parts"},
+        {{"--video", "v.mp4", "stray.mp4"}, "unexpected argument 'stray.mp4'"},
+        {{"--video", "v.mp4", "--size", "1366x767"}, "even width and height"},
+        {{"--video", "v.mp4", "--size", "1367x768"}, "1367x768 is refused"},
         {{"--frames", "20-10"}, "bad range"},
         {{"--frames", "x-10"}, "bad range"},
         {{"--frames", "10"}, "bad range"},
@@ -302,7 +365,9 @@ TEST(PngTest, DamagedOrForeignFilesAreRefusedWithAReason)
         const char* saying;
     } cases[] = {
         {"text.png", "hello, not a picture", "not a PNG"},
-        {"crc.png", bytes.substr(0, 40) + char(bytes[40] ^ 0x55) + bytes.substr(41), "CRC"},
+        // Byte 40 is in the type of the data chunk, byte 45 in its data: libpng names the fault.
+        {"type.png", bytes.substr(0, 40) + char(bytes[40] ^ 0x55) + bytes.substr(41), "invalid chunk type"},
+        {"data.png", bytes.substr(0, 45) + char(bytes[45] ^ 0x55) + bytes.substr(46), "IDAT"},
         {"no-end.png", bytes.substr(0, bytes.size() - 12), "incomplete"},
         {"cut.png", bytes.substr(0, bytes.size() - 20), "truncated"},
     };
@@ -400,6 +465,43 @@ TEST(OutputFileTest, TemporaryNamesKeepTheExtensionAndAreHidden)
     ASSERT_TRUE(replaceWith(temporary, dir.file("film.mp4"), error)) << error;
     EXPECT_FALSE(fs::exists(temporary));
     EXPECT_TRUE(fs::exists(dir.file("film.mp4")));
+}
+
+// The temporary file is made in its target's folder, wherever the process runs: the rename that
+// replaces the target is then atomic, and a failure leaves nothing elsewhere.
+TEST(OutputFileTest, TemporaryFilesAreMadeBesideTheirTarget)
+{
+    TempFolder target, elsewhere;
+    const fs::path before = fs::current_path();
+    fs::current_path(elsewhere.path);
+    std::string error;
+    const std::string temporary = makeTemporaryFor(target.file("film.mp4"), error);
+    fs::current_path(before);
+    ASSERT_FALSE(temporary.empty()) << error;
+    EXPECT_EQ(fs::path(temporary).parent_path(), fs::path(target.path));
+    EXPECT_TRUE(fs::is_empty(elsewhere.path));
+}
+
+// Files written are given the mode the user's umask leaves, as any new file, not mkstemp's 0600.
+TEST(OutputFileTest, WrittenFilesFollowTheUmask)
+{
+    TempFolder dir;
+    const mode_t saved = umask(022);
+    const struct
+    {
+        mode_t mask, mode;
+    } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}, {0, 0666}};
+    for (const auto& c : cases)
+    {
+        umask(c.mask);
+        std::string error;
+        const std::string path = dir.file("f" + std::to_string(c.mask) + ".wav");
+        ASSERT_TRUE(writeWav(path, {1, 2}, 2, 44100, error)) << error;
+        struct stat info = {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, c.mode) << "umask " << std::oct << c.mask;
+    }
+    umask(saved);
 }
 
 // The tolerance against perturbations of a real frame: what llvmpipe builds may differ by passes,

@@ -10,6 +10,7 @@ if(TARGET vurkel-capture)
     PROPERTIES LABELS unit TIMEOUT 120)
 
   add_executable(golden_tests ${CMAKE_CURRENT_LIST_DIR}/golden_test.cpp ${CMAKE_CURRENT_LIST_DIR}/capture_process_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/capture_jobs_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CaptureRun.cpp ${CMAKE_CURRENT_LIST_DIR}/GoldenCompare.cpp)
   target_link_libraries(golden_tests PRIVATE vurkel_offline GTest::gtest GTest::gtest_main)
   target_include_directories(golden_tests PRIVATE ${VURKEL_TEST_SUPPORT_DIR})

@@ -15,13 +15,13 @@
 #include "Scenes/Timeline.h"
 #include "Tarnis/Engine.h"
 #include "Tarnis/StopSignals.h"
+#include "Workers.h"
 #include "Tarnis/Window.h"
 #include "Utils/DataFolder.h"
 #include "Utils/Percentile.h"
 #include "main/FrameStatistics.h"
 
 #include <GL/glew.h>
-#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -453,12 +453,9 @@ std::optional<int> parseArguments(int argc, char** argv, Arguments& a)
 void printMachine(const std::vector<SizeResult>& results, unsigned int seed)
 {
     const char* threads = std::getenv("LP_NUM_THREADS");
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    sched_getaffinity(0, sizeof(cpus), &cpus);
-    std::printf("\nvurkel-bench: %s, seed %u, LP_NUM_THREADS=%s, %d CPUs usable\n",
+    std::printf("\nvurkel-bench: %s, seed %u, LP_NUM_THREADS=%s, %u CPUs usable\n",
                 results.empty() ? "?" : results.front().renderer.c_str(), seed, threads ? threads : "(unset)",
-                CPU_COUNT(&cpus));
+                usableCores());
 }
 
 // Measures every size in turn and prints the figures; the exit status.

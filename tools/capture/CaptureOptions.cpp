@@ -4,9 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 
 namespace
 {
+constexpr unsigned int MAX_FPS = 1000;
+constexpr unsigned int MAX_PARTS = 100000;
+
 // Digits only (no sign, no spaces), within `max`.
 bool parseWhole(const std::string& text, std::uint64_t max, std::uint64_t& value)
 {
@@ -39,6 +43,203 @@ std::vector<std::string> splitOn(const std::string& text, char separator)
         from = at + 1;
     }
 }
+
+// "A/B" as two whole numbers, each within `max`.
+bool parseRatio(const std::string& text, std::uint64_t max, std::uint64_t& top, std::uint64_t& bottom)
+{
+    const std::size_t slash = text.find('/');
+    return slash != std::string::npos && parseWhole(text.substr(0, slash), max, top) &&
+           parseWhole(text.substr(slash + 1), max, bottom);
+}
+
+// A decimal such as "29.97": the exact decimal fraction, or the 1000/1001 rate it rounds.
+bool parseDecimalRate(const std::string& text, FrameRate& rate)
+{
+    const std::size_t dot = text.find('.');
+    std::uint64_t whole = 0, fraction = 0;
+    const std::string decimals = text.substr(dot + 1);
+    if (!parseWhole(text.substr(0, dot), MAX_FPS, whole) || decimals.size() > 6 ||
+        !parseWhole(decimals, 999999, fraction))
+        return false;
+    std::uint64_t scale = 1;
+    for (std::size_t k = 0; k < decimals.size(); ++k)
+        scale *= 10;
+    const double value = whole + static_cast<double>(fraction) / scale;
+    const double ntsc = std::round(value * 1.001);
+    if (fraction != 0 && std::fabs(value * 1.001 - ntsc) < 0.001)
+        rate = FrameRate{static_cast<std::uint64_t>(ntsc) * 1000, 1001};
+    else
+        rate = FrameRate{whole * scale + fraction, scale};
+    return true;
+}
+
+using Handler = bool (*)(const std::string& value, CaptureOptions& options, std::string& error);
+
+bool takePath(const std::string& value, std::string& into, const char* name, std::string& error)
+{
+    if (value.empty())
+    {
+        error = std::string(name) + " needs a non-empty path";
+        return false;
+    }
+    into = value;
+    return true;
+}
+
+bool takeSize(const std::string& value, CaptureOptions& options, std::string& error)
+{
+    if (parseSize(value, options.width, options.height))
+        return true;
+    error = "bad size '" + value + "': expected WIDTHxHEIGHT, the width from 1 to " +
+            std::to_string(CaptureOptions::MAX_WIDTH) + ", the height from 1 to " +
+            std::to_string(CaptureOptions::MAX_SIDE) + " (e.g. 1920x1080)";
+    return false;
+}
+
+bool takeRate(const std::string& value, CaptureOptions& options, std::string& error)
+{
+    if (parseFrameRate(value, options.fps))
+        return true;
+    error = "bad frame rate '" + value + "': expected frames per second from 1 to 1000, whole (60), a fraction "
+            "(60000/1001) or a decimal (59.94)";
+    return false;
+}
+
+bool takeSeed(const std::string& value, CaptureOptions& options, std::string& error)
+{
+    std::uint64_t number = 0;
+    if (!parseWhole(value, 0xffffffffu, number))
+    {
+        error = "bad seed '" + value + "': expected a whole number from 0 to 4294967295";
+        return false;
+    }
+    options.seed = static_cast<unsigned int>(number);
+    return true;
+}
+
+bool takeJobs(const std::string& value, CaptureOptions& options, std::string& error)
+{
+    std::uint64_t number = 0;
+    if (!parseWhole(value, CaptureOptions::MAX_JOBS, number) || number == 0)
+    {
+        error = "bad number of jobs '" + value + "': expected a whole number from 1 to " +
+                std::to_string(CaptureOptions::MAX_JOBS);
+        return false;
+    }
+    options.jobs = static_cast<unsigned int>(number);
+    return true;
+}
+
+bool takePart(const std::string& value, CaptureOptions& options, std::string& error)
+{
+    std::uint64_t index = 0, count = 0;
+    if (!parseRatio(value, MAX_PARTS, index, count) || index == 0 || index > count)
+    {
+        error = "bad part '" + value + "': expected K/N, the K-th of N equal shares (1 <= K <= N)";
+        return false;
+    }
+    options.part = PartChoice{static_cast<unsigned int>(index), static_cast<unsigned int>(count)};
+    return true;
+}
+
+bool takeProgressFd(const std::string& value, CaptureOptions& options, std::string& error)
+{
+    std::uint64_t number = 0;
+    if (!parseWhole(value, 1023, number) || number < 3)
+    {
+        error = "bad descriptor '" + value + "' for --progress-fd: expected 3 to 1023";
+        return false;
+    }
+    options.progressFd = static_cast<int>(number);
+    return true;
+}
+
+bool takeRange(const std::string& value, CaptureOptions& options, std::string& error)
+{
+    const std::size_t dash = value.find('-');
+    std::uint64_t a = 0, b = 0;
+    const bool open = dash != std::string::npos && dash + 1 == value.size();
+    if (dash == std::string::npos || !parseWhole(value.substr(0, dash), UINT32_MAX, a) ||
+        (!open && (!parseWhole(value.substr(dash + 1), UINT32_MAX, b) || b < a)))
+    {
+        error = "bad range '" + value + "': expected FIRST-LAST (frame numbers, FIRST <= LAST) or FIRST-";
+        return false;
+    }
+    options.first = a;
+    options.last = open ? std::optional<std::uint64_t>() : b;
+    return true;
+}
+
+bool takeStills(const std::string& value, CaptureOptions& options, std::string& error)
+{
+    for (const std::string& part : splitOn(value, ','))
+    {
+        double seconds = 0.0;
+        if (!parseSeconds(part, seconds) || seconds > 86400.0)
+        {
+            error = "bad time '" + part + "' in --at: expected seconds from the start, e.g. 12.5";
+            return false;
+        }
+        options.stills.push_back(seconds);
+    }
+    return true;
+}
+
+struct OptionWithValue
+{
+    const char* name;
+    Handler take;
+};
+
+const OptionWithValue OPTIONS_WITH_VALUE[] = {
+    {"--out", [](const std::string& v, CaptureOptions& o, std::string& e) { return takePath(v, o.outDir, "--out", e); }},
+    {"--video", [](const std::string& v, CaptureOptions& o, std::string& e) { return takePath(v, o.video, "--video", e); }},
+    {"--root", [](const std::string& v, CaptureOptions& o, std::string& e) { return takePath(v, o.root, "--root", e); }},
+    {"--size", takeSize},
+    {"--fps", takeRate},
+    {"--frames", takeRange},
+    {"--at", takeStills},
+    {"--seed", takeSeed},
+    {"--jobs", takeJobs},
+    {"--part", takePart},
+    {"--progress-fd", takeProgressFd},
+};
+
+// The flags; false when `name` is none of them.
+bool takeFlag(const std::string& name, CaptureOptions& options)
+{
+    if (name == "--help" || name == "-h")
+        options.help = true;
+    else if (name == "--scenes")
+        options.listScenes = true;
+    else if (name == "--join")
+        options.join = true;
+    else
+        return false;
+    return true;
+}
+
+// Mistakes that only show in the options taken together.
+bool checkCombination(const CaptureOptions& options, std::string& error)
+{
+    const bool video = !options.video.empty();
+    if (options.first && !options.stills.empty())
+        error = "--frames and --at cannot be combined";
+    else if (video && !options.stills.empty())
+        error = "--video makes a film: use --frames for a part of the timeline, not --at";
+    else if (video && (options.width % 2 != 0 || options.height % 2 != 0))
+        error = "--video needs an even width and height (H.264 in yuv420p halves both for its colour): " +
+                std::to_string(options.width) + "x" + std::to_string(options.height) + " is refused";
+    else if (options.part.count && (!options.stills.empty() || options.join))
+        error = "--part renders a share of a range of frames: not with --at or --join";
+    else if (options.join && (!video || options.parts.empty()))
+        error = "--join needs --video and the parts to join, in order (e.g. --join --video film.mp4 part-*.mp4)";
+    else if (!options.join && !options.parts.empty())
+        error = "unexpected argument '" + options.parts.front() + "' (see --help)";
+    else
+        return true;
+    return false;
+}
 }
 
 bool parseSize(const std::string& text, unsigned int& width, unsigned int& height)
@@ -53,25 +254,46 @@ bool parseSize(const std::string& text, unsigned int& width, unsigned int& heigh
     return true;
 }
 
+bool parseFrameRate(const std::string& text, FrameRate& rate)
+{
+    FrameRate parsed;
+    if (text.find('/') != std::string::npos)
+    {
+        if (!parseRatio(text, 1000000, parsed.frames, parsed.seconds) || parsed.seconds == 0)
+            return false;
+    }
+    else if (text.find('.') != std::string::npos)
+    {
+        if (!parseDecimalRate(text, parsed))
+            return false;
+    }
+    else if (!parseWhole(text, MAX_FPS, parsed.frames))
+        return false;
+    const std::uint64_t common = std::gcd(parsed.frames, parsed.seconds);
+    if (common == 0 || parsed.frames < parsed.seconds || parsed.frames > MAX_FPS * parsed.seconds)
+        return false;
+    rate = FrameRate{parsed.frames / common, parsed.seconds / common};
+    return true;
+}
+
 bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& options, std::string& error)
 {
     options = CaptureOptions();
     for (std::size_t i = 0; i < args.size(); ++i)
     {
         const std::string& name = args[i];
-        if (name == "--help" || name == "-h")
+        if (takeFlag(name, options))
+            continue;
+        if (name.rfind("-", 0) != 0)
         {
-            options.help = true;
+            options.parts.push_back(name);
             continue;
         }
-        if (name == "--scenes")
-        {
-            options.listScenes = true;
-            continue;
-        }
-        const bool takesValue = name == "--out" || name == "--video" || name == "--root" || name == "--size" ||
-                                name == "--fps" || name == "--frames" || name == "--at" || name == "--seed";
-        if (!takesValue)
+        const OptionWithValue* option = nullptr;
+        for (const OptionWithValue& candidate : OPTIONS_WITH_VALUE)
+            if (name == candidate.name)
+                option = &candidate;
+        if (!option)
         {
             error = "unknown option '" + name + "' (see --help)";
             return false;
@@ -81,84 +303,10 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& o
             error = name + " needs a value (see --help)";
             return false;
         }
-        const std::string& value = args[++i];
-        std::uint64_t number = 0;
-        if (name == "--out" || name == "--video" || name == "--root")
-        {
-            if (value.empty())
-            {
-                error = name + " needs a non-empty path";
-                return false;
-            }
-            (name == "--out" ? options.outDir : name == "--video" ? options.video : options.root) = value;
-        }
-        else if (name == "--size")
-        {
-            if (!parseSize(value, options.width, options.height))
-            {
-                error = "bad size '" + value + "': expected WIDTHxHEIGHT, the width from 1 to " +
-                        std::to_string(CaptureOptions::MAX_WIDTH) + ", the height from 1 to " +
-                        std::to_string(CaptureOptions::MAX_SIDE) + " (e.g. 1920x1080)";
-                return false;
-            }
-        }
-        else if (name == "--fps")
-        {
-            if (!parseWhole(value, 1000, number) || number == 0)
-            {
-                error = "bad frame rate '" + value + "': expected a whole number from 1 to 1000";
-                return false;
-            }
-            options.fps = static_cast<unsigned int>(number);
-        }
-        else if (name == "--seed")
-        {
-            if (!parseWhole(value, 0xffffffffu, number))
-            {
-                error = "bad seed '" + value + "': expected a whole number from 0 to 4294967295";
-                return false;
-            }
-            options.seed = static_cast<unsigned int>(number);
-        }
-        else if (name == "--frames")
-        {
-            const std::size_t dash = value.find('-');
-            std::uint64_t a = 0, b = 0;
-            const bool open = dash != std::string::npos && dash + 1 == value.size();
-            if (dash == std::string::npos || !parseWhole(value.substr(0, dash), UINT32_MAX, a) ||
-                (!open && (!parseWhole(value.substr(dash + 1), UINT32_MAX, b) || b < a)))
-            {
-                error = "bad range '" + value + "': expected FIRST-LAST (frame numbers, FIRST <= LAST) or FIRST-";
-                return false;
-            }
-            options.first = a;
-            options.last = open ? std::optional<std::uint64_t>() : b;
-        }
-        else // --at
-        {
-            for (const std::string& part : splitOn(value, ','))
-            {
-                double seconds = 0.0;
-                if (!parseSeconds(part, seconds) || seconds > 86400.0)
-                {
-                    error = "bad time '" + part + "' in --at: expected seconds from the start, e.g. 12.5";
-                    return false;
-                }
-                options.stills.push_back(seconds);
-            }
-        }
+        if (!option->take(args[++i], options, error))
+            return false;
     }
-    if (options.first && !options.stills.empty())
-    {
-        error = "--frames and --at cannot be combined";
-        return false;
-    }
-    if (!options.video.empty() && !options.stills.empty())
-    {
-        error = "--video makes a film: use --frames for a part of the timeline, not --at";
-        return false;
-    }
-    return true;
+    return checkCombination(options, error);
 }
 
 bool checkSizeAgainst(const RenderLimits& limits, const CaptureOptions& options, std::string& error)
@@ -172,6 +320,7 @@ bool checkSizeAgainst(const RenderLimits& limits, const CaptureOptions& options,
 const char* captureUsage()
 {
     return "Usage: vurkel-capture [options]\n"
+           "       vurkel-capture --join --video FILE [options] PART...\n"
            "Renders the demo's timeline frame by frame on a virtual clock, with the demo's own\n"
            "composition, into PNG frames and a WAV soundtrack (or one video through ffmpeg).\n"
            "It finds data/ as the demo does (in the working folder, then beside the program,\n"
@@ -179,19 +328,28 @@ const char* captureUsage()
            "(e.g. xvfb-run -a -s \"-screen 0 1920x1080x24\" vurkel-capture ...).\n"
            "\n"
            "  --out DIR       folder for frame_NNNNNN.png and soundtrack.wav (default: capture)\n"
-           "  --video FILE    an H.264/AAC video through ffmpeg instead of PNG frames\n"
-           "  --size WxH      picture size (default: 1920x1080)\n"
-           "  --fps N         frames per second (default: the demo's 15 ms step, 66.67 per second)\n"
+           "  --video FILE    an H.264/AAC video through ffmpeg instead of PNG frames (.mp4, .mkv, .mov)\n"
+           "  --size WxH      picture size (default: 1920x1080; even for a video)\n"
+           "  --fps RATE      frames per second: 60, 60000/1001, 59.94 ... (default: 60 for a video,\n"
+           "                  the demo's 15 ms step, 66.67 per second, for PNG frames)\n"
            "  --frames A-B    only frames A to B, both included (A- : from A to the end)\n"
            "  --at S[,S...]   stills at these times, in seconds from the start (no soundtrack)\n"
            "  --seed N        random seed (default: 'seed' of data/settings.ini, else 42)\n"
+           "  --jobs N        worker processes rendering shares of the frames at once\n"
+           "                  (default: one per usable core)\n"
+           "  --part K/N      render only the K-th of N equal shares of the frames, without sound:\n"
+           "                  PNG frames, or with --video a silent video part for --join\n"
+           "  --join          make --video FILE of the parts given (in order) and the soundtrack\n"
+           "                  of the frames they hold (same --frames, --fps and --seed as the parts)\n"
+           "  --progress-fd N write one byte to descriptor N for each frame written\n"
            "  --root DIR      folder holding data/ (default: found as above)\n"
            "  --scenes        print the frames and times of each scene at this rate, render nothing\n"
            "  --help          this text\n"
            "\n"
-           "Frame k shows the timeline after k updates of the scenes, at k steps after the start;\n"
-           "frame numbers count from the start of the timeline whatever part is rendered. The WAV\n"
-           "starts at the first frame written. Exit status: 0 done, 1 failure, 2 bad command line.\n";
+           "Frame k is the picture at k frame periods after the start (k / fps seconds), after the\n"
+           "timeline's 15 ms steps due by then; frame numbers count from the start of the timeline\n"
+           "whatever part is rendered. The WAV and a video's sound start at the first frame written.\n"
+           "Exit status: 0 done, 1 failure, 2 bad command line.\n";
 }
 
 std::string frameName(std::uint64_t frame)

@@ -65,6 +65,23 @@ FramePlan planFrames(const FrameClock& clock, unsigned int seed)
     return planFrames(planTimeline(seed), clock);
 }
 
+std::vector<std::int16_t> mixSoundtrack(const FrameClock& clock, std::uint64_t first, std::uint64_t last)
+{
+    Music music;
+    music.createOffline();
+    if (!music.loadFile(MUSIC_FILE))
+        throw std::runtime_error(std::string("cannot load the music '") + MUSIC_FILE + "'");
+    music.play();
+    const std::uint64_t skipped = clock.samplesAt(first);
+    std::vector<std::int16_t> sound(2 * static_cast<std::size_t>(std::max(skipped, std::uint64_t(1))));
+    music.mixOffline(sound.data(), static_cast<std::size_t>(skipped));
+    const std::size_t kept = static_cast<std::size_t>(clock.samplesAt(last + 1) - skipped);
+    sound.assign(2 * kept, 0);
+    music.mixOffline(sound.data(), kept);
+    music.stop();
+    return sound;
+}
+
 OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int seed, const FrameClock& frameClock)
     : pictureWidth(width), pictureHeight(height), clock(frameClock)
 {

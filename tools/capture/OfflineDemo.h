@@ -31,6 +31,8 @@ public:
 
     FrameClock() : FrameClock(DEMO_STEP_MS, 1) {}
     static FrameClock perSecond(unsigned int framesPerSecond) { return FrameClock(1000, framesPerSecond); }
+    // `frames` every `seconds` seconds: 60000 every 1001 for 59.94 frames/s.
+    static FrameClock perSecond(std::uint64_t frames, std::uint64_t seconds) { return FrameClock(1000 * seconds, frames); }
 
     // Milliseconds from the start to frame k, rounded to the nearest: the scenes take whole ms.
     std::uint64_t msAt(std::uint64_t frame) const { return (2 * frame * numerator + denominator) / (2 * denominator); }
@@ -66,6 +68,11 @@ struct FramePlan
 FramePlan planFrames(const TimelinePlan& steps, const FrameClock& clock);
 // planTimeline(seed), in frames of `clock`. Leaves rand() reseeded with `seed`.
 FramePlan planFrames(const FrameClock& clock, unsigned int seed);
+
+// The soundtrack of frames first to last: the music from frame first's moment to frame last + 1's,
+// interleaved stereo S16, exactly as OfflineDemo::advance hands it out frame by frame. Needs no
+// display. Throws std::runtime_error when the music cannot be loaded.
+std::vector<std::int16_t> mixSoundtrack(const FrameClock& clock, std::uint64_t first, std::uint64_t last);
 
 class OfflineDemo
 {

@@ -1,6 +1,7 @@
 #include "OutputFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,14 @@ namespace
 std::string cannotWrite(const std::string& path, int savedErrno)
 {
     return "cannot write '" + path + "': " + std::strerror(savedErrno);
+}
+
+// The mode a file created now gets: what the user's umask leaves of 0666.
+mode_t creationMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
 }
 
 // Folder part (with its slash) and file part of a path.
@@ -36,9 +45,15 @@ std::string makeTemporaryFor(const std::string& path, std::string& error)
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const int fd = mkstemps(buffer.data(), static_cast<int>(extension.size()));
-    if (fd < 0)
+    // mkstemps makes it 0600; the file that replaces `path` has the mode of any new file.
+    if (fd < 0 || fchmod(fd, creationMode()) != 0)
     {
         error = cannotWrite(path, errno);
+        if (fd >= 0)
+        {
+            close(fd);
+            std::remove(buffer.data());
+        }
         return std::string();
     }
     close(fd);

@@ -12,7 +12,9 @@
 bool writeFileWhole(const std::string& path, const void* data, std::size_t size, std::string& error);
 
 // A new empty file next to `path`, named after it and keeping its extension (tools such as ffmpeg
-// choose the format by it): ".film.mp4" style names, hidden, unique. Empty on failure.
+// choose the format by it): ".film.mp4" style names, hidden, unique, in the folder of `path` (so
+// that the rename is atomic and never crosses file systems), with the mode the user's umask gives
+// a new file. Empty on failure.
 std::string makeTemporaryFor(const std::string& path, std::string& error);
 
 // Renames `temporary` over `path`; on failure removes it. False (and `error` set) on failure.

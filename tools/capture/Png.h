@@ -1,6 +1,6 @@
-// 8-bit RGB PNG files, written and read with zlib alone: enough for the capture tool's frames and
-// for comparing them with committed references. The reader takes any non-interlaced 8-bit RGB or
-// RGBA file (every row filter), so references that another tool recompressed still load.
+// 8-bit RGB PNG files through libpng: the capture tool's frames, and the committed references
+// they are compared with. The reader takes any PNG (grey, palette, alpha, 16 bits, interlaced: it
+// comes out as 8-bit RGB), so references that another tool recompressed still load.
 #ifndef VURKEL_CAPTURE_PNG_H
 #define VURKEL_CAPTURE_PNG_H
 
@@ -18,7 +18,7 @@ struct RgbImage
     const unsigned char* row(unsigned int y) const { return pixels.data() + static_cast<std::size_t>(y) * width * 3; }
 };
 
-// zlib level 0 to 9; 1 is several times faster than the default and the frames are mostly black.
+// Compression level 0 to 9; 1 is several times faster than the default and the frames are mostly black.
 // False (and `error` set) when the file cannot be written completely.
 bool writePng(const std::string& path, const RgbImage& image, std::string& error, int level = 1);
 // The whole file as RGB (an alpha channel is dropped). False (and `error` set) when the file is

@@ -2,21 +2,9 @@
 
 #include "OutputFile.h"
 
+#include <sndfile.h>
 
-namespace
-{
-void put16(std::vector<unsigned char>& out, std::uint16_t v)
-{
-    out.push_back(static_cast<unsigned char>(v));
-    out.push_back(static_cast<unsigned char>(v >> 8));
-}
-
-void put32(std::vector<unsigned char>& out, std::uint32_t v)
-{
-    put16(out, static_cast<std::uint16_t>(v));
-    put16(out, static_cast<std::uint16_t>(v >> 16));
-}
-}
+#include <cstdio>
 
 bool writeWav(const std::string& path, const std::vector<std::int16_t>& samples, unsigned int channels,
               unsigned int rate, std::string& error)
@@ -27,23 +15,23 @@ bool writeWav(const std::string& path, const std::vector<std::int16_t>& samples,
         error = "cannot write '" + path + "': soundtrack too long for a WAV file";
         return false;
     }
-    std::vector<unsigned char> header;
-    header.insert(header.end(), {'R', 'I', 'F', 'F'});
-    put32(header, static_cast<std::uint32_t>(36 + dataBytes));
-    header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(header, 16);
-    put16(header, 1); // integer PCM
-    put16(header, static_cast<std::uint16_t>(channels));
-    put32(header, rate);
-    put32(header, rate * channels * 2);
-    put16(header, static_cast<std::uint16_t>(channels * 2));
-    put16(header, 16);
-    header.insert(header.end(), {'d', 'a', 't', 'a'});
-    put32(header, static_cast<std::uint32_t>(dataBytes));
-
-    std::vector<unsigned char>& file = header;
-    file.reserve(file.size() + static_cast<std::size_t>(dataBytes));
-    for (std::int16_t s : samples)
-        put16(file, static_cast<std::uint16_t>(s));
-    return writeFileWhole(path, file.data(), file.size(), error);
+    const std::string temporary = makeTemporaryFor(path, error);
+    if (temporary.empty())
+        return false;
+    SF_INFO format = {};
+    format.samplerate = static_cast<int>(rate);
+    format.channels = static_cast<int>(channels);
+    format.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(temporary.c_str(), SFM_WRITE, &format);
+    const sf_count_t wanted = static_cast<sf_count_t>(samples.size());
+    const bool written = file && sf_write_short(file, samples.data(), wanted) == wanted;
+    const std::string reason = sf_strerror(file);
+    const bool closed = file && sf_close(file) == 0;
+    if (!written || !closed)
+    {
+        std::remove(temporary.c_str());
+        error = "cannot write '" + path + "': " + reason;
+        return false;
+    }
+    return replaceWith(temporary, path, error);
 }

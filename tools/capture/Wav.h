@@ -1,4 +1,5 @@
-// 16-bit PCM WAV files of the capture's soundtrack.
+// 16-bit PCM WAV files (libsndfile), written whole or not at all (OutputFile.h): the capture's
+// soundtrack and the synthesiser's track.
 #ifndef VURKEL_CAPTURE_WAV_H
 #define VURKEL_CAPTURE_WAV_H
 

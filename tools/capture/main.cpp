@@ -1,44 +1,46 @@
 // vurkel-capture: the demo's timeline, frame by frame on a virtual clock, into PNG frames and a
 // WAV soundtrack, or into one video through ffmpeg. See captureUsage() for the command line.
+//
+// A range of frames is rendered by worker processes, copies of this program each given a share
+// (--part K/N): every worker runs the timeline from its start, drawing only the frame before its
+// share and its share, so its frames are those one process makes. The watcher mixes the sound of
+// the whole range once and, for a video, joins the workers' parts without encoding them again.
 #include "CaptureOptions.h"
+#include "Ffmpeg.h"
 #include "OfflineDemo.h"
 #include "OutputFile.h"
 #include "Png.h"
-#include "Tarnis/StopSignals.h"
+#include "Progress.h"
 #include "Wav.h"
+#include "Workers.h"
 
-#include "Tarnis/Engine.h"
+#include "Tarnis/StopSignals.h"
 #include "Tarnis/Window.h"
 #include "Utils/DataFolder.h"
-#include "Utils/GLUtils.h"
 #include "Utils/Settings.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <optional>
+#include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
-extern char** environ;
-
 namespace
 {
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
@@ -47,6 +49,46 @@ struct Failure : std::runtime_error
 {
     using std::runtime_error::runtime_error;
 };
+// A mistake of the command line found only by trying (a video name no muxer takes).
+struct UsageFailure : Failure
+{
+    using Failure::Failure;
+};
+// A stop signal ended the job; the process exits with `status` once everything is cleaned up.
+struct Stopped : Failure
+{
+    Stopped(const std::string& why, int status) : Failure(why), status(status) {}
+    int status;
+};
+
+// What every step of a run shares: the options, the clock, the seed and the timeline's plan.
+struct Run
+{
+    const CaptureOptions& options;
+    FrameClock clock;
+    unsigned int seed;
+    FramePlan plan;
+};
+
+// The frames to write: a range, or stills (--at).
+struct Selection
+{
+    FrameRange range;
+    std::set<std::uint64_t> stills;
+
+    std::uint64_t total() const { return stills.empty() ? range.size() : stills.size(); }
+    bool wanted(std::uint64_t frame) const
+    {
+        return stills.empty() ? frame >= range.first && frame <= range.last : stills.count(frame) > 0;
+    }
+};
+
+std::string secondsText(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.3f", seconds);
+    return text;
+}
 
 // Creates the folder if needed and proves that a file can be written into it.
 void requireWritableFolder(const fs::path& folder)
@@ -65,350 +107,412 @@ void requireWritableFolder(const fs::path& folder)
     fs::remove(probe, ec);
 }
 
-bool onPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    if (!path)
-        return false;
-    std::string dirs = path;
-    std::size_t from = 0;
-    while (from <= dirs.size())
-    {
-        const std::size_t colon = std::min(dirs.find(':', from), dirs.size());
-        const fs::path candidate = fs::path(dirs.substr(from, colon - from)) / program;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return true;
-        from = colon + 1;
-    }
-    return false;
-}
-
-// A child process started without a shell; with `feed`, its standard input is a pipe we write.
-class Child
+// A hidden folder beside `target`, removed with its contents when this object goes.
+class WorkFolder
 {
 public:
-    Child(const std::vector<std::string>& args, bool feed)
+    explicit WorkFolder(const fs::path& target)
     {
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        int fds[2] = {-1, -1};
-        if (feed)
-        {
-            if (pipe(fds) != 0)
-                throw Failure("cannot make a pipe to " + args[0]);
-            posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-            posix_spawn_file_actions_addclose(&actions, fds[0]);
-            posix_spawn_file_actions_addclose(&actions, fds[1]);
-        }
-        const int result = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (feed)
-            close(fds[0]);
-        if (result != 0)
-        {
-            if (feed)
-                close(fds[1]);
-            throw Failure("cannot start " + args[0] + ": " + std::strerror(result));
-        }
-        if (feed)
-            input = fdopen(fds[1], "wb");
+        std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".work-XXXXXX")).string();
+        if (!mkdtemp(pattern.data()))
+            throw Failure("cannot make a folder beside '" + target.string() + "': " + std::strerror(errno));
+        path = pattern;
     }
-    ~Child()
+    ~WorkFolder()
     {
-        if (pid > 0)
-            wait();
+        std::error_code ec;
+        fs::remove_all(path, ec);
     }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool write(const std::vector<unsigned char>& bytes)
-    {
-        return input && std::fwrite(bytes.data(), 1, bytes.size(), input) == bytes.size();
-    }
-    // Closes the pipe and waits; true when the child exited with status 0.
-    bool wait()
-    {
-        if (input)
-        {
-            std::fclose(input);
-            input = nullptr;
-        }
-        int status = 0;
-        const pid_t waited = waitpid(pid, &status, 0);
-        pid = -1;
-        return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-
-private:
-    pid_t pid = -1;
-    std::FILE* input = nullptr;
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    fs::path path;
 };
 
-// One line on stderr, rewritten in place on a terminal, otherwise a new line now and then.
-class Progress
+void enterRoot(const CaptureOptions& options)
 {
-public:
-    explicit Progress(std::uint64_t total) : total(total), tty(isatty(STDERR_FILENO) != 0) {}
-
-    void show(std::uint64_t timelineFrame, std::uint64_t written, bool force = false)
+    if (options.root.empty())
     {
-        const Clock::time_point now = Clock::now();
-        if (written > 0 && !anyWritten)
-        {
-            anyWritten = true;
-            firstWritten = now;
-        }
-        if (!force && now - lastShown < (tty ? std::chrono::milliseconds(250) : std::chrono::seconds(5)))
-            return;
-        lastShown = now;
-        char line[160];
-        if (written == 0)
-            std::snprintf(line, sizeof(line), "frame %llu: running the timeline up to the first frame to write",
-                          static_cast<unsigned long long>(timelineFrame));
-        else
-        {
-            const double seconds = std::chrono::duration<double>(now - firstWritten).count();
-            const double rate = seconds > 0.0 ? (written - 1) / seconds : 0.0;
-            const double left = rate > 0.0 ? (total - written) / rate : 0.0;
-            const long long leftSeconds = static_cast<long long>(left + 0.5);
-            std::snprintf(line, sizeof(line), "%llu/%llu frames  %.1f frames/s  %lld:%02lld:%02lld left",
-                          static_cast<unsigned long long>(written), static_cast<unsigned long long>(total), rate,
-                          leftSeconds / 3600, leftSeconds / 60 % 60, leftSeconds % 60);
-        }
-        if (tty)
-            std::fprintf(stderr, "\r%-78s", line);
-        else
-            std::fprintf(stderr, "%s\n", line);
-        std::fflush(stderr);
+        if (std::string failure; !enterDataFolder(failure))
+            throw Failure(failure + "; run from the folder that holds it, or give --root");
+        return;
     }
-    void finish(std::uint64_t timelineFrame, std::uint64_t written)
-    {
-        show(timelineFrame, written, true);
-        if (tty)
-            std::fprintf(stderr, "\n");
-    }
-
-private:
-    std::uint64_t total;
-    bool tty;
-    Clock::time_point lastShown{};
-    bool anyWritten = false;
-    Clock::time_point firstWritten{};
-};
-
-std::string secondsText(double seconds)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.3f", seconds);
-    return text;
+    std::error_code ec;
+    fs::current_path(options.root, ec);
+    if (ec)
+        throw Failure("cannot enter the folder '" + options.root + "': " + ec.message());
+    if (!holdsDemoData("."))
+        throw Failure("no data/ folder in '" + fs::current_path().string() + "' (--root)");
 }
 
-void listScenes(const FramePlan& plan, const FrameClock& clock)
+FrameClock clockFor(const CaptureOptions& options)
 {
+    if (options.fps.given())
+        return FrameClock::perSecond(options.fps.frames, options.fps.seconds);
+    return options.video.empty() ? FrameClock() : FrameClock::perSecond(CaptureOptions::VIDEO_FPS);
+}
+
+void listScenes(const Run& run)
+{
+    const FramePlan& plan = run.plan;
     for (std::size_t s = 0; s < plan.sceneStarts.size(); ++s)
     {
         const std::uint64_t begin = plan.sceneStarts[s];
         const std::uint64_t end = s + 1 < plan.sceneStarts.size() ? plan.sceneStarts[s + 1] : plan.frameCount;
         std::printf("scene %zu: frames %llu-%llu, %.3f s to %.3f s\n", s + 1, static_cast<unsigned long long>(begin),
-                    static_cast<unsigned long long>(end - 1), clock.msAt(begin) / 1000.0, clock.msAt(end) / 1000.0);
+                    static_cast<unsigned long long>(end - 1), run.clock.msAt(begin) / 1000.0,
+                    run.clock.msAt(end) / 1000.0);
     }
     std::printf("%llu frames, %.3f s\n", static_cast<unsigned long long>(plan.frameCount),
-                clock.msAt(plan.frameCount) / 1000.0);
+                run.clock.msAt(plan.frameCount) / 1000.0);
+}
+
+std::set<std::uint64_t> stillFrames(const Run& run)
+{
+    std::set<std::uint64_t> frames;
+    const std::uint64_t lastOfTimeline = run.plan.frameCount - 1;
+    for (double seconds : run.options.stills)
+    {
+        const std::uint64_t frame = run.clock.frameNearest(seconds);
+        if (frame > lastOfTimeline)
+            throw Failure("--at " + secondsText(seconds) + " is past the end of the timeline (last frame at " +
+                          secondsText(run.clock.msAt(lastOfTimeline) / 1000.0) + " s)");
+        frames.insert(frame);
+    }
+    return frames;
+}
+
+// The whole range chosen by --frames (or the timeline), before any --part.
+FrameRange wholeRange(const Run& run)
+{
+    const std::uint64_t lastOfTimeline = run.plan.frameCount - 1;
+    FrameRange range{0, lastOfTimeline};
+    if (!run.options.first)
+        return range;
+    range.first = *run.options.first;
+    range.last = run.options.last ? *run.options.last : lastOfTimeline;
+    if (range.last > lastOfTimeline)
+        throw Failure("frame " + std::to_string(range.last) + " is past the end of the timeline (frames 0 to " +
+                      std::to_string(lastOfTimeline) + " at this rate)");
+    if (range.first > range.last)
+        throw Failure("no frame to write: the timeline ends at frame " + std::to_string(lastOfTimeline));
+    return range;
+}
+
+Selection selectFrames(const Run& run)
+{
+    Selection selection;
+    if (!run.options.stills.empty())
+    {
+        selection.stills = stillFrames(run);
+        selection.range = FrameRange{*selection.stills.begin(), *selection.stills.rbegin()};
+        return selection;
+    }
+    selection.range = wholeRange(run);
+    const PartChoice& part = run.options.part;
+    if (part.count && !shareOf(selection.range, part.index, part.count, selection.range))
+        throw Failure("part " + std::to_string(part.index) + "/" + std::to_string(part.count) +
+                      " holds no frame: the range has only " + std::to_string(wholeRange(run).size()));
+    return selection;
+}
+
+std::unique_ptr<OfflineDemo> openDemo(const Run& run)
+{
+    const CaptureOptions& o = run.options;
+    try
+    {
+        return std::make_unique<OfflineDemo>(o.width, o.height, run.seed, run.clock);
+    }
+    catch (const WindowCreationException& error)
+    {
+        throw Failure(std::string("cannot open an OpenGL window of ") + std::to_string(o.width) + "x" +
+                      std::to_string(o.height) + " (" + error.what() + "); " +
+                      (std::getenv("DISPLAY") ? "does the display offer OpenGL?"
+                                              : "there is no X display: run under xvfb-run -a -s \"-screen 0 1920x1080x24\""));
+    }
+}
+
+// Where written frames go: numbered PNG files, or the encoder of a video part that appears whole.
+class FrameSink
+{
+public:
+    FrameSink(const Run& run, const fs::path& outDir, const std::string& part) : outDir(outDir), part(part)
+    {
+        if (part.empty())
+            return;
+        std::string error;
+        partial = makeTemporaryFor(part, error);
+        if (partial.empty())
+            throw Failure(error);
+        encoder = std::make_unique<Child>(
+            encodePartCommand(run.options.width, run.options.height, run.clock.rateText(), partial), true);
+    }
+    ~FrameSink()
+    {
+        encoder.reset();
+        if (!partial.empty())
+            std::remove(partial.c_str());
+    }
+    void put(std::uint64_t frame, const RgbImage& image)
+    {
+        std::string error;
+        if (encoder && !encoder->write(image.pixels))
+            throw Failure("ffmpeg stopped taking frames");
+        if (!encoder && !writePng((outDir / frameName(frame)).string(), image, error))
+            throw Failure(error);
+    }
+    void finish()
+    {
+        std::string error;
+        if (encoder && !encoder->wait())
+            throw Failure("ffmpeg failed to encode the frames (its messages are above)");
+        if (encoder && !replaceWith(partial, part, error))
+            throw Failure(error);
+        partial.clear();
+    }
+
+private:
+    fs::path outDir;
+    std::string part;
+    std::string partial;
+    std::unique_ptr<Child> encoder;
+};
+
+// One byte per frame to the watcher, or a progress line of our own.
+class FrameReport
+{
+public:
+    FrameReport(int fd, std::uint64_t total) : fd(fd), line(total, "running the timeline up to the first frame") {}
+    void frameDone(std::uint64_t written)
+    {
+        if (fd < 0)
+            return line.show(written);
+        const char one = 1;
+        if (::write(fd, &one, 1) != 1)
+            throw Failure("the process watching this worker went away");
+    }
+    void finish(std::uint64_t written)
+    {
+        if (fd < 0)
+            line.finish(written);
+    }
+
+private:
+    int fd;
+    Progress line;
+};
+
+// Renders the selection, in this process, into PNG files in `outDir` or the video part `part`.
+int renderSelection(const Run& run, const Selection& selection, const fs::path& outDir, const std::string& part)
+{
+    // Before the engine too: a signal while the window opens would otherwise become SDL's quit
+    // event, which nobody reads here.
+    catchStopSignals();
+    const std::unique_ptr<OfflineDemo> demo = openDemo(run);
+    catchStopSignals();
+    FrameSink sink(run, outDir, part);
+    FrameReport report(run.options.progressFd, selection.total());
+    const std::uint64_t first = selection.range.first, last = selection.range.last;
+    RgbImage image;
+    std::uint64_t written = 0;
+    for (std::uint64_t frame = 0; frame <= last; ++frame)
+    {
+        if (stopSignal())
+        {
+            std::cerr << "vurkel-capture: stopped at frame " << frame << "; " << written << " frame(s) written"
+                      << std::endl;
+            return 128 + stopSignal();
+        }
+        // The frame before the first one written is composed too, so that the GL state the
+        // composition leaves from frame to frame is the same as in a run from the start.
+        const bool write = selection.wanted(frame);
+        if (write || frame + 1 == first)
+            demo->compose();
+        if (write)
+        {
+            demo->readFrame(image);
+            sink.put(frame, image);
+            report.frameDone(++written);
+        }
+        if (!demo->advance() && frame < last)
+            throw Failure("the timeline ended early, at frame " + std::to_string(frame));
+    }
+    sink.finish();
+    report.finish(written);
+    return 0;
+}
+
+// Worker `index` of `count`: the run's picture, clock, seed and range, its share and `output`.
+std::vector<std::string> workerArgs(const Run& run, const FrameRange& range, unsigned int index, unsigned int count,
+                                    const std::vector<std::string>& output)
+{
+    const CaptureOptions& o = run.options;
+    std::vector<std::string> args = {"vurkel-capture", "--root", fs::current_path().string(), "--size",
+                                     std::to_string(o.width) + "x" + std::to_string(o.height), "--fps",
+                                     run.clock.rateText(), "--seed", std::to_string(run.seed), "--frames",
+                                     std::to_string(range.first) + "-" + std::to_string(range.last), "--part",
+                                     std::to_string(index) + "/" + std::to_string(count)};
+    args.insert(args.end(), output.begin(), output.end());
+    return args;
+}
+
+unsigned int workerCount(const CaptureOptions& options, const FrameRange& range)
+{
+    const std::uint64_t wanted = options.jobs ? options.jobs : usableCores();
+    return static_cast<unsigned int>(std::min<std::uint64_t>(wanted, range.size()));
+}
+
+// The workers render the range, each into its `outputs` entry; the outcome is announced, a
+// failure thrown.
+void renderWithWorkers(const Run& run, const FrameRange& range, const std::vector<std::vector<std::string>>& outputs)
+{
+    const unsigned int count = static_cast<unsigned int>(outputs.size());
+    std::vector<std::vector<std::string>> args;
+    for (unsigned int k = 1; k <= count; ++k)
+        args.push_back(workerArgs(run, range, k, count, outputs[k - 1]));
+    const JobOutcome outcome = runWorkers(args, range.size());
+    if (outcome.status > 128)
+        throw Stopped(outcome.failure + "; nothing written", outcome.status);
+    if (outcome.status != 0)
+        throw Failure(outcome.failure + "; nothing written");
+    std::cerr << "vurkel-capture: " << count << " worker(s), the largest at " << (outcome.peakWorkerKb + 512) / 1024
+              << " MB at its peak (itself or its encoder)" << std::endl;
+}
+
+// Proves, before any frame, that a video of this name can be made: ffmpeg chooses the container
+// by the name's extension, and some take neither H.264 nor AAC.
+void checkVideoName(const fs::path& video)
+{
+    std::string error;
+    const std::string probe = makeTemporaryFor(video.string(), error);
+    if (probe.empty())
+        throw Failure(error);
+    const bool accepted = Child(muxerCheckCommand(probe), false, "/dev/null").wait();
+    std::remove(probe.c_str());
+    if (!accepted)
+        throw UsageFailure("cannot make a video named '" + video.filename().string() +
+                           "': ffmpeg has no container of that name for H.264 and AAC (name it .mp4, .mkv or .mov)");
+}
+
+void prepareVideo(const fs::path& video)
+{
+    if (!onPath("ffmpeg"))
+        throw Failure("--video needs ffmpeg, which is not installed (on Debian: apt-get install ffmpeg); "
+                      "without it, write PNG frames and a WAV with --out");
+    requireWritableFolder(video.parent_path());
+    checkVideoName(video);
+}
+
+// The parts in order, with the sound of `range` mixed once, into `video` (whole or not at all).
+void joinInto(const Run& run, const FrameRange& range, const std::vector<std::string>& parts, const fs::path& video,
+              const fs::path& workDir)
+{
+    std::string error;
+    const fs::path wav = workDir / "soundtrack.wav";
+    if (!writeWav(wav.string(), mixSoundtrack(run.clock, range.first, range.last), 2, FrameClock::SAMPLE_RATE, error))
+        throw Failure(error);
+    const fs::path list = workDir / "parts.txt";
+    const std::string listText = concatList(parts);
+    if (!writeFileWhole(list.string(), listText.data(), listText.size(), error))
+        throw Failure(error);
+    const std::string partial = makeTemporaryFor(video.string(), error);
+    if (partial.empty())
+        throw Failure(error);
+    if (!Child(joinCommand(list.string(), wav.string(), partial), false).wait())
+    {
+        std::remove(partial.c_str());
+        throw Failure("ffmpeg failed to join the parts and the soundtrack (its messages are above)");
+    }
+    if (!replaceWith(partial, video.string(), error))
+        throw Failure(error);
+    std::cerr << "vurkel-capture: wrote " << video.string() << std::endl;
+}
+
+int captureVideo(const Run& run, const fs::path& video)
+{
+    const FrameRange range = wholeRange(run);
+    const WorkFolder work(video);
+    const unsigned int count = workerCount(run.options, range);
+    std::vector<std::string> parts;
+    std::vector<std::vector<std::string>> outputs;
+    for (unsigned int k = 1; k <= count; ++k)
+    {
+        parts.push_back((work.path / ("part-" + std::to_string(k) + ".mp4")).string());
+        outputs.push_back({"--video", parts.back()});
+    }
+    renderWithWorkers(run, range, outputs);
+    joinInto(run, range, parts, video, work.path);
+    return 0;
+}
+
+int captureFrames(const Run& run, const fs::path& outDir)
+{
+    const Selection selection = selectFrames(run);
+    if (!selection.stills.empty() || run.options.part.count)
+        return renderSelection(run, selection, outDir, std::string());
+    const unsigned int count = workerCount(run.options, selection.range);
+    renderWithWorkers(run, selection.range,
+                      std::vector<std::vector<std::string>>(count, {"--out", outDir.string()}));
+    std::string error;
+    const std::vector<std::int16_t> sound = mixSoundtrack(run.clock, selection.range.first, selection.range.last);
+    if (!writeWav((outDir / "soundtrack.wav").string(), sound, 2, FrameClock::SAMPLE_RATE, error))
+        throw Failure(error);
+    std::cerr << "vurkel-capture: wrote " << selection.total() << " frame(s) and soundtrack.wav into "
+              << outDir.string() << std::endl;
+    return 0;
 }
 
 int capture(const CaptureOptions& options)
 {
     const fs::path outDir = fs::absolute(options.outDir);
     const fs::path video = options.video.empty() ? fs::path() : fs::absolute(options.video);
-    if (!options.root.empty())
-    {
-        std::error_code ec;
-        fs::current_path(options.root, ec);
-        if (ec)
-            throw Failure("cannot enter the folder '" + options.root + "': " + ec.message());
-        if (!holdsDemoData("."))
-            throw Failure("no data/ folder in '" + fs::current_path().string() + "' (--root)");
-    }
-    else if (std::string failure; !enterDataFolder(failure))
-        throw Failure(failure + "; run from the folder that holds it, or give --root");
-
+    std::vector<std::string> parts;
+    for (const std::string& part : options.parts)
+        parts.push_back(fs::absolute(part).string());
+    enterRoot(options);
     const unsigned int seed =
-        options.seed ? *options.seed
-                     : static_cast<unsigned int>(Settings("data/settings.ini", DEMO_SETTING_NAMES).getInteger("seed", 42));
-    const FrameClock clock = options.fps ? FrameClock::perSecond(options.fps) : FrameClock();
-    const FramePlan plan = planFrames(clock, seed);
+        options.seed ? *options.seed : static_cast<unsigned int>(Settings("data/settings.ini", DEMO_SETTING_NAMES).getInteger("seed", 42));
+    const FrameClock clock = clockFor(options);
+    const Run run{options, clock, seed, planFrames(clock, seed)};
     if (options.listScenes)
     {
-        listScenes(plan, clock);
+        listScenes(run);
         return 0;
     }
-
     // Output first: a mistake there should not cost a run.
-    fs::path workDir; // where the WAV goes, and the silent video before muxing
-    if (!video.empty())
-    {
-        if (!onPath("ffmpeg"))
-            throw Failure("--video needs ffmpeg, which is not installed (on Debian: apt-get install ffmpeg); "
-                          "without it, write PNG frames and a WAV with --out");
-        requireWritableFolder(video.parent_path());
-        std::string pattern = (fs::temp_directory_path() / "vurkel-capture-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw Failure("cannot make a temporary folder: " + std::string(std::strerror(errno)));
-        workDir = pattern;
-    }
-    else
+    if (video.empty())
     {
         requireWritableFolder(outDir);
-        workDir = outDir;
+        return captureFrames(run, outDir);
     }
-    struct TempCleanup
+    if (options.part.count) // a silent part for a later --join
     {
-        fs::path dir;
-        ~TempCleanup()
-        {
-            std::error_code ec;
-            if (!dir.empty())
-                fs::remove_all(dir, ec);
-        }
-    } cleanup{video.empty() ? fs::path() : workDir};
-
-    const std::uint64_t lastOfTimeline = plan.frameCount - 1;
-    std::set<std::uint64_t> wanted;
-    std::uint64_t first = 0, last = lastOfTimeline;
-    const bool stills = !options.stills.empty();
-    if (stills)
-    {
-        for (double seconds : options.stills)
-        {
-            const std::uint64_t frame = clock.frameNearest(seconds);
-            if (frame > lastOfTimeline)
-                throw Failure("--at " + secondsText(seconds) + " is past the end of the timeline (last frame at " +
-                              secondsText(clock.msAt(lastOfTimeline) / 1000.0) + " s)");
-            wanted.insert(frame);
-        }
-        first = *wanted.begin();
-        last = *wanted.rbegin();
+        requireWritableFolder(video.parent_path());
+        return renderSelection(run, selectFrames(run), outDir, video);
     }
-    else if (options.first)
-    {
-        first = *options.first;
-        last = options.last ? *options.last : lastOfTimeline;
-        if (last > lastOfTimeline)
-            throw Failure("frame " + std::to_string(last) + " is past the end of the timeline (frames 0 to " +
-                          std::to_string(lastOfTimeline) + " at this rate)");
-        if (first > last)
-            throw Failure("no frame to write: the timeline ends at frame " + std::to_string(lastOfTimeline));
-    }
-    const std::uint64_t total = stills ? wanted.size() : last - first + 1;
-    auto isWanted = [&](std::uint64_t frame) {
-        return stills ? wanted.count(frame) > 0 : frame >= first && frame <= last;
-    };
-
-    // Before the engine too: a signal while the window opens would otherwise become SDL's quit
-    // event, which nobody reads here.
-    catchStopSignals();
-    std::unique_ptr<OfflineDemo> started;
-    try
-    {
-        started = std::make_unique<OfflineDemo>(options.width, options.height, seed, clock);
-    }
-    catch (const WindowCreationException& error)
-    {
-        throw Failure(std::string("cannot open an OpenGL window of ") + std::to_string(options.width) + "x" +
-                      std::to_string(options.height) + " (" + error.what() + "); " +
-                      (std::getenv("DISPLAY") ? "does the display offer OpenGL?"
-                                              : "there is no X display: run under xvfb-run -a -s \"-screen 0 1920x1080x24\""));
-    }
-    OfflineDemo& demo = *started;
-    catchStopSignals();
-
-    std::unique_ptr<Child> encoder;
-    const fs::path silentVideo = workDir / "video.mkv";
-    if (!video.empty())
-        encoder = std::make_unique<Child>(
-            std::vector<std::string>{"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
-                                     "-pix_fmt", "rgb24", "-s",
-                                     std::to_string(options.width) + "x" + std::to_string(options.height),
-                                     "-framerate", clock.rateText(), "-i", "-", "-c:v", "libx264", "-preset",
-                                     "medium", "-crf", "18", "-pix_fmt", "yuv420p", silentVideo.string()},
-            true);
-
-    std::cerr << "vurkel-capture: " << total << " frame(s) of " << plan.frameCount << ", " << options.width << "x"
-              << options.height << ", " << clock.framesPerSecond() << " frames/s, seed " << seed << std::endl;
-    Progress progress(total);
-    std::vector<std::int16_t> sound;
-    RgbImage image;
-    std::uint64_t written = 0;
-    std::string error;
-    for (std::uint64_t frame = 0; frame <= last; ++frame)
-    {
-        if (stopSignal())
-        {
-            progress.finish(frame, written);
-            std::cerr << "vurkel-capture: stopped at frame " << frame << "; " << written
-                      << " frame(s) written, no soundtrack" << std::endl;
-            return 128 + stopSignal();
-        }
-        // The frame before the first one written is composed too, so that the GL state the
-        // composition leaves from frame to frame is the same as in a run from the start.
-        const bool write = isWanted(frame);
-        if (write || frame + 1 == first)
-            demo.compose();
-        if (write)
-        {
-            demo.readFrame(image);
-            if (encoder)
-            {
-                if (!encoder->write(image.pixels))
-                    throw Failure("ffmpeg stopped taking frames");
-            }
-            else if (!writePng((outDir / frameName(frame)).string(), image, error))
-                throw Failure(error);
-            ++written;
-        }
-        progress.show(frame, written);
-        // The sound of a written frame lasts until the next one's moment.
-        const bool keepSound = !stills && frame >= first;
-        if (!demo.advance(keepSound ? &sound : nullptr) && frame < last)
-            throw Failure("the timeline ended early, at frame " + std::to_string(frame));
-    }
-    progress.finish(last, written);
-
-    if (!stills)
-    {
-        const fs::path wav = workDir / "soundtrack.wav";
-        if (!writeWav(wav.string(), sound, 2, FrameClock::SAMPLE_RATE, error))
-            throw Failure(error);
-        if (encoder)
-        {
-            if (!encoder->wait())
-                throw Failure("ffmpeg failed to encode the frames (its messages are above)");
-            // Into a file of its own first: a failed mux leaves an earlier video at that path as it was.
-            const std::string partial = makeTemporaryFor(video.string(), error);
-            if (partial.empty())
-                throw Failure(error);
-            Child mux({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", silentVideo.string(), "-i",
-                       wav.string(), "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k",
-                       "-movflags", "+faststart", partial},
-                      false);
-            if (!mux.wait())
-            {
-                std::remove(partial.c_str());
-                throw Failure("ffmpeg failed to add the soundtrack (its messages are above)");
-            }
-            if (!replaceWith(partial, video.string(), error))
-                throw Failure(error);
-            std::cerr << "vurkel-capture: wrote " << video.string() << std::endl;
-            return 0;
-        }
-    }
-    std::cerr << "vurkel-capture: wrote " << written << " frame(s)" << (stills ? "" : " and soundtrack.wav")
-              << " into " << outDir.string() << std::endl;
+    prepareVideo(video);
+    if (!options.join)
+        return captureVideo(run, video);
+    for (const std::string& part : parts)
+        if (!fs::is_regular_file(part))
+            throw Failure("no video part '" + part + "'");
+    const WorkFolder work(video);
+    joinInto(run, wholeRange(run), parts, video, work.path);
     return 0;
+}
+
+// A worker watched through --progress-fd ends with its watcher, and writes no copy of the demo's
+// start-up lines; otherwise the demo's console lines go to stderr: stdout is the tool's own.
+void routeConsole(const CaptureOptions& options)
+{
+    static std::ofstream nowhere;
+    if (options.progressFd >= 0)
+    {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        nowhere.open("/dev/null");
+        std::cout.rdbuf(nowhere.rdbuf());
+    }
+    else
+        std::cout.rdbuf(std::cerr.rdbuf());
 }
 }
 
@@ -426,8 +530,10 @@ int main(int argc, char** argv)
         std::cout << captureUsage();
         return 0;
     }
+    routeConsole(options);
     // A size the driver cannot render is a mistake of the command line, said with its figures.
-    const std::optional<RenderLimits> limits = options.listScenes ? std::nullopt : queryRenderLimits();
+    const bool renders = !options.listScenes && !options.join;
+    const std::optional<RenderLimits> limits = renders ? queryRenderLimits() : std::nullopt;
     if (limits && !checkSizeAgainst(*limits, options, error))
     {
         std::cerr << "vurkel-capture: " << error << std::endl;
@@ -438,6 +544,16 @@ int main(int argc, char** argv)
     try
     {
         return capture(options);
+    }
+    catch (const Stopped& stop)
+    {
+        std::cerr << "vurkel-capture: " << stop.what() << std::endl;
+        return stop.status;
+    }
+    catch (const UsageFailure& mistake)
+    {
+        std::cerr << "vurkel-capture: " << mistake.what() << std::endl;
+        return EXIT_USAGE;
     }
     catch (const std::exception& failure)
     {

@@ -178,33 +178,31 @@ double edgeGain(double t, double length)
         return std::max(0.0, 0.5 - 0.5 * std::cos(PI * untilEnd / FADE_OUT_SECONDS));
     return 1.0;
 }
-}
 
-MixReport renderSong(const Score& score, StereoPcm& out)
+// Every note into the bus of its instrument. Each note gets its own seed from its position in the
+// score: the result does not depend on the order in which notes are rendered.
+std::vector<Bus> renderBuses(const Score& score, std::size_t frames)
 {
-    const std::size_t frames = static_cast<std::size_t>(RENDER_LENGTH * SAMPLE_RATE);
     std::vector<Bus> buses;
     for (int bus = 0; bus < BUS_COUNT; ++bus)
         buses.emplace_back(frames);
-
-    // Each note gets its own seed from its position in the score: the result does not depend on
-    // the order in which notes are rendered.
     for (std::size_t i = 0; i < score.notes.size(); ++i)
     {
         const NoteEvent& note = score.notes[i];
         renderNote(note, score, 0x5EEDull * 1000003ull + i, buses[busOf(note.instrument)]);
     }
+    return buses;
+}
 
+// The buses through their gains, the sidechain, the delay and the reverb into one stereo mix;
+// each bus's peak after its gain goes into `busPeaks`.
+void mixBuses(const Score& score, const std::vector<Bus>& buses, std::vector<double>& mixLeft,
+              std::vector<double>& mixRight, std::vector<double>& busPeaks)
+{
     Reverb reverb(REVERB_ROOM, REVERB_DAMPING);
     PingPongDelay delay(DELAY_SECONDS, DELAY_FEEDBACK);
     Sidechain sidechain(kickTimes(score));
-    out.left.assign(frames, 0.0f);
-    out.right.assign(frames, 0.0f);
-    std::vector<double> mixLeft(frames), mixRight(frames);
-    double peak = 0.0;
-    double peakTime = 0.0;
-    std::vector<double> busPeaks(BUS_COUNT, 0.0);
-    for (std::size_t i = 0; i < frames; ++i)
+    for (std::size_t i = 0; i < mixLeft.size(); ++i)
     {
         const double t = i / SAMPLE_RATE;
         const double duck = sidechain.at(t);
@@ -236,9 +234,14 @@ MixReport renderSong(const Score& score, StereoPcm& out)
         mixLeft[i] = (dryLeft + echoLeft * DELAY_RETURN + wetLeft * REVERB_RETURN) * edge;
         mixRight[i] = (dryRight + echoRight * DELAY_RETURN + wetRight * REVERB_RETURN) * edge;
     }
+}
 
-    const LimiterReport limiter = limit(mixLeft, mixRight, LIMITER_CEILING);
-    for (std::size_t i = 0; i < frames; ++i)
+// The loudest sample of the mix and its moment in seconds.
+double findPeak(const std::vector<double>& mixLeft, const std::vector<double>& mixRight, double& peakTime)
+{
+    double peak = 0.0;
+    peakTime = 0.0;
+    for (std::size_t i = 0; i < mixLeft.size(); ++i)
     {
         const double level = std::max(std::fabs(mixLeft[i]), std::fabs(mixRight[i]));
         if (level > peak)
@@ -247,8 +250,24 @@ MixReport renderSong(const Score& score, StereoPcm& out)
             peakTime = i / SAMPLE_RATE;
         }
     }
+    return peak;
+}
+}
 
+MixReport renderSong(const Score& score, StereoPcm& out)
+{
+    const std::size_t frames = static_cast<std::size_t>(RENDER_LENGTH * SAMPLE_RATE);
+    const std::vector<Bus> buses = renderBuses(score, frames);
+    std::vector<double> mixLeft(frames), mixRight(frames);
+    std::vector<double> busPeaks(BUS_COUNT, 0.0);
+    mixBuses(score, buses, mixLeft, mixRight, busPeaks);
+
+    const LimiterReport limiter = limit(mixLeft, mixRight, LIMITER_CEILING);
+    double peakTime = 0.0;
+    const double peak = findPeak(mixLeft, mixRight, peakTime);
     const double gain = peak > 0.0 ? dbToGain(TARGET_PEAK_DB) / peak : 1.0;
+    out.left.assign(frames, 0.0f);
+    out.right.assign(frames, 0.0f);
     for (std::size_t i = 0; i < frames; ++i)
     {
         out.left[i] = static_cast<float>(mixLeft[i] * gain);

@@ -1,5 +1,5 @@
-// 16-bit stereo PCM WAV output, rounded to the nearest step (no dither: the same samples always
-// give the same bytes).
+// 16-bit stereo PCM WAV output through the capture tool's writer, rounded to the nearest step (no
+// dither: the same samples always give the same bytes).
 #ifndef VURKEL_SYNTH_WAV_H
 #define VURKEL_SYNTH_WAV_H
 

@@ -1,0 +1,339 @@
+// vurkel-capture's workers as processes: shares of a range that are the frames of one process,
+// a video of them with its rate, colour tags, pictures and sound, the recipe for several machines
+// run here with two local job slots, a worker killed midway, and video names no muxer takes.
+#include "CaptureOptions.h"
+#include "CaptureRun.h"
+#include "KeepDisplay.h"
+#include "OfflineDemo.h"
+#include "Png.h"
+#include "TempFolder.h"
+#include "Music/Mp3Decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const fs::path OUTPUT = fs::path(VURKEL_BINARY_DIR) / "test-output" / "capture-jobs";
+// 90 frames at 60 frames/s across the cut from the titles to the spectrum scene (frame 684).
+const std::uint64_t FIRST = 640, LAST = 729;
+const std::string RANGE = std::to_string(FIRST) + "-" + std::to_string(LAST);
+const unsigned int WIDTH = 320, HEIGHT = 240;
+
+// What a shell command writes on its standard output.
+std::string outputOf(const std::string& command)
+{
+    std::string text;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return text;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+        text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+std::string quoted(const fs::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+std::string probe(const fs::path& video, const std::string& stream, const std::string& entries)
+{
+    std::string value = outputOf("ffprobe -v error -select_streams " + stream + " -show_entries " + entries +
+                                 " -of default=noprint_wrappers=1 " + quoted(video));
+    return value;
+}
+
+// Peak signal-to-noise ratio of b against a, in dB.
+double psnr(const unsigned char* a, const unsigned char* b, std::size_t size)
+{
+    double squares = 0.0;
+    for (std::size_t i = 0; i < size; ++i)
+        squares += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+    const double mean = squares / size;
+    return mean == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mean);
+}
+
+double correlation(const std::vector<double>& a, const std::vector<double>& b)
+{
+    double ab = 0, aa = 0, bb = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+    {
+        ab += a[i] * b[i];
+        aa += a[i] * a[i];
+        bb += b[i] * b[i];
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+class CaptureJobs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        if (std::system("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "ffmpeg is not installed";
+        keepDisplay = std::make_unique<KeepDisplay>();
+    }
+
+    static fs::path freshFolder(const std::string& name)
+    {
+        const fs::path dir = OUTPUT / name;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        return dir;
+    }
+
+    std::unique_ptr<KeepDisplay> keepDisplay;
+};
+
+// The same frames whatever the number of workers: each runs the timeline from its start.
+TEST_F(CaptureJobs, FramesOfOneThreeAndSevenWorkersAreTheSame)
+{
+    std::vector<fs::path> dirs;
+    for (const char* jobs : {"1", "3", "7"})
+    {
+        dirs.push_back(freshFolder(std::string("png-") + jobs));
+        const CaptureRun run = runCapture({"--fps", "60", "--frames", RANGE, "--jobs", jobs}, dirs.back());
+        ASSERT_EQ(run.status, 0) << run.messages;
+        EXPECT_NE(run.messages.find(std::string(jobs) + " worker(s)"), std::string::npos) << run.messages;
+    }
+    for (std::uint64_t frame = FIRST; frame <= LAST; ++frame)
+    {
+        RgbImage one, other;
+        std::string error;
+        ASSERT_TRUE(readPng((dirs[0] / frameName(frame)).string(), one, error)) << error;
+        for (std::size_t d = 1; d < dirs.size(); ++d)
+        {
+            ASSERT_TRUE(readPng((dirs[d] / frameName(frame)).string(), other, error)) << error;
+            ASSERT_TRUE(one.pixels == other.pixels) << frameName(frame) << " of " << dirs[d].filename();
+        }
+    }
+    EXPECT_FALSE(fs::exists(dirs[0] / frameName(FIRST - 1)));
+    EXPECT_FALSE(fs::exists(dirs[0] / frameName(LAST + 1)));
+}
+
+// PNG frames of the range from one process.
+std::vector<RgbImage> referenceFrames(const fs::path& dir)
+{
+    std::vector<RgbImage> frames;
+    const CaptureRun run = runCapture({"--fps", "60", "--frames", RANGE, "--jobs", "1"}, dir);
+    EXPECT_EQ(run.status, 0) << run.messages;
+    for (std::uint64_t frame = FIRST; frame <= LAST; ++frame)
+    {
+        frames.emplace_back();
+        std::string error;
+        EXPECT_TRUE(readPng((dir / frameName(frame)).string(), frames.back(), error)) << error;
+    }
+    return frames;
+}
+
+// The lowest PSNR of a video's decoded frames (converted back with BT.709) against the frames.
+double lowestPsnr(const fs::path& video, const std::vector<RgbImage>& frames)
+{
+    const std::string pixels = outputOf("ffmpeg -v error -i " + quoted(video) +
+                                        " -vf scale=in_color_matrix=bt709:in_range=tv -f rawvideo -pix_fmt rgb24 -");
+    const std::size_t frameBytes = std::size_t(WIDTH) * HEIGHT * 3;
+    EXPECT_EQ(pixels.size(), frames.size() * frameBytes);
+    double lowest = 99.0;
+    for (std::size_t k = 0; k < frames.size() && (k + 1) * frameBytes <= pixels.size(); ++k)
+        lowest = std::min(lowest, psnr(frames[k].pixels.data(),
+                                       reinterpret_cast<const unsigned char*>(pixels.data()) + k * frameBytes,
+                                       frameBytes));
+    return lowest;
+}
+
+// The correlation of the video's decoded left channel with the track's from the first frame's moment.
+double soundCorrelation(const fs::path& video, std::size_t& decodedFrames)
+{
+    const std::string bytes = outputOf("ffmpeg -v error -i " + quoted(video) + " -f s16le -ac 2 -ar 44100 -");
+    decodedFrames = bytes.size() / 4;
+    Pcm music;
+    std::string error;
+    EXPECT_TRUE(decodeMp3File(std::string(VURKEL_SOURCE_DIR) + "/data/music/vurkel.mp3", music, error)) << error;
+    const std::size_t start = FrameClock::perSecond(60).samplesAt(FIRST);
+    std::vector<double> decoded, track;
+    for (std::size_t i = 0; i < decodedFrames && 2 * (start + i) < music.samples.size(); ++i)
+    {
+        std::int16_t left;
+        std::memcpy(&left, bytes.data() + 4 * i, 2);
+        decoded.push_back(left);
+        track.push_back(music.samples[2 * (start + i)]);
+    }
+    return correlation(decoded, track);
+}
+
+// A video of three workers' parts: the range's frames at 60 frames/s tagged BT.709, each picture
+// close to the PNG frame of its number, and the track's sound from the range's first moment.
+TEST_F(CaptureJobs, AVideoOfThreeWorkersHoldsTheRangeTaggedAndInTime)
+{
+    const fs::path dir = freshFolder("video");
+    const std::vector<RgbImage> frames = referenceFrames(dir / "png");
+    const fs::path video = dir / "film.mp4";
+    const CaptureRun run = runCapture({"--frames", RANGE, "--jobs", "3", "--video", video.string()}, dir / "unused");
+    ASSERT_EQ(run.status, 0) << run.messages;
+    EXPECT_EQ(probe(video, "v:0", "stream=codec_name,pix_fmt,nb_frames,r_frame_rate,color_space,color_primaries,"
+                                  "color_transfer,color_range"),
+              "codec_name=h264\npix_fmt=yuv420p\ncolor_range=tv\ncolor_space=bt709\ncolor_transfer=bt709\n"
+              "color_primaries=bt709\nr_frame_rate=60/1\nnb_frames=90\n");
+    EXPECT_NEAR(std::atof(probe(video, "v:0", "stream=duration").substr(9).c_str()), 1.5, 0.001);
+    EXPECT_EQ(probe(video, "a:0", "stream=codec_name,sample_rate,channels"),
+              "codec_name=aac\nsample_rate=44100\nchannels=2\n");
+
+    // One process's video of the range: 32.5 dB at its worst frame (thin coloured lines lose most
+    // to the halved chroma); three workers' 32.5 dB too.
+    EXPECT_GT(lowestPsnr(video, frames), 31.0);
+    std::size_t soundFrames = 0;
+    EXPECT_GT(soundCorrelation(video, soundFrames), 0.99);
+    EXPECT_NEAR(double(soundFrames), 1.5 * 44100, 2048.0);
+}
+
+// The recipe for several machines (tools/capture/capture-on-hosts.sh over GNU parallel), run here
+// with this machine as a host of two job slots, makes the same file as two workers of one run.
+TEST_F(CaptureJobs, TheRecipeForSeveralMachinesGivesTheVideoOfTwoWorkers)
+{
+    if (std::system("command -v parallel >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "GNU parallel is not installed";
+    const fs::path dir = freshFolder("hosts");
+    const fs::path ours = dir / "jobs.mp4", theirs = dir / "hosts.mp4";
+    const CaptureRun run = runCapture({"--frames", RANGE, "--jobs", "2", "--video", ours.string()}, dir / "unused");
+    ASSERT_EQ(run.status, 0) << run.messages;
+    const std::string recipe = "VURKEL_XVFB=no VURKEL_CAPTURE='" VURKEL_CAPTURE_BIN "' '" VURKEL_SOURCE_DIR
+                               "/tools/capture/capture-on-hosts.sh' 2/: 2 " +
+                               quoted(theirs) + " --root '" VURKEL_SOURCE_DIR "' --size 320x240 --seed " +
+                               std::to_string(CAPTURE_SEED) + " --frames " + RANGE + " > " +
+                               quoted(dir / "hosts.log") + " 2>&1";
+    ASSERT_EQ(std::system(recipe.c_str()), 0) << readBytes((dir / "hosts.log").string());
+    ASSERT_TRUE(fs::exists(theirs));
+    EXPECT_TRUE(readBytes(ours.string()) == readBytes(theirs.string())) << "the two videos differ";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"hosts.log", "hosts.mp4", "jobs.mp4", "unused.log"}));
+}
+
+// The workers of a running job (children of `tool` named vurkel-capture).
+std::vector<pid_t> workersOf(pid_t tool)
+{
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc"))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = readBytes((entry.path() / "stat").string());
+        const std::size_t close = stat.rfind(')');
+        int parent = 0;
+        if (close != std::string::npos && stat.find("(vurkel-capture)") != std::string::npos &&
+            std::sscanf(stat.c_str() + close + 2, "%*c %d", &parent) == 1 && parent == tool)
+            found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+// Processes whose command line names `folder` (workers and encoders write there).
+std::size_t processesNaming(const fs::path& folder)
+{
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc"))
+    {
+        std::string line = readBytes((entry.path() / "cmdline").string());
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        count += line.find(folder.string()) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+// A worker killed midway: the job ends with the reason and status 1, the other workers and the
+// encoders are gone, and the earlier video at that path and the folder are as they were.
+TEST_F(CaptureJobs, AKilledWorkerEndsTheJobAndLeavesTheEarlierVideo)
+{
+    const fs::path dir = freshFolder("killed");
+    const fs::path video = dir / "film.mp4";
+    std::ofstream(video) << "an earlier film";
+    const pid_t tool = fork();
+    if (tool == 0)
+    {
+        if (!freopen((dir / "tool.log").c_str(), "w", stderr))
+            _exit(126);
+        execl(VURKEL_CAPTURE_BIN, VURKEL_CAPTURE_BIN, "--root", VURKEL_SOURCE_DIR, "--size", "320x240", "--frames",
+              "0-3000", "--jobs", "3", "--video", video.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::vector<pid_t> workers;
+    for (int wait = 0; wait < 200 && workers.size() < 3; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        workers = workersOf(tool);
+    }
+    ASSERT_EQ(workers.size(), 3u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // into the frames
+    kill(workers[1], SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(tool, &status, 0), tool);
+    const std::string messages = readBytes((dir / "tool.log").string());
+    ASSERT_TRUE(WIFEXITED(status)) << messages;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << messages;
+    EXPECT_NE(messages.find("was killed by signal 9"), std::string::npos) << messages;
+    EXPECT_EQ(processesNaming(dir), 0u) << "a worker or an encoder outlived the job";
+    EXPECT_EQ(readBytes(video.string()), "an earlier film");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"film.mp4", "tool.log"}));
+}
+
+// A name no muxer takes for H.264 and AAC is a mistake of the command line, found before any frame,
+// and said with the user's name, never the hidden temporary one.
+TEST_F(CaptureJobs, AVideoNameNoMuxerTakesIsRefusedBeforeAnyFrame)
+{
+    for (const char* name : {"film", "film.webm", "film.txt"})
+    {
+        const fs::path dir = freshFolder(std::string("name-") + name);
+        const CaptureRun run = runCapture({"--frames", "0-9", "--video", (dir / name).string()}, dir / "unused");
+        EXPECT_EQ(run.status, 2) << name << ": " << run.messages;
+        EXPECT_NE(run.messages.find("cannot make a video named '" + std::string(name) + "'"), std::string::npos)
+            << run.messages;
+        EXPECT_EQ(run.messages.find(".part-"), std::string::npos) << run.messages;
+        EXPECT_EQ(run.messages.find("worker"), std::string::npos) << "frames were rendered: " << run.messages;
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"unused.log"}) << name;
+    }
+}
+
+// Standard output holds the tool's own lines only: the demo's console lines go to stderr.
+TEST_F(CaptureJobs, StandardOutputHoldsOnlyTheToolsOwnLines)
+{
+    const fs::path dir = freshFolder("stdout");
+    const std::string tool = "'" VURKEL_CAPTURE_BIN "' --root '" VURKEL_SOURCE_DIR "' --size 320x240 ";
+    const std::string render = tool + "--at 1 --out " + quoted(dir) + " 2> " + quoted(dir / "err.log");
+    EXPECT_EQ(outputOf(render), "");
+    EXPECT_NE(readBytes((dir / "err.log").string()).find("Tarnis initiliased"), std::string::npos);
+    const std::string scenes = outputOf(tool + "--scenes 2>/dev/null");
+    EXPECT_EQ(scenes.rfind("scene 1: frames 0-", 0), 0u) << scenes;
+    EXPECT_EQ(scenes.find("Music"), std::string::npos) << scenes;
+}
+}

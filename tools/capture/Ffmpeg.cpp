@@ -1,0 +1,151 @@
+#include "Ffmpeg.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace
+{
+// See the header: the same bytes for the same frames need the same encoder threads.
+const char* const ENCODER_THREADS = "4";
+// Half the encoding time of x264's default (medium) for about 1.5 times the bytes at the same
+// quality (CRF 18): the encoder costs about as much as the drawing at medium.
+const char* const PRESET = "veryfast";
+// A shorter, synchronous lookahead: at 3840 x 2160 the encoder held 0.96 GB with veryfast's 10
+// frames, 0.71 GB with these.
+const char* const LOOKAHEAD = "rc-lookahead=4:sync-lookahead=0";
+
+std::vector<std::string> quietFfmpeg()
+{
+    return {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+}
+
+std::vector<std::string> with(std::vector<std::string> base, const std::vector<std::string>& more)
+{
+    base.insert(base.end(), more.begin(), more.end());
+    return base;
+}
+
+const std::vector<std::string> BT709_TAGS = {"-colorspace", "bt709", "-color_primaries", "bt709",
+                                             "-color_trc", "bt709", "-color_range", "tv"};
+}
+
+Child::Child(const std::vector<std::string>& args, bool feed, const std::string& errorsTo)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int fds[2] = {-1, -1};
+    if (feed && pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make a pipe to " + args[0]);
+    if (feed)
+        posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    if (!errorsTo.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+    const int result = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (feed)
+        close(fds[0]);
+    if (result != 0)
+    {
+        if (feed)
+            close(fds[1]);
+        pid = -1;
+        throw std::runtime_error("cannot start " + args[0] + ": " + std::strerror(result));
+    }
+    if (feed)
+        input = fdopen(fds[1], "wb");
+}
+
+Child::~Child()
+{
+    if (pid > 0)
+        wait();
+}
+
+bool Child::write(const std::vector<unsigned char>& bytes)
+{
+    return input && std::fwrite(bytes.data(), 1, bytes.size(), input) == bytes.size();
+}
+
+bool Child::wait()
+{
+    if (input)
+    {
+        std::fclose(input);
+        input = nullptr;
+    }
+    int status = 0;
+    pid_t waited = -1;
+    do
+        waited = waitpid(pid, &status, 0);
+    while (waited < 0 && errno == EINTR);
+    pid = -1;
+    return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool onPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "";
+    std::size_t from = 0;
+    while (path && from <= dirs.size())
+    {
+        const std::size_t colon = std::min(dirs.find(':', from), dirs.size());
+        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(from, colon - from)) / program;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return true;
+        from = colon + 1;
+    }
+    return false;
+}
+
+std::vector<std::string> encodePartCommand(unsigned int width, unsigned int height, const std::string& rate,
+                                           const std::string& part)
+{
+    return with(with(quietFfmpeg(),
+                     {"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", std::to_string(width) + "x" + std::to_string(height),
+                      "-framerate", rate, "-i", "-", "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+                      "-c:v", "libx264", "-preset", PRESET, "-crf", "18", "-threads", ENCODER_THREADS,
+                      "-x264-params", LOOKAHEAD}),
+                with(BT709_TAGS, {"-f", "mp4", part}));
+}
+
+std::vector<std::string> joinCommand(const std::string& list, const std::string& sound, const std::string& video)
+{
+    return with(quietFfmpeg(), {"-f", "concat", "-safe", "0", "-i", list, "-i", sound, "-map", "0:v:0", "-map",
+                                "1:a:0", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
+                                video});
+}
+
+std::vector<std::string> muxerCheckCommand(const std::string& video)
+{
+    return with(quietFfmpeg(), {"-f", "lavfi", "-i", "color=c=black:s=16x16:r=1:d=1", "-f", "lavfi", "-i",
+                                "anullsrc=r=44100:cl=stereo", "-frames:v", "1", "-t", "0.1", "-c:v", "libx264",
+                                "-pix_fmt", "yuv420p", "-c:a", "aac", video});
+}
+
+std::string concatList(const std::vector<std::string>& parts)
+{
+    std::string list = "ffconcat version 1.0\n";
+    for (const std::string& part : parts)
+    {
+        std::string quoted;
+        for (char c : std::filesystem::absolute(part).string())
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        list += "file '" + quoted + "'\n";
+    }
+    return list;
+}
