@@ -26,10 +26,9 @@ class Window;
 class FrameClock
 {
 public:
-    static constexpr unsigned int DEMO_STEP_MS = TIMELINE_STEP_MS; // the demo's frame pacing
-    static constexpr unsigned int SAMPLE_RATE = 44100;
+    static constexpr unsigned int SAMPLE_RATE = DEMO_SAMPLE_RATE;
 
-    FrameClock() : FrameClock(DEMO_STEP_MS, 1) {}
+    FrameClock() : FrameClock(TIMELINE_STEP_MS, 1) {} // one frame per step of the timeline
     static FrameClock perSecond(unsigned int framesPerSecond) { return FrameClock(1000, framesPerSecond); }
     // `frames` every `seconds` seconds: 60000 every 1001 for 59.94 frames/s.
     static FrameClock perSecond(std::uint64_t frames, std::uint64_t seconds) { return FrameClock(1000 * seconds, frames); }

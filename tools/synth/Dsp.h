@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include "Utils/DemoRates.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -14,7 +16,7 @@
 
 namespace synth
 {
-constexpr double SAMPLE_RATE = 44100.0;
+constexpr double SAMPLE_RATE = DEMO_SAMPLE_RATE; // the rate the demo plays its music at
 constexpr double PI = 3.14159265358979323846;
 
 inline double midiToHz(double note)
