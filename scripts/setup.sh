@@ -18,21 +18,11 @@ if [ "$mode" = test ]; then
   # The fuzz targets: clang++ and its runtime libraries (libFuzzer and the sanitizers for clang
   # are only recommended by clang, and recommendations are not installed here).
   packages+=(clang libclang-rt-14-dev)
+  # The browser build and its headless browser (scripts/web.sh, scripts/web-test.sh).
+  packages+=("${VURKEL_WEB_PACKAGES[@]}")
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  installed "$p" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing missing Debian packages: ${missing[*]}"
-  if ! can_be_root; then
-    echo "Missing packages and neither root nor sudo: please install ${missing[*]}" >&2
-    exit 1
-  fi
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 tests=OFF
 [ "$mode" = test ] && tests=ON

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -124,8 +126,19 @@ bool DemoCore::advanceInRealTime()
 {
     double heard = 0.0;
     const bool musicClock = pMusic->getHeardMs(heard);
-    const double now = timelineClock->now(pEngine->getTime(), musicClock ? &heard : nullptr);
+    return advanceInRealTime(musicClock ? &heard : nullptr);
+}
+
+bool DemoCore::advanceInRealTime(const double* heardMs)
+{
+    const double now = timelineClock->now(pEngine->getTime(), heardMs);
     return runStepsTo(stepsRun() + stepsDue(now, stepsRun(), MAX_STEPS_PER_FRAME));
+}
+
+void DemoCore::printStatistics(std::ostream& out) const
+{
+    const std::vector<std::string> names(TIMELINE_SCENE_NAMES, TIMELINE_SCENE_NAMES + TIMELINE_SCENE_COUNT);
+    stats.print(out, names);
 }
 
 void DemoCore::shutdown()

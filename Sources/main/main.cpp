@@ -8,7 +8,6 @@
 // Before all that: --help and --version are answered, and the folder holding data/ is entered.
 #include "3D/Shader.h"
 #include "Music/Impulsor.h"
-#include "Scenes/Timeline.h"
 #include "Tarnis/Controllers/InputManager.h"
 #include "Tarnis/Engine.h"
 #include "Tarnis/StopSignals.h"
@@ -17,21 +16,15 @@
 #include "Utils/Settings.h"
 #include "main/CommandLine.h"
 #include "main/DemoCore.h"
+#include "main/Failures.h"
 
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace
 {
-void printStatistics(const FrameStatistics& stats)
-{
-    const std::vector<std::string> names(TIMELINE_SCENE_NAMES, TIMELINE_SCENE_NAMES + TIMELINE_SCENE_COUNT);
-    stats.print(std::cout, names);
-}
-
 int runDemo()
 {
     // Before SDL starts as well: SDL leaves handlers that are not the default in place, where it
@@ -91,7 +84,7 @@ int runDemo()
     }
 
     if (reportStatistics)
-        printStatistics(demo.statistics());
+        demo.printStatistics(std::cout);
     std::cout << "End !" << std::endl;
     demo.shutdown();
     return stopStatus();
@@ -109,20 +102,8 @@ int main(int argc, char** argv)
     {
         return runDemo();
     }
-    catch (const EngineInitialisationException& error)
+    catch (const std::exception&)
     {
-        std::cerr << error.what() << std::endl;
-        return -2;
-    }
-    catch (const GLErrorException& error)
-    {
-        std::cerr << error.what() << std::endl;
-        return -3;
-    }
-    catch (const std::exception& error)
-    {
-        std::cerr << error.what() << std::endl;
-        std::cerr << "Exception cought" << std::endl;
-        return -4;
+        return reportFailure(std::current_exception());
     }
 }
