@@ -18,6 +18,8 @@ if [ "$mode" = test ]; then
   # The fuzz targets: clang++ and its runtime libraries (libFuzzer and the sanitizers for clang
   # are only recommended by clang, and recommendations are not installed here).
   packages+=(clang libclang-rt-14-dev)
+  # glslangValidator: every shader is checked as GLSL ES 3.00 (WebGL 2) too.
+  packages+=(glslang-tools)
   # The browser build and its headless browser (scripts/web.sh, scripts/web-test.sh).
   packages+=("${VURKEL_WEB_PACKAGES[@]}")
 fi

@@ -1,6 +1,8 @@
 #include "3D/GLBuffer.h"
 
 #include "3D/Point.h"
+#include "3D/Shader.h"
+#include "3D/Transforms.h"
 
 #include <cstdint>
 
@@ -37,14 +39,21 @@ void GLBuffer::unbind() const
 
 void enableBufferedPointArrays()
 {
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(Point), reinterpret_cast<const GLvoid*>(offsetof(Point, position)));
-    glColorPointer(4, GL_FLOAT, sizeof(Point), reinterpret_cast<const GLvoid*>(offsetof(Point, colour)));
+    enablePointArrays(reinterpret_cast<const GLvoid*>(offsetof(Point, position)),
+                      reinterpret_cast<const GLvoid*>(offsetof(Point, colour)), sizeof(Point));
+}
+
+void enablePointArrays(const GLvoid* positions, const GLvoid* colours, std::size_t stride)
+{
+    Transforms::upload();
+    glEnableVertexAttribArray(Shader::ATTRIBUTE_POSITION);
+    glEnableVertexAttribArray(Shader::ATTRIBUTE_COLOUR);
+    glVertexAttribPointer(Shader::ATTRIBUTE_POSITION, 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), positions);
+    glVertexAttribPointer(Shader::ATTRIBUTE_COLOUR, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), colours);
 }
 
 void disableBufferedPointArrays()
 {
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableVertexAttribArray(Shader::ATTRIBUTE_COLOUR);
+    glDisableVertexAttribArray(Shader::ATTRIBUTE_POSITION);
 }

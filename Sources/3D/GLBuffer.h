@@ -39,9 +39,14 @@ private:
     std::size_t size = 0;     // bytes of the last upload
 };
 
-// With a buffer of Points bound to GL_ARRAY_BUFFER: the vertex and colour arrays read from it
-// (28-byte stride, the colour 12 bytes in); and both switched off again.
+// With a buffer of Points bound to GL_ARRAY_BUFFER: the position and colour attributes of the
+// shader programs (Shader::ATTRIBUTE_*) read from it (28-byte stride, the colour 12 bytes in), and
+// the current transforms go to the current program (Transforms::upload); and both switched off
+// again.
 void enableBufferedPointArrays();
 void disableBufferedPointArrays();
+// The same for records of any stride: `positions` and `colours` are byte offsets into the buffer
+// bound to GL_ARRAY_BUFFER.
+void enablePointArrays(const GLvoid* positions, const GLvoid* colours, std::size_t stride);
 
 #endif

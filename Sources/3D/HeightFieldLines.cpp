@@ -2,6 +2,7 @@
 
 #include "3D/DrawnArea.h"
 #include "3D/ViewVolume.h"
+#include "3D/WideLines.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -116,7 +117,7 @@ void HeightFieldLines::prepare(const std::vector<Point>& vertices, const std::ve
 void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vector<unsigned int>& indices,
                             unsigned int lineSize)
 {
-    glLineWidth(static_cast<GLfloat>(lineSize));
+    WideLines::setWidth(static_cast<GLfloat>(lineSize));
     drawnChunks = 0;
     drawnSegments = 0;
     // An empty list has nothing to draw and no storage to point at.
@@ -125,6 +126,34 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
     if (preparedIndices != indices.size())
         prepare(vertices, indices);
 
+    const ViewVolume view = ViewVolume::current(ViewVolume::marginFor(static_cast<float>(lineSize)));
+    const std::size_t runs = selectVisibleRuns(view, vertices);
+    if (runs == 0)
+        return;
+    const std::size_t secondHalf = joinRuns(vertices, indices, runs);
+    drawnSegments = static_cast<unsigned int>(joined.size() / 2);
+
+    vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));
+    indexBuffer.upload(joined.data(), joined.size() * sizeof(unsigned int));
+    enableBufferedPointArrays();
+    // In two halves: a software rasteriser starts on the first while the rest is prepared. What
+    // the grid lights is reported meanwhile.
+    if (secondHalf > 0)
+    {
+        lines.draw(vertices, joined.data(), secondHalf, 0, static_cast<float>(lineSize));
+        glFlush();
+    }
+    if (DrawnArea::gathering())
+        reportRuns(view, vertices, indices, runs);
+    lines.draw(vertices, joined.data() + secondHalf, joined.size() - secondHalf, secondHalf * sizeof(unsigned int),
+               static_cast<float>(lineSize));
+    disableBufferedPointArrays();
+    vertexBuffer.unbind();
+    indexBuffer.unbind();
+}
+
+std::size_t HeightFieldLines::selectVisibleRuns(const ViewVolume& view, const std::vector<Point>& vertices)
+{
     float lowY = vertices.front().position.y;
     float highY = lowY;
     for (const Point& p : vertices)
@@ -132,8 +161,7 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
         lowY = std::min(lowY, p.position.y);
         highY = std::max(highY, p.position.y);
     }
-    const ViewVolume view = ViewVolume::current(ViewVolume::marginFor(static_cast<float>(lineSize)));
-    GLsizei runs = 0;
+    std::size_t runs = 0;
     bool open = false; // whether the previous chunk was kept, so this one extends its run
     for (std::size_t c = 0; c < chunkLow.size(); ++c)
     {
@@ -155,15 +183,18 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
         }
         ++drawnChunks;
     }
-    if (runs == 0)
-        return;
+    return runs;
+}
 
+std::size_t HeightFieldLines::joinRuns(const std::vector<Point>& vertices, const std::vector<unsigned int>& indices,
+                                       std::size_t runs)
+{
     // Each run is joined on its own, into the indices that follow the last run's, so the runs lie
-    // one after another in `joined`; the second half of them starts at `secondHalf`.
-    const GLsizei half = runs / 2;
+    // one after another in `joined`.
+    const std::size_t half = runs / 2;
     std::size_t secondHalf = 0;
     joined.clear();
-    for (GLsizei r = 0; r < runs; ++r)
+    for (std::size_t r = 0; r < runs; ++r)
     {
         if (r == half)
             secondHalf = joined.size();
@@ -171,26 +202,14 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
         const std::size_t endIndex = std::min(indices.size(), (runFirstChunk[r] + runChunks[r]) * CHUNK_INDICES);
         joinStraightRuns(vertices, indices.data() + firstIndex, endIndex - firstIndex, joined);
     }
-    drawnSegments = static_cast<unsigned int>(joined.size() / 2);
+    return secondHalf;
+}
 
-    vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));
-    indexBuffer.upload(joined.data(), joined.size() * sizeof(unsigned int));
-    enableBufferedPointArrays();
-    // In two halves: a software rasteriser starts on the first while the rest is prepared. What
-    // the grid lights is reported meanwhile.
-    if (half > 0)
-    {
-        glDrawElements(GL_LINES, static_cast<GLsizei>(secondHalf), GL_UNSIGNED_INT, nullptr);
-        glFlush();
-    }
-    if (DrawnArea::gathering())
-        for (GLsizei r = 0; r < runs; ++r)
-            for (std::size_t c = runFirstChunk[r]; c < runFirstChunk[r] + runChunks[r]; ++c)
-                reportChunk(view, vertices, indices, c, Vector3f(chunkLow[c].x, 0.0f, chunkLow[c].z),
-                            Vector3f(chunkHigh[c].x, 0.0f, chunkHigh[c].z));
-    glDrawElements(GL_LINES, static_cast<GLsizei>(joined.size() - secondHalf), GL_UNSIGNED_INT,
-                   reinterpret_cast<const GLvoid*>(static_cast<std::uintptr_t>(secondHalf * sizeof(unsigned int))));
-    disableBufferedPointArrays();
-    vertexBuffer.unbind();
-    indexBuffer.unbind();
+void HeightFieldLines::reportRuns(const ViewVolume& view, const std::vector<Point>& vertices,
+                                  const std::vector<unsigned int>& indices, std::size_t runs) const
+{
+    for (std::size_t r = 0; r < runs; ++r)
+        for (std::size_t c = runFirstChunk[r]; c < runFirstChunk[r] + runChunks[r]; ++c)
+            reportChunk(view, vertices, indices, c, Vector3f(chunkLow[c].x, 0.0f, chunkLow[c].z),
+                        Vector3f(chunkHigh[c].x, 0.0f, chunkHigh[c].z));
 }

@@ -18,6 +18,9 @@
 
 #include "3D/GLBuffer.h"
 #include "3D/Point.h"
+#include "3D/WideLines.h"
+
+class ViewVolume;
 
 #include <vector>
 
@@ -31,7 +34,7 @@ public:
     HeightFieldLines& operator=(const HeightFieldLines&) = delete;
 
     // Draws the segments of `indices` (pairs into `vertices`) with the given width through the
-    // current matrices, as LineRenderer::draw does. `indices` must be the same list at every draw;
+    // current transforms and program, as LineRenderer::draw does. `indices` must be the same list at every draw;
     // `vertices` keeps its size and x and z. Leaves the line width set and no buffer bound.
     void draw(const std::vector<Point>& vertices, const std::vector<unsigned int>& indices, unsigned int lineSize);
 
@@ -49,9 +52,20 @@ public:
 
 private:
     void prepare(const std::vector<Point>& vertices, const std::vector<unsigned int>& indices);
+    // Fills runFirstChunk and runChunks with the runs of chunks the view may show; returns how
+    // many there are.
+    std::size_t selectVisibleRuns(const ViewVolume& view, const std::vector<Point>& vertices);
+    // The runs' segments joined into `joined`, one run after another; returns where the second
+    // half of the runs starts in it.
+    std::size_t joinRuns(const std::vector<Point>& vertices, const std::vector<unsigned int>& indices,
+                         std::size_t runs);
+    // What the drawn chunks may light, to DrawnArea.
+    void reportRuns(const ViewVolume& view, const std::vector<Point>& vertices,
+                    const std::vector<unsigned int>& indices, std::size_t runs) const;
 
     GLBuffer vertexBuffer;
     GLBuffer indexBuffer; // the stretches drawn, joined, rewritten at each draw
+    WideLines lines;
     std::size_t preparedIndices = 0;
     std::vector<Vector3f> chunkLow, chunkHigh; // y unused: taken per draw
     // Per run of visible chunks, sized once: its first chunk and chunk count.

@@ -2,14 +2,21 @@
 
 #include "3D/DrawnArea.h"
 #include "3D/ViewVolume.h"
+#include "3D/WideLines.h"
 
 #include <GL/glew.h>
 
 #include <algorithm>
 #include <iostream>
 
+LineRenderer::LineRenderer()
+    : vertexBuffer(GL_ARRAY_BUFFER, GL_STATIC_DRAW), indexBuffer(GL_ELEMENT_ARRAY_BUFFER, GL_STATIC_DRAW)
+{
+}
+
 void LineRenderer::addLine(const Point& p1, const Point& p2)
 {
+    sent = false;
     const unsigned int first = getNbPoints();
     vertices.push_back(p1);
     vertices.push_back(p2);
@@ -19,6 +26,7 @@ void LineRenderer::addLine(const Point& p1, const Point& p2)
 
 void LineRenderer::addLines(const std::vector<Point>& listPoints)
 {
+    sent = false;
     const unsigned int first = getNbPoints();
     std::size_t count = listPoints.size();
     if (count % 2 != 0)
@@ -39,6 +47,7 @@ void LineRenderer::addLines(const std::vector<Point>& listPoints, std::vector<un
 
 void LineRenderer::addIndexedLines(const std::vector<Point>& listPoints, const std::vector<unsigned int>& listIndices)
 {
+    sent = false;
     const unsigned int first = getNbPoints();
     vertices.insert(vertices.end(), listPoints.begin(), listPoints.end());
     // One resize and a plain loop: the grid's 39 600 indices are rebuilt this way every frame.
@@ -50,30 +59,33 @@ void LineRenderer::addIndexedLines(const std::vector<Point>& listPoints, const s
 
 void LineRenderer::clear()
 {
+    sent = false;
     vertices.clear();
     indices.clear();
 }
 
 void LineRenderer::draw(unsigned int lineSize) const
 {
-    // An empty list has no first element to point at; there is nothing to draw either.
+    WideLines::setWidth(static_cast<GLfloat>(lineSize));
     if (indices.empty() || vertices.empty())
-    {
-        glLineWidth(static_cast<GLfloat>(lineSize));
         return;
-    }
     if (DrawnArea::gathering())
     {
         const ViewVolume view = ViewVolume::current(ViewVolume::marginFor(static_cast<float>(lineSize)));
         for (std::size_t i = 0; i + 1 < indices.size(); i += 2)
             view.reportSegment(vertices[indices[i]].position, vertices[indices[i + 1]].position);
     }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(Point), &vertices[0].position);
-    glColorPointer(4, GL_FLOAT, sizeof(Point), &vertices[0].colour);
-    glLineWidth(static_cast<GLfloat>(lineSize));
-    glDrawElements(GL_LINES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, &indices[0]);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    if (!sent)
+    {
+        vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));
+        indexBuffer.upload(indices.data(), indices.size() * sizeof(unsigned int));
+        sent = true;
+    }
+    vertexBuffer.bind();
+    indexBuffer.bind();
+    enableBufferedPointArrays();
+    lines.draw(vertices, indices.data(), indices.size(), 0, static_cast<float>(lineSize));
+    disableBufferedPointArrays();
+    vertexBuffer.unbind();
+    indexBuffer.unbind();
 }

@@ -1,9 +1,11 @@
 // Draws a texture over the whole viewport of a window: the glow passes run their blur programs
-// through it. Whatever program is enabled decides what the quad's pixels become.
+// through it. The enabled program (Shader::enable) decides what the quad's pixels become; it gets
+// the quad's own transform (the unit square across the viewport) and the corners as its
+// `position` attribute.
 //
-// Leaves behind: both matrices as they were (modelview current), the viewport on the whole
-// window, depth test on and 2D texturing off whatever they were before, no texture bound.
-// Blending and the enabled program are not touched.
+// Leaves behind: the transforms (3D/Transforms) as they were, the viewport on the whole window,
+// depth test on whatever it was before, no texture and no buffer bound. Blending and the enabled
+// program are not touched.
 #ifndef VURKEL_3D_SCREENQUAD_H
 #define VURKEL_3D_SCREENQUAD_H
 
@@ -17,7 +19,7 @@ class Window;
 class ScreenQuad
 {
 public:
-    // Bottom-left texel at the bottom-left corner; the quad carries the current colour.
+    // Bottom-left texel at the bottom-left corner.
     static void draw(const Texture& t, const Window& w);
     // The same quad over the given parts of the viewport only, in one draw: each pixel inside
     // them gets exactly what draw() would give it (each texel still lands on its own pixel).

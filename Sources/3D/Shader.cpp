@@ -25,6 +25,58 @@ const char* const SOURCE_ALLOCATION_FAILURE =
 const char* const LOG_ALLOCATION_FAILURE =
     "Erreur d'allocation de m\xE9moire pour le log de la compilation du programme\n";
 const char* const LINK_FAILURE_FORMAT = "Erreur lors du liage du shader:\n%s";
+
+const char* const DESKTOP_VERTEX_PRELUDE = "#version 120\n"
+                                           "#define ATTRIBUTE attribute\n"
+                                           "#define VARYING varying\n";
+const char* const DESKTOP_FRAGMENT_PRELUDE = "#version 120\n"
+                                             "#define VARYING varying\n"
+                                             "#define FRAG_COLOUR gl_FragColor\n"
+                                             "#define TEXTURE2D texture2D\n";
+const char* const ES_VERTEX_PRELUDE = "#version 300 es\n"
+                                      "precision highp float;\n"
+                                      "#define ATTRIBUTE in\n"
+                                      "#define VARYING out\n";
+const char* const ES_FRAGMENT_PRELUDE = "#version 300 es\n"
+                                        "precision highp float;\n"
+                                        "#define VARYING in\n"
+                                        "out vec4 fragmentColour;\n"
+                                        "#define FRAG_COLOUR fragmentColour\n"
+                                        "#define TEXTURE2D texture\n";
+
+bool statesItsVersion(const std::string& source)
+{
+    const std::size_t first = source.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && source.compare(first, 8, "#version") == 0;
+}
+
+// The compiler reads the text up to its first zero byte, as it would the file's.
+void compile(GLint shader, const char* text, GLenum stage)
+{
+    const std::string full = Shader::withPrelude(text, stage, Shader::TARGET);
+    const char* fullText = full.c_str();
+    const GLint length = static_cast<GLint>(full.size());
+    glShaderSource(static_cast<GLuint>(shader), 1, &fullText, &length);
+    glCompileShader(static_cast<GLuint>(shader));
+}
+}
+
+#ifdef __EMSCRIPTEN__
+const ShaderTarget Shader::TARGET = ShaderTarget::GLSL_ES_300;
+#else
+const ShaderTarget Shader::TARGET = ShaderTarget::DESKTOP_GLSL_120;
+#endif
+
+Shader* Shader::pActive = nullptr;
+
+std::string Shader::withPrelude(const std::string& source, GLenum stage, ShaderTarget target)
+{
+    if (source.empty() || statesItsVersion(source))
+        return source;
+    const bool vertex = stage == GL_VERTEX_SHADER;
+    const char* prelude = target == ShaderTarget::GLSL_ES_300 ? (vertex ? ES_VERTEX_PRELUDE : ES_FRAGMENT_PRELUDE)
+                                                              : (vertex ? DESKTOP_VERTEX_PRELUDE : DESKTOP_FRAGMENT_PRELUDE);
+    return prelude + source;
 }
 
 Shader::Shader(const std::string& vertexShaderFileName, const std::string& pixelShaderFile)
@@ -41,14 +93,8 @@ Shader::Shader(const std::string& vertexShaderFileName, const std::string& pixel
         if (!vertexSource || !pixelSource)
             throw ShaderException("Fail to read shaders");
 
-        const char* vertexText = vertexSource.get();
-        const char* pixelText = pixelSource.get();
-        const GLint vertexLength = static_cast<GLint>(std::char_traits<char>::length(vertexText));
-        const GLint pixelLength = static_cast<GLint>(std::char_traits<char>::length(pixelText));
-        glShaderSource(vsid, 1, &vertexText, &vertexLength);
-        glShaderSource(psid, 1, &pixelText, &pixelLength);
-        glCompileShader(vsid);
-        glCompileShader(psid);
+        compile(vsid, vertexSource.get(), GL_VERTEX_SHADER);
+        compile(psid, pixelSource.get(), GL_FRAGMENT_SHADER);
 
         // The fragment shader's log is only looked at once the vertex shader compiled.
         if (!checkShaderCompilation(vertexShaderFileName, vsid) ||
@@ -73,11 +119,31 @@ Shader::~Shader()
 void Shader::enable()
 {
     glUseProgram(pgid);
+    pActive = this;
+    // Desktop GL takes the point size from the vertex shader only when asked; WebGL always does.
+    if (TARGET == ShaderTarget::DESKTOP_GLSL_120)
+        glEnable(GL_PROGRAM_POINT_SIZE);
 }
 
 void Shader::disable()
 {
     glUseProgram(0);
+    pActive = nullptr;
+}
+
+void Shader::setActiveTransform(const Matrix4& clip)
+{
+    if (!pActive || pActive->transformLocation < 0)
+        return;
+    float elements[16];
+    clip.toFloats(elements);
+    glUniformMatrix4fv(pActive->transformLocation, 1, GL_FALSE, elements);
+}
+
+void Shader::setActivePointSize(float pixels)
+{
+    if (pActive && pActive->pointSizeLocation >= 0)
+        glUniform1f(pActive->pointSizeLocation, pixels);
 }
 
 void Shader::linkProgram(const std::string& vertexShaderFileName, const std::string& pixelShaderFile)
@@ -85,12 +151,18 @@ void Shader::linkProgram(const std::string& vertexShaderFileName, const std::str
     pgid = static_cast<GLint>(glCreateProgram());
     glAttachShader(pgid, vsid);
     glAttachShader(pgid, psid);
+    glBindAttribLocation(pgid, ATTRIBUTE_POSITION, "position");
+    glBindAttribLocation(pgid, ATTRIBUTE_COLOUR, "colour");
     glLinkProgram(pgid);
 
     GLint status = GL_FALSE;
     glGetProgramiv(pgid, GL_LINK_STATUS, &status);
     if (status == GL_TRUE)
+    {
+        transformLocation = glGetUniformLocation(pgid, "modelViewProjection");
+        pointSizeLocation = glGetUniformLocation(pgid, "pointSize");
         return;
+    }
 
     GLint logLength = 0;
     glGetProgramiv(pgid, GL_INFO_LOG_LENGTH, &logLength);
@@ -111,6 +183,8 @@ void Shader::linkProgram(const std::string& vertexShaderFileName, const std::str
 void Shader::release()
 {
     glUseProgram(0);
+    if (pActive == this)
+        pActive = nullptr;
     if (pgid)
     {
         glDetachShader(pgid, psid);

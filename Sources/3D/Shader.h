@@ -3,6 +3,7 @@
 #ifndef VURKEL_3D_SHADER_H
 #define VURKEL_3D_SHADER_H
 
+#include "Types/Matrix4.h"
 #include "Utils/MessageException.h"
 
 #include <GL/glew.h>
@@ -30,11 +31,33 @@ public:
     explicit ShaderLoadingException(const std::string& s) : ShaderException("Fail to create the shader: " + s) {}
 };
 
+// The GLSL dialects a source is compiled for. Sources are written once, for both: the loader puts
+// a prelude before them that states the version and maps these words onto the dialect:
+//   ATTRIBUTE (a vertex input), VARYING (vertex output / fragment input),
+//   FRAG_COLOUR (the fragment's colour), TEXTURE2D(sampler, uv) (a 2D texture read).
+// In GLSL ES, floats are highp in both stages.
+enum class ShaderTarget
+{
+    DESKTOP_GLSL_120, // desktop OpenGL 2.x
+    GLSL_ES_300,      // WebGL 2 (OpenGL ES 3.0)
+};
+
 class Shader
 {
 public:
     // A source larger than this is refused like a file that cannot be opened.
     static constexpr unsigned int MAX_SOURCE_BYTES = 1024 * 1024;
+    // Generic vertex attributes, bound to these locations in every program: a position (x, y, z)
+    // and an RGBA colour.
+    static constexpr GLuint ATTRIBUTE_POSITION = 0;
+    static constexpr GLuint ATTRIBUTE_COLOUR = 1;
+    // The dialect this build compiles its sources for.
+    static const ShaderTarget TARGET;
+
+    // The text given to the compiler for `source` of that stage (GL_VERTEX_SHADER or
+    // GL_FRAGMENT_SHADER): the target's prelude, then the source. A source that states its own
+    // #version is taken as complete and left as it is; so is an empty one (it stays no shader).
+    static std::string withPrelude(const std::string& source, GLenum stage, ShaderTarget target);
 
     // Reads both files (both are tried, so both failures are reported), compiles, links.
     // Throws ShaderException("Fail to read shaders"), ShaderCreationException,
@@ -44,9 +67,15 @@ public:
     Shader(const Shader&) = delete;
     Shader& operator=(const Shader&) = delete;
 
+    // Makes the program current; the draw paths' transform and point size go to it from then on.
     void enable();
-    // Back to the fixed-function pipeline.
+    // No program current.
     static void disable();
+    // The uniform `modelViewProjection` (mat4, clip = matrix x position) of the current program;
+    // nothing while none is current or it has no such uniform.
+    static void setActiveTransform(const Matrix4& clip);
+    // The uniform `pointSize` (pixels, what the vertex shader gives gl_PointSize) likewise.
+    static void setActivePointSize(float pixels);
     // For uniform lookups.
     GLint getProgram() const { return pgid; }
 
@@ -61,6 +90,9 @@ private:
     GLint vsid = 0;
     GLint psid = 0;
     GLint pgid = 0;
+    GLint transformLocation = -1;
+    GLint pointSizeLocation = -1;
+    static Shader* pActive;
 };
 
 #endif

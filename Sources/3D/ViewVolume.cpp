@@ -1,6 +1,7 @@
 #include "3D/ViewVolume.h"
 
 #include "3D/DrawnArea.h"
+#include "3D/Transforms.h"
 
 #include <GL/glew.h>
 
@@ -22,21 +23,10 @@ void row(const float m[16], int r, float out[4])
 
 ViewVolume ViewVolume::current(float marginPixels)
 {
-    float projection[16];
-    float modelView[16];
     GLint viewport[4];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
     glGetIntegerv(GL_VIEWPORT, viewport);
     float clip[16];
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-        {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += projection[k * 4 + r] * modelView[c * 4 + k];
-            clip[c * 4 + r] = sum;
-        }
+    (Transforms::projection() * Transforms::modelView()).toFloats(clip);
     return ViewVolume(clip, static_cast<float>(viewport[2]), static_cast<float>(viewport[3]), marginPixels);
 }
 

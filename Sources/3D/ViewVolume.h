@@ -1,5 +1,5 @@
-// The part of world space that the current GL view can show: the six planes of the projection
-// times the model-view matrix, widened sideways by a margin in pixels. Wide lines and large
+// The part of world space that the current view can show: the six planes of the projection
+// times the model-view transform, widened sideways by a margin in pixels. Wide lines and large
 // points reach past their centre line or centre, and the software rasteriser does not clip them
 // at the window's sides, so a margin of at least half their width keeps every lit pixel.
 //
@@ -17,7 +17,7 @@ public:
     // half of it, and 2 more for the rasteriser's rounding.
     static constexpr float marginFor(float width) { return 0.5f * width + 2.0f; }
 
-    // From GL's current projection and model-view matrices and viewport.
+    // From the current transforms (3D/Transforms) and GL's viewport.
     static ViewVolume current(float marginPixels);
     // From a column-major clip matrix (projection x model-view) and a viewport's size.
     ViewVolume(const float clip[16], float viewportWidth, float viewportHeight, float marginPixels);

@@ -4,12 +4,12 @@
 #include "3D/ScreenQuad.h"
 #include "3D/Shader.h"
 #include "3D/Texture.h"
+#include "3D/Transforms.h"
 #include "Scenes/SceneManager.h"
 #include "Tarnis/Window.h"
 #include "Utils/GLUtils.h"
 
 #include <GL/glew.h>
-#include <GL/glu.h>
 
 #include <chrono>
 #include <iostream>
@@ -68,20 +68,24 @@ void setPulseUniforms(const Shader& pulse, const Scene& scene)
 
 const char* const BLUR_OFFSET_CHECK = "glGetUniformLocation 'blurOffset'";
 
-// The blur programs keep the spacing they declare; the lookup only checks the program state.
-void lookUpBlurOffset(const Shader& blur)
+// The blur's tap spacing as a fraction of the picture's height.
+const float BLUR_OFFSET = 1.0f / 300.0f;
+
+// With the blur program enabled: its tap spacing; a program without the uniform (location -1)
+// ignores it.
+void setBlurOffset(const Shader& blur)
 {
     const GLint idOffsetBlur = glGetUniformLocation(static_cast<GLuint>(blur.getProgram()), "blurOffset");
-    (void)idOffsetBlur;
     GLUtils::checkError(BLUR_OFFSET_CHECK);
+    glUniform1f(idOffsetBlur, BLUR_OFFSET);
 }
 
 // The blur programs read their source on whole texels only: the quad maps one texel onto one
 // pixel and every tap sits a whole number of texels away. There nearest filtering gives the same
-// value as the linear filtering the render textures keep, and a software rasteriser fetches one
-// texel for a nearest read instead of four for a linear one: the blur passes cost about half.
-// Plain calls without checks, so that errors still surface where they always did; the texture
-// keeps its linear filtering outside the quad.
+// value as linear filtering, and a software rasteriser fetches one texel for a nearest read
+// instead of four for a linear one. Plain calls without error checks: an error pending from the
+// drawing before is left for the composition's own checks to report. Outside the quad the
+// texture keeps its linear filtering.
 void setSampling(const Texture& texture, GLint filter, GLint wrap)
 {
     glBindTexture(GL_TEXTURE_2D, texture.getID());
@@ -111,10 +115,7 @@ const std::vector<DrawnArea::Rect>& sceneIntoTexture(Window& window, SceneManage
     attachTexture(r.frameBuffer, r.textureBucket);
     r.frameBuffer.bind(GL_FRAMEBUFFER);
     glViewport(0, 0, static_cast<GLsizei>(window.getWidth()), static_cast<GLsizei>(window.getHeight()));
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(FIELD_OF_VIEW, ASPECT_RATIO, NEAR_PLANE, FAR_PLANE);
-    glMatrixMode(GL_MODELVIEW);
+    Transforms::setProjection(Matrix4::perspective(FIELD_OF_VIEW, ASPECT_RATIO, NEAR_PLANE, FAR_PLANE));
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     window.clear();
     DrawnArea::begin(static_cast<int>(window.getWidth()), static_cast<int>(window.getHeight()),
@@ -128,8 +129,8 @@ const std::vector<DrawnArea::Rect>& sceneIntoTexture(Window& window, SceneManage
 }
 
 // The same view and projection as the pass into the texture, with the window's depth buffer.
-// Returns the error the drawing left (GL_NO_ERROR if none), taken from the GL so that
-// glowOntoWindow reports it at its uniform check, where it was found when the blur came first.
+// Returns the error the drawing left (GL_NO_ERROR if none), taken from the GL: glowOntoWindow
+// reports it at its uniform check ("glGetUniformLocation 'blurOffset'").
 GLenum sceneOntoWindow(Window& window, SceneManager& sm, const FrameResources& r)
 {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -148,7 +149,7 @@ void horizontalBlur(Window& window, const FrameResources& r, const std::vector<D
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     window.clear();
     r.hBlurShader.enable();
-    lookUpBlurOffset(r.hBlurShader);
+    setBlurOffset(r.hBlurShader);
     drawBlurQuadParts(r.textureBucket, window, lit);
     Shader::disable();
     GLUtils::checkError("Draw");
@@ -163,7 +164,7 @@ void glowOntoWindow(Window& window, const FrameResources& r, GLenum sceneError, 
     r.vBlurShader.enable();
     if (sceneError != GL_NO_ERROR)
         throw GLErrorException(sceneError, BLUR_OFFSET_CHECK);
-    lookUpBlurOffset(r.vBlurShader);
+    setBlurOffset(r.vBlurShader);
     drawBlurQuadParts(r.textureHBlurBucket, window, lit);
     Shader::disable();
     glDisable(GL_BLEND);
@@ -256,7 +257,6 @@ void reportPendingGLError()
 
 void prepareTexturing()
 {
-    glEnable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
 }
 

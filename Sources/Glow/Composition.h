@@ -1,6 +1,8 @@
 // The frame composition: three passes that give the demo its glow.
-//   1. the current scene, through the pulse program, into textureBucket;
-//   2. textureBucket through the horizontal blur into textureHBlurBucket;
+//   1. the current scene, through the pulse program, into textureBucket, under the perspective
+//      gluPerspective(45, 1, 0.1, 120) would give (Matrix4::perspective);
+//   2. textureBucket through the horizontal blur into textureHBlurBucket (both blurs get their
+//      tap spacing, `blurOffset`, from here);
 //   3. the scene again onto the window, then textureHBlurBucket through the vertical blur,
 //      added on top weighted by its alpha.
 // The GL receives them as 1, the scene of 3, 2, then the blur of 3 (the targets are separate, so
@@ -83,7 +85,8 @@ struct CompositionSteps
 };
 
 // Passes 1 to 3, leaving the picture in the window's back buffer (not shown, so a caller may read
-// it back). Afterwards blending is off, the depth test on and the modelview matrix current. With
+// it back). Afterwards blending is off and the depth test on; the projection is the scene's
+// perspective (3D/Transforms). With
 // `steps`, each step's time is written there.
 void composeFrame(Window& window, SceneManager& sm, const FrameResources& resources,
                   CompositionSteps* steps = nullptr);
@@ -105,8 +108,7 @@ void drawBlurQuadParts(const Texture& source, const Window& window, const std::v
 // Start-up, once the camera exists: an OpenGL error pending here is reported on stderr
 // ("OpenGL Error: <code>") and cleared; start-up goes on.
 void reportPendingGLError();
-// Start-up, before the render textures are created: 2D texturing on (the first screen quad turns
-// it off for good), face culling off for the whole run.
+// Start-up, before the render textures are created: face culling off for the whole run.
 void prepareTexturing();
 // Start-up, once the framebuffer is created: attaches the texture as colour attachment 0,
 // validates the framebuffer (an incomplete one is only reported) and leaves it unbound.

@@ -1,6 +1,6 @@
 #include "Objects/Font.h"
 
-#include <GL/glew.h>
+#include "3D/Transforms.h"
 
 #include <cctype>
 #include <vector>
@@ -102,16 +102,15 @@ void Font::draw(const FontText& placed) const
 
 void Font::drawRun(const Vector3f& position, const std::string& text, float scale, float angle) const
 {
-    glPushMatrix();
-    glTranslatef(position.x, position.y, position.z);
-    glRotatef(angle, 0.0f, 1.0f, 0.0f);
-    glScalef(scale, scale, scale);
+    const Transforms::ModelViewScope scope;
+    Transforms::multiplyModelView(Matrix4::translation(position.x, position.y, position.z) *
+                                  Matrix4::rotation(angle, 0.0, 1.0, 0.0) * Matrix4::scaling(scale, scale, scale));
+    const Matrix4 advance = Matrix4::translation(CELL_ADVANCE, 0.0, 0.0);
     for (const char character : text)
     {
         if (character != ' ')
             if (const LineRenderer* renderer = getLetterRenderer(character))
                 renderer->draw(LETTER_LINE_WIDTH);
-        glTranslatef(CELL_ADVANCE, 0.0f, 0.0f);
+        Transforms::multiplyModelView(advance);
     }
-    glPopMatrix();
 }

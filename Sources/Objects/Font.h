@@ -54,7 +54,8 @@ public:
     void draw(const FontText& placed) const;
 
 private:
-    // Push, place, turn `angle` degrees about y, scale, one cell per character, pop.
+    // Under the current model-view: place, turn `angle` degrees about y, scale, one cell per
+    // character; the model-view is given back.
     void drawRun(const Vector3f& position, const std::string& text, float scale, float angle) const;
 
     std::map<char, std::unique_ptr<LineRenderer>> letters;

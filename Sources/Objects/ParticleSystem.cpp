@@ -1,9 +1,14 @@
 #include "Objects/ParticleSystem.h"
 
 #include "3D/DrawnArea.h"
+#include "3D/GLBuffer.h"
+#include "3D/Shader.h"
 #include "3D/ViewVolume.h"
 
 #include <GL/glew.h>
+
+#include <algorithm>
+#include <cstddef>
 
 const Colour4 particlePalette[6] = {
     Colour4(0.0f, 0.74f, 0.19f, 1.0f),  Colour4(0.39f, 0.87f, 0.52f, 1.0f), Colour4(0.19f, 0.086f, 0.72f, 1.0f),
@@ -25,25 +30,32 @@ void endParticleBlending()
 
 namespace
 {
-void sendPoints(const float* positions, const float* colours, int stride, unsigned int count, float pointSize)
+// With the records in `buffer`: positions at byte 0 of the first, colours `colourOffset` bytes in.
+void sendPoints(GLBuffer& buffer, std::size_t colourOffset, int stride, unsigned int count, float pointSize)
 {
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, stride, positions);
-    glColorPointer(4, GL_FLOAT, stride, colours);
-    glPointSize(pointSize);
+    buffer.bind();
+    Shader::setActivePointSize(pointSize);
+    enablePointArrays(nullptr, reinterpret_cast<const GLvoid*>(colourOffset), static_cast<std::size_t>(stride));
     glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    disableBufferedPointArrays();
+    buffer.unbind();
 }
 }
 
 void drawParticlePoints(const float* positions, const float* colours, int stride, unsigned int count,
                         float pointSize)
 {
-    if (count > 0)
-        DrawnArea::addAll();
-    sendPoints(positions, colours, stride, count, pointSize);
+    Shader::setActivePointSize(pointSize);
+    if (count == 0)
+        return;
+    DrawnArea::addAll();
+    const std::size_t colourOffset =
+        static_cast<std::size_t>(reinterpret_cast<const char*>(colours) - reinterpret_cast<const char*>(positions));
+    const std::size_t bytes = static_cast<std::size_t>(count - 1) * static_cast<std::size_t>(stride) +
+                              std::max<std::size_t>(colourOffset + 4 * sizeof(float), 3 * sizeof(float));
+    GLBuffer buffer(GL_ARRAY_BUFFER, GL_STREAM_DRAW);
+    buffer.upload(positions, bytes);
+    sendPoints(buffer, colourOffset, stride, count, pointSize);
 }
 
 void ParticleBatch::flush()
@@ -56,7 +68,8 @@ void ParticleBatch::flush()
         for (const Point& point : points)
             view.reportPoint(point.position);
     }
-    sendPoints(&points.front().position.x, &points.front().colour.r, static_cast<int>(sizeof(Point)),
+    vertexBuffer.upload(points.data(), points.size() * sizeof(Point));
+    sendPoints(vertexBuffer, offsetof(Point, colour), static_cast<int>(sizeof(Point)),
                static_cast<unsigned int>(points.size()), pointSize);
     points.clear();
 }

@@ -5,16 +5,17 @@
 // The five particle classes differ only in that path, the phase step and the point size. Each
 // derives from ParticleSystem<itself> and states them as
 //     static constexpr double STEP;                    // phase advance per update
-//     static constexpr float POINT_SIZE;               // GL point size
+//     static constexpr float POINT_SIZE;               // pixels
 //     static Vector3f path(float counter, float offset); // emitter offset from startPosition
 // Everything else — the pool, ageing, retiring, emission and drawing — lives here once.
 //
 // All motion is counted in update calls (frames), not milliseconds. The pool is allocated by the
 // constructor and never again; live records stay packed at its front so that one glDrawArrays
-// over interleaved position/colour arrays draws them straight from the pool.
+// over interleaved position/colour records draws them from one copy of the pool's front.
 #ifndef VURKEL_OBJECTS_PARTICLESYSTEM_H
 #define VURKEL_OBJECTS_PARTICLESYSTEM_H
 
+#include "3D/GLBuffer.h"
 #include "3D/Point.h"
 #include "Types/Vector3.h"
 #include "Types/Vector4.h"
@@ -38,11 +39,15 @@ void endParticleBlending();
 class ParticleBatch
 {
 public:
+    ParticleBatch() : vertexBuffer(GL_ARRAY_BUFFER, GL_STREAM_DRAW) {}
+    ParticleBatch(const ParticleBatch&) = delete;
+    ParticleBatch& operator=(const ParticleBatch&) = delete;
+
     // Room for this many points.
     void reserve(std::size_t pointCount) { points.reserve(pointCount); }
     template <typename System>
     void add(const System& system);
-    // Draws what was gathered and empties the batch; leaves the point size set.
+    // Draws what was gathered and empties the batch.
     void flush();
 
     // Each system of a list of owning pointers, in order, between the blending calls above.
@@ -64,9 +69,11 @@ public:
 private:
     std::vector<Point> points;
     float pointSize = 0.0f;
+    GLBuffer vertexBuffer;
 };
 
-// Draws `count` GL points from interleaved arrays; leaves the point size set.
+// Draws `count` points `pointSize` pixels wide through the current program from interleaved
+// records (`stride` bytes apart; positions and colours point into the same records).
 void drawParticlePoints(const float* positions, const float* colours, int stride, unsigned int count,
                         float pointSize);
 

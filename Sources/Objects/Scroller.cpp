@@ -2,7 +2,7 @@
 
 #include "Objects/Font.h"
 
-#include <GL/glew.h>
+#include "3D/Transforms.h"
 
 namespace
 {
@@ -21,9 +21,10 @@ Scroller::Scroller(Font* pFont, const Vector3f& position, const std::string& tex
 void Scroller::draw(float scale) const
 {
     float zCounter = position.z;
-    glPushMatrix();
-    glTranslatef(position.x, position.y, position.z);
-    glScalef(scale, scale, scale);
+    const Transforms::ModelViewScope scope;
+    Transforms::multiplyModelView(Matrix4::translation(position.x, position.y, position.z) *
+                                  Matrix4::scaling(scale, scale, scale));
+    const Matrix4 advance = Matrix4::translation(0.0, 0.0, -CELL_ADVANCE);
     for (const char character : text)
     {
         // In view while position.z + zCounter lies within +-40: the start counts twice on purpose.
@@ -31,10 +32,9 @@ void Scroller::draw(float scale) const
         if (pFont && z > -VISIBLE_LIMIT && z < VISIBLE_LIMIT && character != ' ')
             if (const LineRenderer* renderer = pFont->getLetterRenderer(character))
                 renderer->draw(Font::LETTER_LINE_WIDTH);
-        glTranslatef(0.0f, 0.0f, -CELL_ADVANCE);
+        Transforms::multiplyModelView(advance);
         zCounter -= CELL_ADVANCE;
     }
-    glPopMatrix();
 }
 
 void Scroller::update()

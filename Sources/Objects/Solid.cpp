@@ -2,7 +2,9 @@
 
 #include "3D/DrawnArea.h"
 #include "3D/Point.h"
+#include "3D/Transforms.h"
 #include "3D/ViewVolume.h"
+#include "3D/WideLines.h"
 #include "Utils/MathUtils.h"
 
 #include <GL/glew.h>
@@ -54,13 +56,12 @@ struct Rotation
 
 void Solid::draw() const
 {
-    glPushMatrix();
-    glTranslatef(position.x, position.y, position.z);
-    glRotatef(rotation.x, 1.0f, 0.0f, 0.0f);
-    glRotatef(rotation.y, 0.0f, 1.0f, 0.0f);
-    glRotatef(rotation.z, 0.0f, 0.0f, 1.0f);
+    const Transforms::ModelViewScope scope;
+    Transforms::multiplyModelView(Matrix4::translation(position.x, position.y, position.z) *
+                                  Matrix4::rotation(rotation.x, 1.0, 0.0, 0.0) *
+                                  Matrix4::rotation(rotation.y, 0.0, 1.0, 0.0) *
+                                  Matrix4::rotation(rotation.z, 0.0, 0.0, 1.0));
     renderer.draw(LINE_WIDTH);
-    glPopMatrix();
 }
 
 bool Solid::mayShow(const ViewVolume& view) const
@@ -159,19 +160,17 @@ void SolidBatch::clear()
     vertices.clear();
     indices.clear();
     balls.clear();
-    oneColour = true;
 }
 
 void SolidBatch::add(const Solid& solid)
 {
     solid.appendPlaced(vertices, indices);
     balls.push_back({solid.getPosition(), solid.getRadius()});
-    oneColour = oneColour && solid.isOneColour();
 }
 
 void SolidBatch::draw()
 {
-    glLineWidth(static_cast<GLfloat>(Solid::LINE_WIDTH));
+    WideLines::setWidth(static_cast<GLfloat>(Solid::LINE_WIDTH));
     if (indices.empty())
         return;
     if (DrawnArea::gathering())
@@ -186,11 +185,7 @@ void SolidBatch::draw()
     vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));
     indexBuffer.upload(indices.data(), indices.size() * sizeof(unsigned int));
     enableBufferedPointArrays();
-    if (oneColour)
-        glShadeModel(GL_FLAT);
-    glDrawElements(GL_LINES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
-    if (oneColour)
-        glShadeModel(GL_SMOOTH);
+    lines.draw(vertices, indices.data(), indices.size(), 0, static_cast<float>(Solid::LINE_WIDTH));
     disableBufferedPointArrays();
     vertexBuffer.unbind();
     indexBuffer.unbind();

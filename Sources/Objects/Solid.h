@@ -7,6 +7,7 @@
 
 #include "3D/GLBuffer.h"
 #include "3D/LineRenderer.h"
+#include "3D/WideLines.h"
 #include "3D/ViewVolume.h"
 #include "Types/Vector3.h"
 
@@ -19,7 +20,8 @@ public:
     // The side margin (pixels) of a view volume for culling solids and reporting what they light.
     static constexpr float VIEW_MARGIN = ViewVolume::marginFor(LINE_WIDTH);
 
-    // Push, translate, three rotations, the lines with width 4, pop. Leaves no other GL state.
+    // Under the current model-view: translate, three rotations, the lines with width 4; the
+    // model-view is given back. Leaves no other GL state.
     void draw() const;
 
     // Whether the view may show any of the solid's lines (drawn with LINE_WIDTH).
@@ -80,9 +82,6 @@ protected:
 // Many solids in one draw: the solids the view may show are placed on the CPU into one line list,
 // in the order they are added, and sent in a single call. The picture is the one of their
 // draw()s one after the other. Storage grows to the largest frame seen and is kept.
-//
-// When every solid added is one colour, the call is flat-shaded: each line keeps the colour of
-// its ends, and a software rasteriser sets up no colour gradient for any of them.
 class SolidBatch
 {
 public:
@@ -109,9 +108,9 @@ private:
     std::vector<Point> vertices;
     std::vector<unsigned int> indices;
     std::vector<Ball> balls; // around each solid added, for what the draw may light
-    bool oneColour = true;   // of every solid added
     GLBuffer vertexBuffer;
     GLBuffer indexBuffer;
+    WideLines lines;
 };
 
 #endif

@@ -1,7 +1,12 @@
-#version 120
-// The screen quad: corners in 0..1 under an orthographic view, texture coordinates alike.
+// The screen quad: corners in 0..1 under an orthographic view; the texture coordinates are the
+// corners' x and y.
+ATTRIBUTE vec3 position;
+uniform mat4 modelViewProjection;
+
+VARYING vec2 texCoord;
+
 void main()
 {
-    gl_TexCoord[0] = gl_MultiTexCoord0;
-    gl_Position = ftransform();
+    texCoord = position.xy;
+    gl_Position = modelViewProjection * vec4(position, 1.0);
 }

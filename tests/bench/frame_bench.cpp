@@ -5,6 +5,7 @@
 // to open). glFinish() ends every iteration so the driver's work is inside the measurement.
 // VURKEL_SHADER_DIR (with a trailing slash) measures other GLSL files than data/shaders/.
 #include "../gl/SceneDoubles.h"
+#include "3D/Transforms.h"
 
 #include "3D/HeightFieldLines.h"
 #include "3D/LineRenderer.h"
@@ -97,10 +98,7 @@ void BM_SceneOnceAndSwap(benchmark::State& state)
     for (auto _ : state)
     {
         glViewport(0, 0, static_cast<GLsizei>(s->window().getWidth()), static_cast<GLsizei>(s->window().getHeight()));
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, 1.0, 0.1, 120.0);
-        glMatrixMode(GL_MODELVIEW);
+        Transforms::setProjection(Matrix4::perspective(45.0, 1.0, 0.1, 120.0));
         s->window().clear();
         s->composer.pulse.enable();
         glUniform1f(glGetUniformLocation(static_cast<GLuint>(s->composer.pulse.getProgram()), "fade"), 1.0f);
@@ -168,12 +166,8 @@ void runGridPass(benchmark::State& state, bool culled)
     LineRenderer lr;
     HeightFieldLines lines;
     glViewport(0, 0, static_cast<GLsizei>(s->window().getWidth()), static_cast<GLsizei>(s->window().getHeight()));
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1.0, 0.1, 120.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(92, 4, 56, 86, 1, 52, 0, 1, 0);
+    Transforms::setProjection(Matrix4::perspective(45.0, 1.0, 0.1, 120.0));
+    Transforms::setModelView(Matrix4::lookAt(Vector3<double>(92, 4, 56), Vector3<double>(86, 1, 52), Vector3<double>(0, 1, 0)));
     for (auto _ : state)
     {
         s->window().clear();

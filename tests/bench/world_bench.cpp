@@ -1,6 +1,7 @@
 // The world scene's per-frame cost: the update logic in steady state (every solid rising, the
 // fountains full, the grid's wave clock running) and, with a display, one draw.
 #include "3D/Camera/LinearCamera.h"
+#include "3D/Transforms.h"
 #include "Objects/Grid.h"
 #include "Scenes/ScenePartWorld.h"
 #include "Tarnis/Engine.h"
@@ -67,10 +68,7 @@ void BM_WorldDraw(benchmark::State& state)
     }
     Engine engine(EAPI_OpenGL | EAPI_SDL, 640, 480, "vurkel-bench", false);
     SteadyWorld world(0);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 640.0 / 480.0, 0.1, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
+    Transforms::setProjection(Matrix4::perspective(45.0, 640.0 / 480.0, 0.1, 1000.0));
     world.scene.setSceneRender();
     for (auto _ : state)
     {

@@ -5,9 +5,11 @@
 #include "3D/Camera/GLUCamera.h"
 #include "3D/DrawnArea.h"
 #include "3D/FrameBuffer.h"
+#include "3D/GLBuffer.h"
 #include "3D/LineRenderer.h"
 #include "3D/Shader.h"
 #include "3D/Texture.h"
+#include "3D/Transforms.h"
 #include "Glow/Composition.h"
 #include "Scenes/Scene.h"
 #include "Scenes/SceneManager.h"
@@ -67,23 +69,21 @@ public:
     // The whole viewport in white, in front of everything else.
     static void fill()
     {
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glBegin(GL_QUADS);
-        glVertex2f(-1.0f, -1.0f);
-        glVertex2f(1.0f, -1.0f);
-        glVertex2f(1.0f, 1.0f);
-        glVertex2f(-1.0f, 1.0f);
-        glEnd();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
+        const Matrix4 projection = Transforms::projection();
+        Transforms::setProjection(Matrix4());
+        Transforms::pushModelView();
+        Transforms::setModelView(Matrix4());
+        const Colour4 white(1.0f, 1.0f, 1.0f, 1.0f);
+        const Point corners[6] = {{Vector3f(-1, -1, 0), white}, {Vector3f(1, -1, 0), white}, {Vector3f(1, 1, 0), white},
+                                  {Vector3f(-1, -1, 0), white}, {Vector3f(1, 1, 0), white}, {Vector3f(-1, 1, 0), white}};
+        GLBuffer buffer(GL_ARRAY_BUFFER, GL_STREAM_DRAW);
+        buffer.upload(corners, sizeof(corners));
+        enableBufferedPointArrays();
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        disableBufferedPointArrays();
+        buffer.unbind();
+        Transforms::popModelView();
+        Transforms::setProjection(projection);
     }
 
     GLUCamera camera;

@@ -2,6 +2,7 @@
 #include "SceneDoubles.h"
 #include "TempFolder.h"
 
+#include "3D/Transforms.h"
 #include "Utils/GLUtils.h"
 
 #include <GL/glu.h>
@@ -18,28 +19,32 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 
-const char* const SCENE_VERTEX = "#version 120\nvoid main() { gl_Position = ftransform(); }\n";
+// Sources in the programs' own dialect (the loader adds the prelude, Shader::withPrelude).
+const char* const SCENE_VERTEX = "ATTRIBUTE vec3 position;\nuniform mat4 modelViewProjection;\n"
+                                 "void main() { gl_Position = modelViewProjection * vec4(position, 1.0); }\n";
 // The scene's colour is (amplif, fade, 0.25): the picture shows which values arrived.
-const char* const VALUES_FRAGMENT = "#version 120\nuniform float amplif;\nuniform float fade;\n"
-                                    "void main() { gl_FragColor = vec4(amplif, fade, 0.25, 1.0); }\n";
-const char* const NO_FADE_FRAGMENT = "#version 120\nuniform float amplif;\n"
-                                     "void main() { gl_FragColor = vec4(amplif, 0.0, 0.25, 1.0); }\n";
-const char* const QUAD_VERTEX = "#version 120\nvoid main() { gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = ftransform(); }\n";
+const char* const VALUES_FRAGMENT = "uniform float amplif;\nuniform float fade;\n"
+                                    "void main() { FRAG_COLOUR = vec4(amplif, fade, 0.25, 1.0); }\n";
+const char* const NO_FADE_FRAGMENT = "uniform float amplif;\n"
+                                     "void main() { FRAG_COLOUR = vec4(amplif, 0.0, 0.25, 1.0); }\n";
+const char* const QUAD_VERTEX = "ATTRIBUTE vec3 position;\nuniform mat4 modelViewProjection;\nVARYING vec2 texCoord;\n"
+                                "void main() { texCoord = position.xy; "
+                                "gl_Position = modelViewProjection * vec4(position, 1.0); }\n";
 
 // A blur that copies its source, with the given output alpha.
 std::string copyFragment(float alpha)
 {
-    return "#version 120\nuniform sampler2D source;\nvoid main() { gl_FragColor = "
-           "vec4(texture2D(source, gl_TexCoord[0].st).rgb, " +
+    return "uniform sampler2D source;\nVARYING vec2 texCoord;\nvoid main() { FRAG_COLOUR = "
+           "vec4(TEXTURE2D(source, texCoord).rgb, " +
            std::to_string(alpha) + "); }\n";
 }
 
-// Shows its own blurOffset (declared 0.5) in one channel, over its source.
+// Shows the blurOffset it was given, times 150, in one channel over its source.
 std::string offsetFragment(int channel)
 {
-    return "#version 120\nuniform sampler2D source;\nuniform float blurOffset = 0.5;\nvoid main() { vec4 c = "
-           "texture2D(source, gl_TexCoord[0].st); c[" +
-           std::to_string(channel) + "] += blurOffset; gl_FragColor = vec4(c.rgb, 1.0); }\n";
+    return "uniform sampler2D source;\nuniform float blurOffset;\nVARYING vec2 texCoord;\nvoid main() { vec4 c = "
+           "TEXTURE2D(source, texCoord); c[" +
+           std::to_string(channel) + "] += 150.0 * blurOffset; FRAG_COLOUR = vec4(c.rgb, 1.0); }\n";
 }
 
 class Composition : public GLTest
@@ -127,7 +132,8 @@ TEST_F(Composition, TheGlowIsAddedWeightedByTheVerticalBlursAlpha)
     }
 }
 
-TEST_F(Composition, TheBlurProgramsKeepTheirOwnBlurOffset)
+// Both blurs space their taps by 1/300 of the picture's height.
+TEST_F(Composition, TheBlurProgramsAreGivenTheirBlurOffset)
 {
     timeline.scene->setValues(0.0f, 0.0f);
     useShaders(VALUES_FRAGMENT, offsetFragment(0), offsetFragment(1));
@@ -158,15 +164,12 @@ TEST_F(Composition, AfterAFrameBlendingIsOffAndTheDepthTestOnWhateverTheSceneDid
     compose();
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "the screen quad turned texturing off";
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
     GLint value = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
     EXPECT_EQ(value, 0);
     glGetIntegerv(GL_CURRENT_PROGRAM, &value);
     EXPECT_EQ(value, 0);
-    glGetIntegerv(GL_MATRIX_MODE, &value);
-    EXPECT_EQ(value, GL_MODELVIEW);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -251,16 +254,9 @@ TEST_F(Composition, TheSceneIsSeenWithASquareAspectWhateverTheWindowsShape)
 {
     useShaderFolder(VURKEL_SOURCE_DIR "/data/shaders/");
     compose();
-    std::array<GLfloat, 16> used{}, expected{};
-    glGetFloatv(GL_PROJECTION_MATRIX, used.data());
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluPerspective(45.0, 1.0, 0.1, 120.0);
-    glGetFloatv(GL_PROJECTION_MATRIX, expected.data());
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    EXPECT_EQ(used, expected);
+    const Matrix4 expected = Matrix4::perspective(45.0, 1.0, 0.1, 120.0);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(Transforms::projection().m[i], expected.m[i]) << "element " << i;
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], static_cast<GLint>(WIDTH));
@@ -300,10 +296,8 @@ TEST_F(Composition, AnErrorLeftByTheSceneSurfacesAtTheNextCheckOfItsPass)
 
 TEST_F(Composition, StartUpHelpersPrepareTheStateTheFramesRelyOn)
 {
-    glDisable(GL_TEXTURE_2D);
     glEnable(GL_CULL_FACE);
     prepareTexturing();
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
 
     CaptureStdout();

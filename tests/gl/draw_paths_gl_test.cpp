@@ -3,6 +3,7 @@
 // where it sends a straight run as one line), the world's solids through SolidBatch against their
 // own draw()s, fountains through ParticleBatch against theirs.
 #include "GLTestContext.h"
+#include "3D/Transforms.h"
 
 #include "3D/DrawnArea.h"
 #include "3D/FrameBuffer.h"
@@ -33,12 +34,8 @@ const Colour3 GREY(117 / 255.0f, 117 / 255.0f, 117 / 255.0f);
 
 void lookAt(const Vector3f& eye, const Vector3f& centre)
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1.0, 0.1, 120.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, 0, 1, 0);
+    Transforms::setProjection(Matrix4::perspective(45.0, 1.0, 0.1, 120.0));
+    Transforms::setModelView(Matrix4::lookAt(Vector3<double>(eye.x, eye.y, eye.z), Vector3<double>(centre.x, centre.y, centre.z), Vector3<double>(0, 1, 0)));
 }
 
 // Pixels whose red, green or blue differ by more than `levels`.
@@ -290,11 +287,8 @@ TEST_F(DrawPathsGL, TurnedSolidsArePlacedAsTheMatrixStackPlacesThem)
 
 TEST_F(DrawPathsGL, ABatchOfFountainsIsTheirOwnDrawsOneAfterTheOther)
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-3, 3, -1, 4, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    Transforms::setProjection(Matrix4::ortho(-3, 3, -1, 4, -10, 10));
+    Transforms::setModelView(Matrix4());
     std::vector<std::unique_ptr<Particules2>> sizeThree;
     sizeThree.push_back(std::make_unique<Particules2>(Vector3f(-2, 0, 0), Colour4(1, 0.5f, 0, 1), 100, 0.2f));
     sizeThree.push_back(std::make_unique<Particules2>(Vector3f(-1.9f, 0, 0), Colour4(0, 1, 0.5f, 1), 100, 0.9f));
@@ -325,9 +319,7 @@ TEST_F(DrawPathsGL, ABatchOfFountainsIsTheirOwnDrawsOneAfterTheOther)
     });
     EXPECT_GT(litPixels(own), 100u);
     EXPECT_EQ(differingPixels(own, batched), 0u);
-    GLfloat size = 0;
-    glGetFloatv(GL_POINT_SIZE, &size);
-    EXPECT_EQ(size, 4.0f);
+    EXPECT_EQ(scenePaintPointSize(), 4.0f);
 }
 
 // What each path reports holds every pixel it lights (the glow is left out elsewhere), for wide
@@ -380,11 +372,8 @@ TEST_F(DrawPathsGL, WhatEachPathReportsHoldsEveryPixelItLights)
              batch.draw();
          }, 0.45f},
         {"a fountain", [&] {
-             glMatrixMode(GL_PROJECTION);
-             glLoadIdentity();
-             glOrtho(-8, 8, -1, 12, -10, 10);
-             glMatrixMode(GL_MODELVIEW);
-             glLoadIdentity();
+             Transforms::setProjection(Matrix4::ortho(-8, 8, -1, 12, -10, 10));
+             Transforms::setModelView(Matrix4());
              ParticleBatch batch;
              batch.add(fountain);
              beginParticleBlending();

@@ -1,6 +1,7 @@
 // Where the font's segments land, read back through GL feedback: with an identity model-view
 // and a known orthographic box, every fed-back vertex converts back to world coordinates.
 #include "GLTestContext.h"
+#include "3D/Transforms.h"
 
 #include "Objects/Font.h"
 #include "Objects/Scroller.h"
@@ -49,11 +50,8 @@ protected:
         if (IsSkipped())
             return;
         glViewport(0, 0, WIDTH, HEIGHT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-BOX, BOX, -BOX, BOX, -BOX, BOX);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        Transforms::setProjection(Matrix4::ortho(-BOX, BOX, -BOX, BOX, -BOX, BOX));
+        Transforms::setModelView(Matrix4());
         glLineWidth(1.0f);
     }
 
@@ -127,15 +125,13 @@ protected:
     static std::array<GLfloat, 16> modelView()
     {
         std::array<GLfloat, 16> m{};
-        glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
+        Transforms::modelView().toFloats(m.data());
         return m;
     }
 
     static GLint stackDepth()
     {
-        GLint depth = 0;
-        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
-        return depth;
+        return static_cast<GLint>(Transforms::savedModelViewCount());
     }
 };
 }
@@ -191,7 +187,7 @@ TEST_F(FontGL, CharactersWithoutAGlyphDrawNothing)
 TEST_F(FontGL, DrawsLeaveTheMatrixStackAsItWasAndTheLineWidthAtEight)
 {
     const Font font(RED);
-    glTranslatef(3, 4, 5);
+    Transforms::multiplyModelView(Matrix4::translation(3, 4, 5));
     const std::array<GLfloat, 16> before = modelView();
     const GLint depth = stackDepth();
 
@@ -230,7 +226,7 @@ TEST_F(FontGL, LettersRasteriseInTheFontColour)
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     // Looking down -y onto the x-z plane: world x to the right, world z downwards on screen.
-    glRotatef(90, 1, 0, 0);
+    Transforms::multiplyModelView(Matrix4::rotation(90, 1, 0, 0));
     // An "i" from (0, 0, 40) back to (0, 0, -40): a vertical bar through the middle of the picture.
     font.drawText(Vector3f(0, 0, 40), "i", 80.0f);
     const std::vector<unsigned char> pixels = readPixels();

@@ -1,4 +1,5 @@
 #include "GLTestContext.h"
+#include "3D/Transforms.h"
 
 #include "Objects/Particules.h"
 #include "Objects/Particules2.h"
@@ -18,10 +19,8 @@ const Colour4 WHITE(1.0f, 1.0f, 1.0f, 1.0f);
 
 void identityView()
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    Transforms::setProjection(Matrix4());
+    Transforms::setModelView(Matrix4());
 }
 
 void clearBlack()
@@ -30,12 +29,6 @@ void clearBlack()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-float pointSize()
-{
-    GLfloat size = 0;
-    glGetFloatv(GL_POINT_SIZE, &size);
-    return size;
-}
 }
 
 class ParticlesGL : public GLTest
@@ -57,14 +50,14 @@ TEST_F(ParticlesGL, DrawsTheLivePointsInTheirDarkenedColourAndLeavesThePointSize
     system.update();
     system.draw();
     EXPECT_NEAR(centreRed(), 0.3 * 255, 1.0);
-    EXPECT_EQ(pointSize(), 4.0f);
+    EXPECT_EQ(scenePaintPointSize(), 4.0f);
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
     EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     Particules2 other(CENTRED_BASE, WHITE, 10, 0.0f);
     other.draw();
-    EXPECT_EQ(pointSize(), 3.0f);
+    EXPECT_EQ(scenePaintPointSize(), 3.0f);
 }
 
 TEST_F(ParticlesGL, AnEmptyPoolDrawsZeroPointsWithoutError)

@@ -1,4 +1,5 @@
 #include "GLTestContext.h"
+#include "3D/Transforms.h"
 
 #include "Scenes/SceneManager.h"
 #include "Scenes/SceneSadSpectrum.h"
@@ -31,7 +32,7 @@ unsigned int greyPixels()
 std::array<GLfloat, 16> modelView()
 {
     std::array<GLfloat, 16> m{};
-    glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
+    Transforms::modelView().toFloats(m.data());
     return m;
 }
 
@@ -42,11 +43,10 @@ public:
     void setSceneRender() override
     {
         greyBeforeView = greyPixels();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 148.5, 0, 148.5, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(TOP_DOWN.data());
+        Transforms::setProjection(Matrix4::ortho(0, 148.5, 0, 148.5, -1, 1));
+        Matrix4 topDown;
+        std::copy(TOP_DOWN.begin(), TOP_DOWN.end(), topDown.m);
+        Transforms::setModelView(topDown);
     }
     void draw(Window*) override
     {
@@ -77,11 +77,8 @@ protected:
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         // A view that shows nothing of the grid, left by "an earlier frame".
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslatef(0, 0, 50);
+        Transforms::setProjection(Matrix4());
+        Transforms::setModelView(Matrix4::translation(0, 0, 50));
     }
 };
 
@@ -120,8 +117,8 @@ TEST_F(SceneManagerGL, TheSpectrumSceneShowsTheGridThroughItsFirstShot)
     manager.draw(window()); // the first frame is drawn before any update
     const std::array<GLfloat, 16> seen = modelView();
 
-    glLoadIdentity();
-    gluLookAt(92, 4, 56, 86, 1, 52, 0, 1, 0);
+    Transforms::setModelView(Matrix4::lookAt(Vector3<double>(92, 4, 56), Vector3<double>(86, 1, 52),
+                                             Vector3<double>(0, 1, 0)));
     const std::array<GLfloat, 16> expected = modelView();
     for (unsigned int i = 0; i < 16; ++i)
         EXPECT_FLOAT_EQ(seen[i], expected[i]) << i;

@@ -1,4 +1,8 @@
 #include "GLTestContext.h"
+#include "TempFolder.h"
+
+#include "3D/Shader.h"
+#include "3D/Transforms.h"
 
 #include "3D/FrameBuffer.h"
 #include "3D/ScreenQuad.h"
@@ -14,12 +18,16 @@ namespace
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-std::array<GLfloat, 16> matrix(GLenum which)
+std::array<double, 16> matrix(const Matrix4& m)
 {
-    std::array<GLfloat, 16> m{};
-    glGetFloatv(which, m.data());
-    return m;
+    std::array<double, 16> out{};
+    std::copy(m.m, m.m + 16, out.begin());
+    return out;
 }
+
+// The blurs' quad vertex shader with a fragment shader that shows the texture as it is.
+const char* const COPY_FRAGMENT = "uniform sampler2D source;\nVARYING vec2 texCoord;\n"
+                                  "void main() { FRAG_COLOUR = TEXTURE2D(source, texCoord); }\n";
 
 GLint integer(GLenum name)
 {
@@ -41,11 +49,14 @@ protected:
         frameBuffer = std::make_unique<FrameBuffer>();
         GetCapturedStdout();
         paintQuadrants();
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        copy = std::make_unique<Shader>(VURKEL_SOURCE_DIR "/data/shaders/hblur.vs",
+                                        folder.write("copy.ps", COPY_FRAGMENT));
+        copy->enable();
     }
     void TearDown() override
     {
         CaptureStdout();
+        copy.reset();
         frameBuffer.reset();
         texture.reset();
         GetCapturedStdout();
@@ -68,6 +79,8 @@ protected:
         FrameBuffer::unbind(GL_FRAMEBUFFER);
     }
 
+    TempFolder folder;
+    std::unique_ptr<Shader> copy;
     std::unique_ptr<Texture> texture;
     std::unique_ptr<FrameBuffer> frameBuffer;
 };
@@ -136,22 +149,16 @@ TEST_F(ScreenQuads, OverPartsGivesTheWholeQuadsPixelsThereAndLeavesTheRest)
     EXPECT_EQ(differing, 0);
 }
 
-TEST_F(ScreenQuads, RestoresTheMatricesAndLeavesAKnownState)
+TEST_F(ScreenQuads, LeavesTheTransformsAsTheyWereAndAKnownState)
 {
     for (bool parts : {false, true})
     {
         SCOPED_TRACE(parts ? "over parts" : "whole");
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, 1.0, 0.1, 120.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        gluLookAt(1, 2, 3, 0, 0, 0, 0, 1, 0);
-        glMatrixMode(GL_PROJECTION); // the quad leaves the modelview current whatever was before
-        const auto projection = matrix(GL_PROJECTION_MATRIX);
-        const auto modelview = matrix(GL_MODELVIEW_MATRIX);
+        Transforms::setProjection(Matrix4::perspective(45.0, 1.0, 0.1, 120.0));
+        Transforms::setModelView(Matrix4::lookAt(Vector3<double>(1, 2, 3), Vector3<double>(0, 0, 0), Vector3<double>(0, 1, 0)));
+        const auto projection = matrix(Transforms::projection());
+        const auto modelview = matrix(Transforms::modelView());
         glDisable(GL_DEPTH_TEST);
-        glEnable(GL_TEXTURE_2D);
         glEnable(GL_BLEND);
         glViewport(3, 4, 5, 6);
 
@@ -160,11 +167,9 @@ TEST_F(ScreenQuads, RestoresTheMatricesAndLeavesAKnownState)
         else
             ScreenQuad::draw(*texture, *window());
 
-        EXPECT_EQ(matrix(GL_PROJECTION_MATRIX), projection);
-        EXPECT_EQ(matrix(GL_MODELVIEW_MATRIX), modelview);
-        EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
+        EXPECT_EQ(matrix(Transforms::projection()), projection);
+        EXPECT_EQ(matrix(Transforms::modelView()), modelview);
         EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
         EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "blending is the caller's";
         EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), 0);
         GLint viewport[4] = {};
@@ -173,8 +178,7 @@ TEST_F(ScreenQuads, RestoresTheMatricesAndLeavesAKnownState)
         EXPECT_EQ(viewport[1], 0);
         EXPECT_EQ(viewport[2], static_cast<GLint>(WIDTH));
         EXPECT_EQ(viewport[3], static_cast<GLint>(HEIGHT));
-        EXPECT_EQ(integer(GL_PROJECTION_STACK_DEPTH), 1);
-        EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), 1);
+        EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING), 0);
         glDisable(GL_BLEND);
     }
 }
@@ -191,10 +195,5 @@ TEST_F(ScreenQuads, AnEarlierErrorSurfacesAtTheTextureBind)
     {
         EXPECT_STREQ(e.what(), "Invalid enumerator in 'glBindTexture'");
     }
-    // The frame is abandoned half-way: put the stacks back for the next test.
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
 }
 }

@@ -1,4 +1,5 @@
 #include "GLTestContext.h"
+#include "3D/Transforms.h"
 
 #include "Objects/Cube.h"
 #include "Objects/Star.h"
@@ -33,9 +34,7 @@ LitBox litBox(const std::vector<unsigned char>& pixels, int width, int height)
 
 GLint modelViewDepth()
 {
-    GLint depth = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
-    return depth;
+    return static_cast<GLint>(Transforms::savedModelViewCount());
 }
 }
 
@@ -48,11 +47,8 @@ protected:
         if (IsSkipped())
             return;
         // One world unit per pixel, origin at the bottom left.
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, WIDTH, 0, HEIGHT, -100, 100);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        Transforms::setProjection(Matrix4::ortho(0, WIDTH, 0, HEIGHT, -100, 100));
+        Transforms::setModelView(Matrix4());
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glClearColor(0, 0, 0, 1);
@@ -68,7 +64,7 @@ TEST_F(SolidsGL, DrawsTheCubeAtItsPositionAndRestoresTheMatrix)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(modelViewDepth(), depth);
     GLfloat matrix[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+    Transforms::modelView().toFloats(matrix);
     EXPECT_FLOAT_EQ(matrix[12], 0.0f);
     EXPECT_FLOAT_EQ(matrix[13], 0.0f);
 
@@ -95,7 +91,7 @@ TEST_F(SolidsGL, TurnsTheCubeByItsRotationBeforeDrawing)
 
 TEST_F(SolidsGL, DrawsTheStarInItsUnitBoxFromItsPosition)
 {
-    glScalef(40, 40, 40);
+    Transforms::multiplyModelView(Matrix4::scaling(40, 40, 40));
     const Star star(Vector3f(1, 1, 0), Vector3f(0, 0, 0), Colour3(1, 1, 1));
     star.draw();
     const LitBox box = litBox(readPixels(), WIDTH, HEIGHT);

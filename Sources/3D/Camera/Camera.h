@@ -1,4 +1,4 @@
-// Cameras load the model-view matrix for the frame being drawn. Positions are world units;
+// Cameras set the model-view transform (3D/Transforms) for the frame being drawn. Positions are world units;
 // times are milliseconds of the engine clock.
 #ifndef VURKEL_3D_CAMERA_CAMERA_H
 #define VURKEL_3D_CAMERA_CAMERA_H
@@ -14,7 +14,7 @@ public:
     virtual Vector3f getPosition() const { return position; }
     virtual Vector3f getDirection() const { return direction; }
     virtual Vector3f getUp() const { return up; }
-    // Replaces the model-view matrix with this camera's view.
+    // Replaces the model-view transform with this camera's view.
     virtual void apply() const = 0;
 
     // Writes position, direction and up on three lines of standard output.

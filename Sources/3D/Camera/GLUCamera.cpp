@@ -1,7 +1,6 @@
 #include "3D/Camera/GLUCamera.h"
 
-#include <GL/glew.h>
-#include <GL/glu.h>
+#include "3D/Transforms.h"
 
 GLUCamera::GLUCamera(Vector3f position, Vector3f direction, Vector3f up)
     : Camera(position, direction, up)
@@ -15,6 +14,7 @@ void GLUCamera::apply() const
 
 void GLUCamera::lookAt(const Vector3f& target) const
 {
-    glLoadIdentity();
-    gluLookAt(position.x, position.y, position.z, target.x, target.y, target.z, up.x, up.y, up.z);
+    Transforms::setModelView(Matrix4::lookAt(Vector3<double>(position.x, position.y, position.z),
+                                             Vector3<double>(target.x, target.y, target.z),
+                                             Vector3<double>(up.x, up.y, up.z)));
 }

@@ -1,0 +1,125 @@
+#include "3D/WideLines.h"
+
+#include "3D/Shader.h"
+#include "3D/Transforms.h"
+
+#include <cmath>
+#include <cstdint>
+
+#ifdef __EMSCRIPTEN__
+const WideLines::Way WideLines::BUILD_WAY = WideLines::Way::TRIANGLES;
+#else
+const WideLines::Way WideLines::BUILD_WAY = WideLines::Way::LINES;
+#endif
+
+namespace
+{
+struct ClipPoint
+{
+    double x, y, z, w;
+    Colour4 colour;
+};
+
+ClipPoint toClip(const Matrix4& clip, const Point& p)
+{
+    const double v[4] = {p.position.x, p.position.y, p.position.z, 1.0};
+    double out[4];
+    for (int r = 0; r < 4; ++r)
+        out[r] = clip.at(r, 0) * v[0] + clip.at(r, 1) * v[1] + clip.at(r, 2) * v[2] + clip.at(r, 3) * v[3];
+    return {out[0], out[1], out[2], out[3], p.colour};
+}
+
+// Distance inside the near plane (z = -w in clip space): negative behind it.
+double nearDistance(const ClipPoint& c)
+{
+    return c.z + c.w;
+}
+
+ClipPoint between(const ClipPoint& a, const ClipPoint& b, double t)
+{
+    const float f = static_cast<float>(t);
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t,
+            a.colour * (1.0f - f) + b.colour * f};
+}
+
+// The part of a-b in front of the near plane; false when there is none.
+bool clipToNear(ClipPoint& a, ClipPoint& b)
+{
+    const double da = nearDistance(a);
+    const double db = nearDistance(b);
+    if (da < 0.0 && db < 0.0)
+        return false;
+    if (da < 0.0)
+        a = between(a, b, da / (da - db));
+    else if (db < 0.0)
+        b = between(b, a, db / (db - da));
+    return true;
+}
+
+Point corner(const ClipPoint& c, double offsetX, double offsetY)
+{
+    return Point(Vector3f(static_cast<float>(c.x / c.w + offsetX), static_cast<float>(c.y / c.w + offsetY),
+                          static_cast<float>(c.z / c.w)),
+                 c.colour);
+}
+}
+
+WideLines::WideLines(Way way) : way(way), triangleBuffer(GL_ARRAY_BUFFER, GL_STREAM_DRAW)
+{
+}
+
+void WideLines::setWidth(float pixels)
+{
+    if (BUILD_WAY == Way::LINES)
+        glLineWidth(pixels);
+}
+
+void WideLines::draw(const std::vector<Point>& vertices, const unsigned int* indices, std::size_t count,
+                     std::size_t offset, float width)
+{
+    if (way == Way::TRIANGLES)
+    {
+        drawTriangles(vertices, indices, count, width);
+        return;
+    }
+    glLineWidth(width);
+    glDrawElements(GL_LINES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const GLvoid*>(static_cast<std::uintptr_t>(offset)));
+}
+
+void WideLines::drawTriangles(const std::vector<Point>& vertices, const unsigned int* indices, std::size_t count,
+                              float width)
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] <= 0 || viewport[3] <= 0)
+        return;
+    // Half the width in normalised device coordinates, across x and across y.
+    const double halfX = width / viewport[2];
+    const double halfY = width / viewport[3];
+    const Matrix4 clip = Transforms::projection() * Transforms::modelView();
+    corners.clear();
+    for (std::size_t i = 0; i + 1 < count; i += 2)
+    {
+        ClipPoint a = toClip(clip, vertices[indices[i]]);
+        ClipPoint b = toClip(clip, vertices[indices[i + 1]]);
+        if (!clipToNear(a, b))
+            continue;
+        const double dx = (b.x / b.w - a.x / a.w) * viewport[2];
+        const double dy = (b.y / b.w - a.y / a.w) * viewport[3];
+        const bool acrossY = std::fabs(dx) >= std::fabs(dy);
+        const double ox = acrossY ? 0.0 : halfX;
+        const double oy = acrossY ? halfY : 0.0;
+        const Point quad[4] = {corner(a, -ox, -oy), corner(b, -ox, -oy), corner(b, ox, oy), corner(a, ox, oy)};
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int k : order)
+            corners.push_back(quad[k]);
+    }
+    if (corners.empty())
+        return;
+    triangleBuffer.upload(corners.data(), corners.size() * sizeof(Point));
+    enableBufferedPointArrays();
+    Shader::setActiveTransform(Matrix4());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size()));
+    Transforms::upload();
+}
