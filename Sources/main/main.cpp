@@ -10,7 +10,7 @@
 #include "Music/Impulsor.h"
 #include "Tarnis/Controllers/InputManager.h"
 #include "Tarnis/Engine.h"
-#include "Tarnis/StopSignals.h"
+#include "Tarnis/Host.h"
 #include "Utils/DataFolder.h"
 #include "Utils/GLUtils.h"
 #include "Utils/Settings.h"
@@ -30,7 +30,7 @@ int runDemo()
     // Before SDL starts as well: SDL leaves handlers that are not the default in place, where it
     // would otherwise turn a signal that comes while the window opens into a quit event that
     // nobody reads. Taken again once the engine is up, in case a library did not.
-    catchStopSignals();
+    Host::catchStopRequests();
     Settings setting("data/settings.ini");
     std::srand(static_cast<unsigned int>(setting.getInteger("seed", 42)));
 
@@ -40,7 +40,7 @@ int runDemo()
     setup.fullscreen = setting.getFlag("fullscreen", true);
     const bool reportStatistics = setting.getFlag("stats", false);
     DemoCore demo(setup);
-    catchStopSignals();
+    Host::catchStopRequests();
 
     if (!demo.hasRequiredExtensions())
     {
@@ -77,7 +77,7 @@ int runDemo()
         demo.engine().waitFrame();
         demo.present();
 
-        if (demo.input().needEscape() || stopRequested())
+        if (demo.input().needEscape() || Host::stopRequested())
             break;
         if (demo.advanceInRealTime())
             break;
@@ -87,7 +87,7 @@ int runDemo()
         demo.printStatistics(std::cout);
     std::cout << "End !" << std::endl;
     demo.shutdown();
-    return stopStatus();
+    return Host::stopStatus();
 }
 }
 

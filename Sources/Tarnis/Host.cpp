@@ -1,0 +1,45 @@
+#include "Tarnis/Host.h"
+
+#ifndef __EMSCRIPTEN__
+
+#include "Tarnis/StopSignals.h"
+
+void Host::catchStopRequests()
+{
+    ::catchStopSignals();
+}
+
+bool Host::stopRequested()
+{
+    return ::stopRequested();
+}
+
+int Host::stopStatus()
+{
+    return ::stopStatus();
+}
+
+#else
+
+#include "Tarnis/StopSignals.h"
+#include "Tarnis/XDisplay.h"
+
+// A browser ends a page without signals and has no display modes: what the entry and the engine
+// would ask of StopSignals and XDisplay is answered here.
+void Host::catchStopRequests() {}
+bool Host::stopRequested() { return false; }
+int Host::stopStatus() { return 0; }
+
+void catchStopSignals() {}
+int stopSignal() { return 0; }
+void noteWindowLost() {}
+bool stopRequested() { return false; }
+int stopStatus() { return 0; }
+void prepareXDisplay() {}
+void releaseXDisplay() {}
+bool restoreDisplayMode() { return false; }
+void watchWindow() {}
+bool windowGone() { return false; }
+bool waitForFreePointer(std::chrono::milliseconds) { return true; }
+
+#endif
