@@ -22,9 +22,13 @@ const WIDTH = 320;
 const HEIGHT = 240;
 const REFERENCES = path.join(__dirname, '..', 'golden', 'reference');
 
+// Measured (docs/web.md): SwiftShader against llvmpipe 0.12-0.78 % of pixels beyond 24 levels and
+// a lit area within 1 % of the reference's; lines 1 px wide 14.7-48 % (lit 0.21-0.95); the glow
+// left out 5.3-33 % but 0.28 % in the dark particles still, whose lit area falls to 0.65;
+// another scene's still 45-67 %.
 const LEVEL_TOLERANCE = 24;
 const LIT_LEVEL = 40;
-const TOLERANCE = { differing: 0.06, litRatio: [0.75, 1.33] };
+const TOLERANCE = { differing: 0.02, litRatio: [0.9, 1.1] };
 
 // In the page: both pictures decoded without colour management, then compared pixel by pixel.
 function compareInPage(referenceBase64, shotBase64, level, litLevel) {
@@ -87,4 +91,4 @@ async function goldenStills(ctx) {
   return notes.join('; ');
 }
 
-module.exports = { goldenStills, STILLS };
+module.exports = { goldenStills, compareInPage, STILLS };
