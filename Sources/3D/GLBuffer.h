@@ -25,7 +25,7 @@ public:
     void upload(const void* data, std::size_t bytes);
     // Binds the buffer to its target (0 before the first upload).
     void bind() const;
-    // Binds nothing to the target again, so that later client-side arrays are read from memory.
+    // Binds nothing to the target again.
     void unbind() const;
 
     GLuint getID() const { return id; }
