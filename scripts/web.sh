@@ -131,5 +131,5 @@ cmake --build "$cmake_dir" -j "$(vurkel_jobs)" --target vurkel_web >>"build/web/
 
 rm -rf "$out"
 mkdir -p "$out"
-cp "$cmake_dir"/web/index.{html,js,wasm,data} "$out/"
+cp web/index.html "$cmake_dir"/web/index.{js,wasm,data} "$out/"
 echo "$out"
