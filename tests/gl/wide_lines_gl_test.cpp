@@ -9,8 +9,6 @@
 #include "3D/Shader.h"
 #include "3D/Transforms.h"
 #include "3D/WideLines.h"
-#include "Objects/ParticleSystem.h"
-#include "Objects/Particules.h"
 
 #include <cmath>
 #include <string>
