@@ -68,6 +68,7 @@ fetch_sources()
     checksum_ok "$deps/downloads/$file" "$sum" || wanted+=("$package=$version")
   done
   [ ${#wanted[@]} -eq 0 ] && return 0
+  mapfile -t wanted < <(printf '%s\n' "${wanted[@]}" | sort -u)
   local options
   options=$(private_apt_options)
   echo "Fetching Debian source packages: ${wanted[*]}"
@@ -76,7 +77,7 @@ fetch_sources()
   # apt stops on an upstream signature file that the archive no longer holds; the files it needs
   # are downloaded by then and checked below.
   # shellcheck disable=SC2086
-  (cd "$deps/downloads" && as_root apt-get $options source --download-only -qq $(printf '%s\n' "${wanted[@]}" | sort -u)) || true
+  (cd "$deps/downloads" && as_root apt-get $options source --download-only -qq "${wanted[@]}") || true
   for entry in "${SOURCE_FILES[@]}"; do
     read -r package version file sum <<<"$entry"
     checksum_ok "$deps/downloads/$file" "$sum" || fail "$file is missing or does not match its checksum"

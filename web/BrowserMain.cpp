@@ -117,7 +117,9 @@ bool heardMs(Music& music, double& ms)
 bool playOneFrame(Run& run)
 {
     DemoCore& demo = *run.demo;
-    demo.prepare();
+    // Composed only: the browser shows the frame when this callback returns, so waiting for the GL
+    // to finish here (as the desktop does before its wait) would only hold the page up.
+    demo.compose();
     demo.input().update();
     run.imp.update();
     demo.present();
