@@ -75,12 +75,14 @@ fetch_sources()
   # shellcheck disable=SC2086
   as_root apt-get $options update -qq || fail "apt-get update of the deb-src list failed"
   # apt stops on an upstream signature file that the archive no longer holds; the files it needs
-  # are downloaded by then and checked below.
+  # are downloaded by then and checked below. What it says goes to a log.
   # shellcheck disable=SC2086
-  (cd "$deps/downloads" && as_root apt-get $options source --download-only -qq "${wanted[@]}") || true
+  (cd "$deps/downloads" && as_root apt-get $options source --download-only -qq "${wanted[@]}") \
+    >"$deps/apt-source.log" 2>&1 || true
   for entry in "${SOURCE_FILES[@]}"; do
     read -r package version file sum <<<"$entry"
-    checksum_ok "$deps/downloads/$file" "$sum" || fail "$file is missing or does not match its checksum"
+    checksum_ok "$deps/downloads/$file" "$sum" ||
+      fail "$file is missing or does not match its checksum (apt's output in $deps/apt-source.log)"
   done
 }
 
