@@ -48,8 +48,9 @@ struct Run
 std::unique_ptr<Run> current;
 bool escapeAsked = false;
 
-// The desktop's start-up up to "Start !". Returns the status the desktop would exit with when the
-// demo cannot play (the reason already written), or nothing when it is ready.
+// The desktop's start-up up to "Start !" (as main.cpp's runDemo does it). True
+// when the demo is ready to play; otherwise false, the reason written and `status` what the
+// desktop would exit with.
 bool buildRun(bool offlineMusic, int& status)
 {
     Settings setting("data/settings.ini");
