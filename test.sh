@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # From a fresh clone to green tests: installs what is missing (test packages too), builds, and runs
 # every suite headless. GL suites share one Xvfb display; end-to-end tests start their own.
-# Then the sanitizer build (scripts/sanitize.sh) and the fuzzers (scripts/fuzz.sh, a minute each).
+# Then the sanitizer build (scripts/sanitize.sh), the fuzzers (scripts/fuzz.sh, a minute each) and
+# the page in headless Chromium (scripts/web-test.sh).
 # Every part runs even when an earlier one fails, so that one run shows all failures; the status
 # is non-zero when any part failed. Arguments go to ctest.
 set -euo pipefail
@@ -27,6 +28,7 @@ suites() {
 part ctest suites "$@"
 part sanitizers scripts/sanitize.sh
 part fuzzing scripts/fuzz.sh 60
+part web scripts/web-test.sh
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "test.sh: FAILED: ${failed[*]}" >&2

@@ -33,3 +33,25 @@ installed()
 {
   [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)" = "install ok installed" ]
 }
+
+# install_missing <package...>: installs those of the Debian packages that are missing (as root
+# or through sudo); nothing when all are there. Fails, naming them, when it cannot.
+install_missing()
+{
+  local missing=() p
+  for p in "$@"; do
+    installed "$p" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing Debian packages: ${missing[*]}"
+  if ! can_be_root; then
+    echo "Missing packages and neither root nor sudo: please install ${missing[*]}" >&2
+    return 1
+  fi
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The Debian packages the browser build and its tests need (scripts/web.sh, scripts/web-test.sh):
+# the compiler, the tools that unpack and build libmpg123 from its source package, the browser.
+VURKEL_WEB_PACKAGES=(emscripten dpkg-dev bzip2 xz-utils patch make chromium-headless-shell)

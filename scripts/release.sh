@@ -4,18 +4,23 @@
 # what every desktop has carried beside it (KissFFT), data/, a launcher (vurkel.desktop) with its
 # icon, and the texts for viewers: README.txt, RELEASE.txt and LICENSE. The developers' README.md
 # stays in the source tree.
-# Usage: scripts/release.sh [--out DIR] [--build DIR]   (defaults: dist/ and build-release/)
-# Prints the archive's path on its last line. Exits non-zero, saying why, on any failure.
+# Then the web archive vurkel-<version>-web.tar.gz: the page's folder (scripts/web.sh), to unpack
+# on any static web server (docs/web.md); --no-web leaves it out.
+# Usage: scripts/release.sh [--out DIR] [--build DIR] [--no-web]   (defaults: dist/ and build-release/)
+# Prints the web archive's path, then the Linux archive's on the last line. Exits non-zero, saying
+# why, on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 out=dist
 build=build-release
+web=1
 while [ $# -gt 0 ]; do
   case $1 in
     --out) out=${2:?--out needs a folder}; shift 2 ;;
     --build) build=${2:?--build needs a folder}; shift 2 ;;
-    *) echo "release.sh: unknown argument '$1' (--out DIR, --build DIR)" >&2; exit 2 ;;
+    --no-web) web=0; shift ;;
+    *) echo "release.sh: unknown argument '$1' (--out DIR, --build DIR, --no-web)" >&2; exit 2 ;;
   esac
 done
 
@@ -93,8 +98,21 @@ sed -e "s/@VERSION@/$version/g" -e "s/@GLIBC@/$glibc/g" -e "s/@GLIBCXX@/$(newest
 # Nothing of this machine or moment in the archive: fixed owner, order and dates (the commit's),
 # gzip without a time stamp.
 stamp=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+# pack <folder name under $stage> <archive>
+pack()
+{
+  tar -C "$stage" --owner=0 --group=0 --numeric-owner --sort=name --mtime="@$stamp" -cf - "$1" |
+    gzip -9 -n >"$2.part"
+  mv "$2.part" "$2"
+}
 archive=$out/$name.tar.gz
-tar -C "$stage" --owner=0 --group=0 --numeric-owner --sort=name --mtime="@$stamp" -cf - "$name" |
-  gzip -9 -n >"$archive.part"
-mv "$archive.part" "$archive"
+pack "$name" "$archive"
+
+if [ "$web" = 1 ]; then
+  web_name=vurkel-$version-web
+  scripts/web.sh --out "$stage/$web_name" >/dev/null || fail "the page did not build (scripts/web.sh)"
+  cp README.md LICENSE "$stage/$web_name/"
+  pack "$web_name" "$out/$web_name.tar.gz"
+  echo "$out/$web_name.tar.gz"
+fi
 echo "$archive"

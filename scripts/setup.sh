@@ -25,21 +25,11 @@ if [ "$mode" = test ]; then
   packages+=(lintian man-db desktop-file-utils)
   # glslangValidator: every shader is checked as GLSL ES 3.00 (WebGL 2) too.
   packages+=(glslang-tools)
+  # The browser build and its headless browser (scripts/web.sh, scripts/web-test.sh).
+  packages+=("${VURKEL_WEB_PACKAGES[@]}")
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  installed "$p" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing missing Debian packages: ${missing[*]}"
-  if ! can_be_root; then
-    echo "Missing packages and neither root nor sudo: please install ${missing[*]}" >&2
-    exit 1
-  fi
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 tests=OFF
 [ "$mode" = test ] && tests=ON

@@ -1,5 +1,6 @@
 #include "Tarnis/Engine.h"
 
+#include "Tarnis/GLPlatform.h"
 #include "Tarnis/GLWindow.h"
 #include "Tarnis/XDisplay.h"
 
@@ -16,17 +17,6 @@ namespace
 // Classic SDL 1.2 waits without end for the mouse before it shows a full-screen window; another
 // program (a second copy of the demo) may hold it that long.
 constexpr std::chrono::milliseconds POINTER_PATIENCE{3000};
-
-// SDL's compatibility layer over SDL 2 renders an SDL_OPENGL mode into a framebuffer object of
-// its own and maps framebuffer 0 to it only for entry points that it hands out itself. Taking the
-// framebuffer binding from SDL keeps "bind 0" meaning "the window" under both SDL 1.2 libraries;
-// with the classic library it is the driver's own entry point.
-void takeFramebufferBindingFromSdl()
-{
-    void* bind = SDL_GL_GetProcAddress("glBindFramebuffer");
-    if (bind)
-        glBindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(bind);
-}
 
 // When X11 cannot be reached (no display, or one that refuses the connection) SDL would fall back
 // to its text-mode drivers, which cannot give an OpenGL context and paint the terminal before
@@ -112,7 +102,7 @@ Engine::~Engine()
 
 bool Engine::checkExtension(const char* extensionName)
 {
-    if (glewIsSupported(extensionName))
+    if (contextOffers(extensionName))
         return true;
     std::cout << "Extension '" << extensionName << "' not found" << std::endl;
     return false;
@@ -121,7 +111,7 @@ bool Engine::checkExtension(const char* extensionName)
 bool Engine::checkVersion(int major, int minor)
 {
     const std::string wanted = std::to_string(major) + "." + std::to_string(minor);
-    if (glewIsSupported(("GL_VERSION_" + std::to_string(major) + "_" + std::to_string(minor)).c_str()))
+    if (contextOffers(("GL_VERSION_" + std::to_string(major) + "_" + std::to_string(minor)).c_str()))
         return true;
     const GLubyte* offered = glGetString(GL_VERSION);
     std::cout << "OpenGL " << wanted << " not found (the driver offers "

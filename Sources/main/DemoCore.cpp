@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string>
+#include <vector>
 
 const std::vector<std::string> DEMO_SETTING_NAMES = {"seed", "hres", "vres", "fullscreen", "stats"};
 
@@ -126,12 +128,23 @@ bool DemoCore::advanceInRealTime()
 {
     double heard = 0.0;
     const bool musicClock = pMusic->getHeardMs(heard);
-    const double now = timelineClock->now(pEngine->getTime(), musicClock ? &heard : nullptr);
+    return advanceInRealTime(musicClock ? &heard : nullptr);
+}
+
+bool DemoCore::advanceInRealTime(const double* heardMs)
+{
+    const double now = timelineClock->now(pEngine->getTime(), heardMs);
     const auto begun = std::chrono::steady_clock::now();
     const auto elapsedMs = [begun] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
     };
     return catchUp(*pSteps, now, elapsedMs, [this](unsigned int scene) { stats.stepRan(scene); });
+}
+
+void DemoCore::printStatistics(std::ostream& out) const
+{
+    const std::vector<std::string> names(TIMELINE_SCENE_NAMES, TIMELINE_SCENE_NAMES + TIMELINE_SCENE_COUNT);
+    stats.print(out, names);
 }
 
 void DemoCore::shutdown()

@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,9 @@ public:
     // Real time: the steps due by the timeline clock now (music heard, or the engine clock),
     // run within CATCH_UP_BUDGET_MS (catchUp). True once the last scene has ended.
     bool advanceInRealTime();
+    // The same with the music heard as the caller's own clock of the sound measures it (a
+    // browser's audio clock), in ms since the start; null when no clock of the sound keeps time.
+    bool advanceInRealTime(const double* heardMs);
     // The entry's shutdown after "End !": programs released, the music stopped.
     void shutdown();
 
@@ -97,6 +101,8 @@ public:
     std::uint64_t stepsRun() const;
     unsigned int sceneIndex() const;
     const FrameStatistics& statistics() const { return stats; }
+    // The statistics as the table of the `stats 1` report, one row per scene of the timeline.
+    void printStatistics(std::ostream& out) const;
     const TimelineClock& clock() const { return *timelineClock; }
 
     Engine& engine() { return *pEngine; }

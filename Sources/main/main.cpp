@@ -8,7 +8,6 @@
 // Before all that: --help and --version are answered, and the folder holding data/ is entered.
 #include "3D/Shader.h"
 #include "Music/Impulsor.h"
-#include "Scenes/Timeline.h"
 #include "Tarnis/Controllers/InputManager.h"
 #include "Tarnis/Engine.h"
 #include "Tarnis/Host.h"
@@ -17,6 +16,7 @@
 #include "Utils/Settings.h"
 #include "main/CommandLine.h"
 #include "main/DemoCore.h"
+#include "main/Failures.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,17 +25,15 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace
 {
 // The report on the console, and kept in the user's state folder for a run started from a
 // launcher, whose console nobody sees; the last line names the file.
-void reportStatistics(const FrameStatistics& stats)
+void reportStatistics(const DemoCore& demo)
 {
-    const std::vector<std::string> names(TIMELINE_SCENE_NAMES, TIMELINE_SCENE_NAMES + TIMELINE_SCENE_COUNT);
     std::ostringstream report;
-    stats.print(report, names);
+    demo.printStatistics(report);
     std::istringstream lines(report.str());
     for (std::string line; std::getline(lines, line);)
         std::cout << line << std::endl;
@@ -116,7 +114,7 @@ int runDemo()
     }
 
     if (statisticsWanted)
-        reportStatistics(demo.statistics());
+        reportStatistics(demo);
     std::cout << "End !" << std::endl;
     demo.shutdown();
     return Host::stopStatus();
@@ -134,20 +132,8 @@ int main(int argc, char** argv)
     {
         return runDemo();
     }
-    catch (const EngineInitialisationException& error)
+    catch (const std::exception&)
     {
-        std::cerr << error.what() << std::endl;
-        return -2;
-    }
-    catch (const GLErrorException& error)
-    {
-        std::cerr << error.what() << std::endl;
-        return -3;
-    }
-    catch (const std::exception& error)
-    {
-        std::cerr << error.what() << std::endl;
-        std::cerr << "Exception cought" << std::endl;
-        return -4;
+        return reportFailure(std::current_exception());
     }
 }

@@ -1,6 +1,7 @@
 #include "Tarnis/Controllers/SDL_Keyboard.h"
 
 #include "Tarnis/Controllers/InputManager.h"
+#include "Tarnis/Controllers/KeyState.h"
 
 #include <SDL.h>
 
@@ -20,14 +21,15 @@ void SDL_Keyboard::update()
         if (event.type == SDL_QUIT)
             m_closeAsked = true;
     int count = 0;
-    m_pKeys = SDL_GetKeyState(&count);
+    m_pKeys = sdlKeyState(count);
     m_nbKeys = count;
 }
 
 unsigned char SDL_Keyboard::isKey(unsigned int key) const
 {
-    assert(key < static_cast<unsigned int>(m_nbKeys));
-    return m_pKeys[key];
+    const unsigned int index = sdlKeyIndex(key);
+    assert(index < static_cast<unsigned int>(m_nbKeys));
+    return m_pKeys[index];
 }
 
 bool SDL_Keyboard::needEscape()

@@ -24,7 +24,7 @@ private:
     unsigned char isKey(unsigned int key) const;
 
     int m_nbKeys;
-    unsigned char* m_pKeys; // SDL's array, never freed here
+    const unsigned char* m_pKeys; // SDL's array, never freed here
     bool m_closeAsked;      // a quit event was seen: stays asked
 };
 

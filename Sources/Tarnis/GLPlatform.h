@@ -1,0 +1,16 @@
+// What the OpenGL of this platform offers, and how its entry points are taken.
+#ifndef VURKEL_TARNIS_GLPLATFORM_H
+#define VURKEL_TARNIS_GLPLATFORM_H
+
+// After glewInit, with the window open: "bind 0" is made to mean the window. SDL's compatibility
+// layer over SDL 2 renders an SDL_OPENGL mode into a framebuffer object of its own and maps
+// framebuffer 0 to it only for entry points that it hands out itself, so the framebuffer binding
+// is taken from SDL (with the classic library it is the driver's own entry point). In a page,
+// framebuffer 0 is the canvas already.
+void takeFramebufferBindingFromSdl();
+// Whether the context offers `name`, an extension ("GL_ARB_framebuffer_object") or a version
+// ("GL_VERSION_2_0") as GLEW names them. WebGL 2 has in its core what the desktop asks of
+// extensions.
+bool contextOffers(const char* name);
+
+#endif

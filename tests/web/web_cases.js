@@ -1,0 +1,177 @@
+// The cases of the page's test (web_test.js has the server, the browser and the helpers).
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const t = require('./web_test');
+const stills = require('./web_stills');
+
+const LOAD_SECONDS = 60;
+
+async function clickToStart(page) {
+  await page.mouse.click(10, 10);
+}
+
+function lineTime(lines, text, from = 0) {
+  const k = lines.findIndex((line, index) => index >= from && line.text === text);
+  return k < 0 ? null : { index: k, at: lines[k].at };
+}
+
+async function waitForLine(lines, text, seconds, from = 0) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const found = lineTime(lines, text, from);
+    if (found) return found;
+    if (Date.now() > deadline) throw new Error(`no "${text}" within ${seconds} s`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+function prompt(page) {
+  return page.evaluate(() => ({ text: document.getElementById('prompt').textContent,
+                                again: !document.getElementById('again').hidden,
+                                shown: !document.getElementById('screen').hidden }));
+}
+
+// The start screen: the title, the prompt, nothing played yet, the 4:3 picture fitted in a wide
+// window with black beside it.
+async function startScreen(ctx) {
+  const before = ctx.served.bytes;
+  const { browser, page, lines } = await t.openPage(ctx.puppeteer, ctx.url, { width: 1000, height: 500 });
+  try {
+    await t.waitForState(page, ['ready', 'ended'], LOAD_SECONDS);
+    const screen = await prompt(page);
+    t.check(await t.pageState(page) === 'ready', 'the page did not get ready: ' + screen.text);
+    t.check(await page.$eval('h1', (h) => h.textContent) === 'Vurkel', 'no title');
+    t.check(/click or press a key/i.test(screen.text) && screen.shown, `prompt: "${screen.text}"`);
+    const missing = t.missingInOrder(lines, t.START_LINES.slice(0, -1));
+    t.check(!missing, `before the gesture, no "${missing}"`);
+    t.check(t.indexOfLine(lines, 'Start !') < 0, 'started before the gesture');
+    const box = await page.$eval('#canvas', (c) => c.getBoundingClientRect().toJSON());
+    t.check(Math.abs(box.height - 500) < 1 && Math.abs(box.width - 500 * 4 / 3) < 1 &&
+            Math.abs(box.x - (1000 - box.width) / 2) < 1, 'canvas at ' + JSON.stringify(box));
+    const background = await page.$eval('#stage', (s) => getComputedStyle(s).backgroundColor);
+    t.check(background === 'rgb(0, 0, 0)', 'stage background ' + background);
+    return `page ${((ctx.served.bytes - before) / 1e6).toFixed(2)} MB transferred`;
+  } finally {
+    await browser.close();
+  }
+}
+
+// A browser without what the demo needs gets a message, and the demo's script is not loaded.
+function unsupported(flags, before, word) {
+  return async (ctx) => {
+    const { browser, page } = await t.openPage(ctx.puppeteer, ctx.url, { flags, before });
+    try {
+      const filesBefore = ctx.served.files.length;
+      t.check(await t.waitForState(page, ['unsupported', 'ready', 'ended'], LOAD_SECONDS) === 'unsupported', 'the page did not notice');
+      const screen = await prompt(page);
+      t.check(screen.shown && screen.text.includes(word), `message: "${screen.text}"`);
+      t.check(!ctx.served.files.slice(filesBefore).includes('index.js'), 'the script was loaded');
+      return `"${screen.text.slice(0, 60)}..."`;
+    } finally {
+      await browser.close();
+    }
+  };
+}
+
+// Escape ends a run as on the desktop; the end screen's button plays again, and Escape ends that.
+async function escapeEnds(ctx) {
+  const { browser, page, lines } = await t.openPage(ctx.puppeteer, ctx.url);
+  try {
+    t.check(await t.waitForState(page, ['ready', 'ended'], LOAD_SECONDS) === 'ready', 'the page did not get ready');
+    let from = 0;
+    for (const run of ['first', 'again']) {
+      if (run === 'first') await clickToStart(page);
+      else await page.click('#again');
+      const start = await waitForLine(lines, 'Start !', 30, from);
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      await page.keyboard.press('Escape');
+      const end = await waitForLine(lines, 'End !', 5, start.index);
+      const missing = t.missingInOrder(lines, t.END_LINES, end.index);
+      t.check(!missing, `${run} run: after Escape, no "${missing}"`);
+      t.check(await t.waitForState(page, ['ended'], 5) === 'ended', `${run} run: no end screen`);
+      const screen = await prompt(page);
+      t.check(screen.text === 'The demo has ended.' && screen.again, `${run} run: end screen "${screen.text}"`);
+      from = end.index + 1;
+    }
+    return 'two runs, each ended by Escape';
+  } finally {
+    await browser.close();
+  }
+}
+
+// One whole run from the gesture: the console from "Start !" to "End !" in the timeline's time,
+// and every frame of the sound handed to the output without a gap.
+async function wholeRun(ctx) {
+  const { browser, page, lines } = await t.openPage(ctx.puppeteer, ctx.url + '?stats=1');
+  try {
+    t.check(await t.waitForState(page, ['ready', 'ended'], LOAD_SECONDS) === 'ready', 'the page did not get ready');
+    await clickToStart(page);
+    const start = await waitForLine(lines, 'Start !', 30);
+    const end = await waitForLine(lines, 'End !', t.TIMELINE_SECONDS + t.RUN_SLACK_SECONDS + 30, start.index);
+    const missing = t.missingInOrder(lines, [...t.START_LINES, ...t.END_LINES]);
+    t.check(!missing, `no "${missing}" in order`);
+    const seconds = end.at - start.at;
+    t.check(seconds >= t.TIMELINE_SECONDS - 0.5 && seconds <= t.TIMELINE_SECONDS + t.RUN_SLACK_SECONDS,
+            `"Start !" to "End !" took ${seconds.toFixed(1)} s`);
+    const { sound, times } = await page.evaluate(() => ({ sound: Module.vurkel.sound, times: Module.vurkel.times }));
+    const soundSeconds = sound.frames / t.OUTPUT_RATE;
+    t.check(soundSeconds >= t.TIMELINE_SECONDS && soundSeconds <= seconds + 1,
+            `${soundSeconds.toFixed(2)} s of sound handed out over a run of ${seconds.toFixed(1)} s`);
+    t.check(sound.gapSeconds <= SOUND_GAP_TOLERANCE_SECONDS,
+            `${sound.gaps} gaps in the sound, ${sound.gapSeconds.toFixed(3)} s in all`);
+    const firstPicture = times.firstPicture - times.gesture;
+    return `run ${seconds.toFixed(1)} s, sound ${soundSeconds.toFixed(2)} s, ${sound.gaps} gaps ` +
+           `(${(sound.gapSeconds * 1000).toFixed(0)} ms), first picture ${firstPicture.toFixed(0)} ms after the gesture`;
+  } finally {
+    fs.writeFileSync(path.join(ctx.out, 'whole-run-console.txt'),
+                     lines.map((line) => `${line.at.toFixed(3)} ${line.text}`).join('\n') + '\n');
+    await browser.close();
+  }
+}
+
+// A gap is silence between two buffers that came late: the music goes on after it where it
+// stopped (the timeline waits for it), nothing of it is lost. On a machine loaded several times
+// over (load 25-40 on 15 cores) whole runs showed 0.9-1.4 s of gaps in all; a sound that starves
+// throughout (one buffer queued instead of 24) shows far more.
+const SOUND_GAP_TOLERANCE_SECONDS = 2.0;
+
+const CASES = [
+  { name: 'start-screen', run: startScreen },
+  // Chromium without WebGL at all; and one whose WebAssembly is taken away before the page runs
+  // (no flag of this Chromium hides it).
+  { name: 'no-webgl2', run: unsupported(['--disable-webgl'], null, 'WebGL 2') },
+  { name: 'no-wasm', run: unsupported([], () => { delete globalThis.WebAssembly; }, 'WebAssembly') },
+  { name: 'escape', run: escapeEnds },
+  { name: 'stills', run: stills.goldenStills },
+  { name: 'whole-run', run: wholeRun },
+];
+
+async function main(opts) {
+  const puppeteer = require(path.resolve(opts.modules, 'puppeteer-core'));
+  fs.mkdirSync(opts.out, { recursive: true });
+  const { server, served, url } = await t.serve(opts.site);
+  const ctx = { puppeteer, served, url, out: opts.out };
+  let passed = 0;
+  let failed = 0;
+  try {
+    for (const c of CASES) {
+      if (opts.only.length && !opts.only.includes(c.name)) continue;
+      const began = Date.now();
+      try {
+        const note = await c.run(ctx);
+        ++passed;
+        console.log(`web: ${c.name} passed (${((Date.now() - began) / 1000).toFixed(1)} s): ${note}`);
+      } catch (error) {
+        ++failed;
+        console.log(`web: ${c.name} FAILED (${((Date.now() - began) / 1000).toFixed(1)} s): ${error.message}`);
+      }
+    }
+  } finally {
+    server.close();
+  }
+  console.log(`web: ${passed} passed, ${failed} failed`);
+  return failed;
+}
+
+module.exports = { main };

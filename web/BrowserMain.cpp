@@ -1,0 +1,224 @@
+// The demo in a web page: the desktop's start-up, frame and shutdown over the same core
+// (DemoCore), driven by the browser's frame callback (emscripten_set_main_loop) instead of a loop
+// of its own, since a page must hand control back to the browser after every frame.
+//
+// main() builds everything the desktop builds before "Start !" while the page shows its start
+// screen (web/index.html); the viewer's gesture calls vurkel_play(), which starts the music and
+// the timeline. The steps follow the music heard: the frames handed to the audio output less what
+// the browser holds before they are heard (the audio context's queue and output latency), with
+// the desktop's catch-up cap. Escape, or leaving full screen, ends the demo as Escape does on the
+// desktop; then the page offers to play again, which builds everything anew.
+//
+// The settings are the desktop's data/settings.ini, with the page's URL parameters added after
+// its own pairs by the page (?seed=7&stats=1), so that the same rules and messages apply.
+// ?at=SECONDS shows the timeline frozen at that moment, without sound and without a gesture.
+#include "3D/Shader.h"
+#include "Music/Impulsor.h"
+#include "Music/Music.h"
+#include "Scenes/Timeline.h"
+#include "Tarnis/Controllers/InputManager.h"
+#include "Utils/DataFolder.h"
+#include "Utils/Settings.h"
+#include "main/DemoCore.h"
+#include "main/Failures.h"
+#include "web/Page.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace
+{
+// A frozen picture is drawn again a few times a second only, for whoever looks at it.
+constexpr int FROZEN_FRAMES_PER_SECOND = 4;
+
+struct Run
+{
+    std::unique_ptr<DemoCore> demo;
+    bool reportStatistics = false;
+    Impulsor imp{1000};
+    bool pictureShown = false;
+};
+
+std::unique_ptr<Run> current;
+bool escapeAsked = false;
+
+// The desktop's start-up up to "Start !" (as main.cpp's runDemo does it). True
+// when the demo is ready to play; otherwise false, the reason written and `status` what the
+// desktop would exit with.
+bool buildRun(bool offlineMusic, int& status)
+{
+    Settings setting("data/settings.ini");
+    std::srand(static_cast<unsigned int>(setting.getInteger("seed", 42)));
+    DemoSetup setup;
+    setup.height = setting.getUnsigned("vres", 480, 1);
+    setup.width = setting.getUnsigned("hres", 640, 1);
+    setup.fullscreen = false; // the page asks the browser for full screen
+    setup.offlineMusic = offlineMusic;
+    auto run = std::make_unique<Run>();
+    run->reportStatistics = setting.getFlag("stats", false);
+    run->demo = std::make_unique<DemoCore>(setup);
+    DemoCore& demo = *run->demo;
+    if (!demo.hasRequiredExtensions())
+    {
+        std::cout << "The demo needs better hardware. Sorry about it" << std::endl;
+        status = 0;
+        return false;
+    }
+    demo.loadMusic("data/music/vurkel.mp3");
+    demo.buildTimeline();
+    try
+    {
+        demo.buildGlow("data/shaders/");
+    }
+    catch (const ShaderException& error)
+    {
+        std::cout << error.what() << std::endl;
+        status = -3;
+        return false;
+    }
+    current = std::move(run);
+    return true;
+}
+
+// Builds a run, catching what the desktop's entry catches; false with the page told why.
+bool tryBuildRun(bool offlineMusic)
+{
+    int status = 0;
+    try
+    {
+        if (buildRun(offlineMusic, status))
+            return true;
+    }
+    catch (const std::exception&)
+    {
+        status = reportFailure(std::current_exception());
+    }
+    current.reset();
+    pageEnded(status);
+    return false;
+}
+
+// The music heard, on the browser's audio clock; false when no device plays it.
+bool heardMs(Music& music, double& ms)
+{
+    double ownClock = 0.0;
+    if (!music.getHeardMs(ownClock))
+        return false;
+    ms = std::max(0.0, music.getMsPosition() - pageAudioQueuedMs());
+    return true;
+}
+
+// One frame of the desktop's loop, its test included: true when the demo is over.
+bool playOneFrame(Run& run)
+{
+    DemoCore& demo = *run.demo;
+    // Composed only: the browser shows the frame when this callback returns, so waiting for the GL
+    // to finish here (as the desktop does before its wait) would only hold the page up.
+    demo.compose();
+    demo.input().update();
+    run.imp.update();
+    demo.present();
+    if (!run.pictureShown)
+    {
+        run.pictureShown = true;
+        pageFirstPicture();
+    }
+    if (demo.input().needEscape() || escapeAsked)
+        return true;
+    double heard = 0.0;
+    const bool musicClock = heardMs(demo.music(), heard);
+    return demo.advanceInRealTime(musicClock ? &heard : nullptr);
+}
+
+// The desktop's shutdown after the loop, then the page's end screen.
+void endRun(int status)
+{
+    emscripten_cancel_main_loop();
+    if (status == 0)
+    {
+        if (current->reportStatistics)
+            current->demo->printStatistics(std::cout);
+        std::cout << "End !" << std::endl;
+        current->demo->shutdown();
+    }
+    current.reset();
+    pageEnded(status);
+}
+
+void playFrame()
+{
+    try
+    {
+        if (playOneFrame(*current))
+            endRun(0);
+    }
+    catch (const std::exception&)
+    {
+        const std::exception_ptr failure = std::current_exception();
+        // As on the desktop: everything is destroyed, with its lines, before the failure is told.
+        current.reset();
+        endRun(reportFailure(failure));
+    }
+}
+
+void drawFrozen()
+{
+    current->demo->compose();
+    current->demo->present();
+}
+
+// ?at=SECONDS: the steps up to that moment of the timeline, then the same picture again and again.
+void freezeAt(double seconds)
+{
+    if (!tryBuildRun(true))
+        return;
+    DemoCore& demo = *current->demo;
+    demo.start();
+    // The nearest step, as the capture tool and the golden frames take a moment.
+    const auto target = static_cast<std::uint64_t>(std::llround(seconds * 1000.0 / TIMELINE_STEP_MS));
+    while (demo.stepsRun() < target && !demo.runStepsTo(target))
+        ;
+    drawFrozen();
+    pageFrozen(TimelinePlan::secondsAt(demo.stepsRun()));
+    emscripten_set_main_loop(drawFrozen, FROZEN_FRAMES_PER_SECOND, 0);
+}
+}
+
+extern "C" {
+// The viewer's gesture: the music and the timeline start ("Start !").
+EMSCRIPTEN_KEEPALIVE void vurkel_play()
+{
+    if (!current && !tryBuildRun(false))
+        return;
+    escapeAsked = false;
+    pageCountSound();
+    current->demo->start();
+    std::cout << "Start !" << std::endl;
+    emscripten_set_main_loop(playFrame, 0, 0);
+}
+
+// Escape as the page saw it (a key press too short for the key state, or full screen left).
+EMSCRIPTEN_KEEPALIVE void vurkel_escape()
+{
+    escapeAsked = true;
+}
+}
+
+int main()
+{
+    // The page's files are packed under /data, the working folder being /.
+    if (std::string failure; !enterDataFolder(failure))
+        std::cerr << failure << std::endl;
+    const double frozenAt = pageNumber("at", -1.0);
+    if (frozenAt >= 0.0)
+        freezeAt(frozenAt);
+    else if (tryBuildRun(false))
+        pageReady();
+    return 0;
+}

@@ -1,0 +1,49 @@
+#include "web/Page.h"
+
+#include <emscripten.h>
+
+EM_JS(void, pageReady, (), { Module.vurkel.ready(); });
+
+EM_JS(void, pageFirstPicture, (), { Module.vurkel.firstPicture(); });
+
+EM_JS(void, pageEnded, (int status), { Module.vurkel.ended(status); });
+
+EM_JS(void, pageFrozen, (double seconds), { Module.vurkel.frozen(seconds); });
+
+EM_JS(double, pageNumber, (const char* name, double fallback), {
+    var text = new URLSearchParams(location.search).get(UTF8ToString(name));
+    var value = text === null || text.trim().length === 0 ? NaN : Number(text);
+    return isFinite(value) ? value : fallback;
+});
+
+EM_JS(double, pageAudioQueuedMs, (), {
+    if (typeof SDL === 'undefined' || !SDL.audio || !SDL.audioContext)
+        return 0;
+    var context = SDL.audioContext;
+    var queued = Math.max(0, SDL.audio.nextPlayTime - context.currentTime);
+    return (queued + (context.outputLatency || 0) + (context.baseLatency || 0)) * 1000;
+});
+
+// SDL hands each buffer to the audio context in pushAudio; a buffer that starts later than the
+// end of the one before leaves a gap in the sound.
+EM_JS(void, pageCountSound, (), {
+    var count = { frames: 0, gaps: 0, gapSeconds: 0 };
+    Module.vurkel.sound = count;
+    if (typeof SDL === 'undefined' || !SDL.audio)
+        return;
+    if (!SDL.audio.vurkelPush)
+        SDL.audio.vurkelPush = SDL.audio.pushAudio;
+    SDL.audio.pushAudio = function(pointer, bytes) {
+        var end = SDL.audio.nextPlayTime;
+        var now = SDL.audioContext.currentTime;
+        SDL.audio.vurkelPush(pointer, bytes);
+        if (SDL.audio.paused)
+            return;
+        var sound = Module.vurkel.sound;
+        sound.frames += bytes / SDL.audio.bytesPerSample / SDL.audio.channels;
+        if (end !== 0 && now + SDL.audio.bufferingDelay > end + 1e-4) {
+            sound.gaps += 1;
+            sound.gapSeconds += now + SDL.audio.bufferingDelay - end;
+        }
+    };
+});

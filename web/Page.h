@@ -1,0 +1,25 @@
+// What the demo's entry tells the page (web/index.html), and asks it. The page keeps its side in
+// `Module.vurkel`; the entry calls back with vurkel_play() and vurkel_escape().
+#ifndef VURKEL_WEB_PAGE_H
+#define VURKEL_WEB_PAGE_H
+
+extern "C" {
+// Everything is built: the start screen asks for the gesture.
+void pageReady();
+// The first picture of a run has been handed to the browser.
+void pageFirstPicture();
+// The run is over: the end screen, full screen left. `status` is what the desktop's entry would
+// have returned (0: the timeline ended or Escape).
+void pageEnded(int status);
+// ?at=: the picture shows the timeline `seconds` after its start, and stays.
+void pageFrozen(double seconds);
+// The URL parameter `name` as a number; `fallback` when it is absent or not a number.
+double pageNumber(const char* name, double fallback);
+// Milliseconds of sound handed to the browser and not heard yet: what its audio queue holds
+// ahead of its clock, plus the output's latency. 0 without an audio output.
+double pageAudioQueuedMs();
+// From now on the page counts the frames handed to the audio output, and the gaps between them.
+void pageCountSound();
+}
+
+#endif
