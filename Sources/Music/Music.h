@@ -16,12 +16,14 @@ class Music
 public:
     // No device, no sound, no channel yet. Writes "Music created".
     Music();
-    // Releases the sound, closes the device. Writes "Music deleted".
+    // Releases the sound, closes the device (given up on, with one line on stderr, when the sound
+    // server does not let it close within a second). Writes "Music deleted".
     virtual ~Music();
     Music(const Music&) = delete;
     Music& operator=(const Music&) = delete;
 
-    // Starts the audio output. False (and one line on stderr) when there is no usable device.
+    // Starts the audio output. False (and one line on stderr) when there is no usable device, also
+    // when the sound server has not answered within a few seconds.
     bool create();
     // Releases any previous sound, then decodes the whole file. False (and one line on stderr)
     // when it cannot be read or is not an MP3.
@@ -68,6 +70,11 @@ private:
     struct Sound;   // the decoded samples
     struct Channel; // play state shared with the audio thread
 
+    // Closes the device, or gives it up when the sound server does not let it close.
+    void closeDevice();
+    // SDL's audio is not called again: a call into it still waits for the sound server. The
+    // channel the device mixes from is kept to the process's end.
+    void abandonDevice(std::unique_ptr<Channel> mixedFrom);
     // Keep the device from mixing while the track is swapped; no-ops without a device.
     void lockDevice();
     void unlockDevice();
@@ -75,6 +82,7 @@ private:
     std::unique_ptr<System> system;
     std::unique_ptr<Sound> sound;
     std::unique_ptr<Channel> channel;
+    bool deviceAbandoned = false;
 };
 
 #endif

@@ -12,9 +12,11 @@
 #include "Tarnis/Controllers/InputManager.h"
 #include "Tarnis/Engine.h"
 #include "Tarnis/StopSignals.h"
+#include "Tarnis/Supervisor.h"
 #include "Utils/DataFolder.h"
 #include "Utils/GLUtils.h"
 #include "Utils/Settings.h"
+#include "Utils/StandardStreams.h"
 #include "main/CommandLine.h"
 #include "main/DemoCore.h"
 
@@ -100,8 +102,10 @@ int runDemo()
 
 int main(int argc, char** argv)
 {
+    openClosedStandardStreams();
     if (const std::optional<int> answered = answerCommandLine(argc, argv, VURKEL_VERSION, std::cout))
         return *answered;
+    runUnderSupervisor();
     // Without data/ the demo still starts, and says which file it missed as it always did.
     if (std::string failure; !enterDataFolder(failure))
         std::cerr << failure << std::endl;

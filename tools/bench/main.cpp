@@ -17,6 +17,7 @@
 
 #include "Tarnis/Window.h"
 #include "Utils/DataFolder.h"
+#include "Utils/StandardStreams.h"
 
 #include <GL/glew.h>
 #include <sched.h>
@@ -325,6 +326,7 @@ const char* usage()
 
 int main(int argc, char** argv)
 {
+    openClosedStandardStreams();
     Options options;
     unsigned int seed = 42;
     std::vector<std::pair<unsigned int, unsigned int>> sizes = {{640, 480}, {1920, 1080}};

@@ -12,6 +12,7 @@
 #include "Utils/DataFolder.h"
 #include "Utils/GLUtils.h"
 #include "Utils/Settings.h"
+#include "Utils/StandardStreams.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -413,6 +414,7 @@ int capture(const CaptureOptions& options)
 
 int main(int argc, char** argv)
 {
+    openClosedStandardStreams();
     CaptureOptions options;
     std::string error;
     if (!parseCaptureOptions(std::vector<std::string>(argv + 1, argv + argc), options, error))

@@ -6,6 +6,10 @@
  * demo's own making would be. The swap is the hook because the demo calls it straight from SDL
  * (GLEW's entry points cannot be interposed), once per frame.
  *
+ * VURKEL_SIGNAL_AFTER_SWAPS=S: raises signal S after the tenth buffer swap, well inside the frame
+ * loop: a death from within, as a failed assertion in a library (SIGABRT), the out-of-memory
+ * killer (SIGKILL) or a crash inside the driver would bring.
+ *
  * VURKEL_SWAP_DELAY_MS=N: every buffer swap takes N ms longer, as on a machine that composes
  * its frames slowly.
  *
@@ -30,15 +34,19 @@ void SDL_GL_SwapBuffers(void)
     static long swaps;
     static long faultAfter = -1;
     static long delayMs;
+    static long signalAfter;
     if (!real)
     {
         const char* after = getenv("VURKEL_GL_FAULT_AFTER_SWAPS");
         const char* delay = getenv("VURKEL_SWAP_DELAY_MS");
+        const char* signo = getenv("VURKEL_SIGNAL_AFTER_SWAPS");
         real = (SwapBuffers)dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
         if (after)
             faultAfter = strtol(after, NULL, 10);
         if (delay)
             delayMs = strtol(delay, NULL, 10);
+        if (signo)
+            signalAfter = strtol(signo, NULL, 10);
     }
     if (real)
         real();
@@ -51,6 +59,8 @@ void SDL_GL_SwapBuffers(void)
     }
     if (++swaps == faultAfter)
         glEnd();
+    if (signalAfter > 0 && swaps == 10)
+        raise((int)signalAfter);
 }
 
 /* SDL 1.2's SDL_SetVideoMode, without its header: the surface is only passed on. */
