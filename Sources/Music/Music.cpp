@@ -376,14 +376,19 @@ bool Music::getHeardMs(double& ms) const
     if (!system || !system->deviceClock || !sound || !channel->playback.isPlaying() || channel->playback.isPaused())
         return false;
     const std::uint64_t stamp = channel->clockStamp.load(std::memory_order_acquire);
-    const double played = static_cast<double>(stamp >> 32);
     const std::uint32_t takenAt = static_cast<std::uint32_t>(stamp & 0xffffffffu);
-    const double buffer = channel->bufferFrames.load(std::memory_order_relaxed);
-    // The buffer just taken is heard after the one before it, which the device started on then.
-    const double sinceTaken = static_cast<std::uint32_t>(SDL_GetTicks() - takenAt) * (OUTPUT_RATE / 1000.0);
-    const double heard = played - 2.0 * buffer + std::min(sinceTaken, buffer);
-    ms = std::max(0.0, heard) * 1000.0 / OUTPUT_RATE;
+    ms = heardMsEstimate(stamp >> 32, channel->bufferFrames.load(std::memory_order_relaxed),
+                         static_cast<std::uint32_t>(SDL_GetTicks() - takenAt));
     return true;
+}
+
+double heardMsEstimate(std::uint64_t framesTaken, std::uint32_t bufferFrames, std::uint32_t msSinceTaken)
+{
+    const double buffer = bufferFrames;
+    // The buffer just taken is heard after the one before it, which the device started on then.
+    const double sinceTaken = msSinceTaken * (OUTPUT_RATE / 1000.0);
+    const double heard = static_cast<double>(framesTaken) - 2.0 * buffer + std::min(sinceTaken, buffer);
+    return std::max(0.0, heard) * 1000.0 / OUTPUT_RATE;
 }
 
 unsigned int Music::getMsLength() const

@@ -85,4 +85,10 @@ private:
     bool deviceAbandoned = false;
 };
 
+// getHeardMs's estimate: the music heard (ms at 44.1 kHz) when the device has taken `framesTaken`
+// frames in buffers of `bufferFrames`, the latest `msSinceTaken` ms ago. The buffer just taken is
+// heard after the one before it, so two buffers are not heard yet; the time since the take fills
+// in, at most one buffer's worth. Never negative.
+double heardMsEstimate(std::uint64_t framesTaken, std::uint32_t bufferFrames, std::uint32_t msSinceTaken);
+
 #endif
