@@ -92,6 +92,7 @@ int runDemo()
             break;
     }
 
+    watchShutdown();
     if (reportStatistics)
         printStatistics(demo.statistics());
     std::cout << "End !" << std::endl;

@@ -354,6 +354,10 @@ std::vector<FaultCase> faultCases()
         // Sent to the program from outside: the supervisor passes it on.
         {"Sigusr1", {}, {}, true, Ending::Signal, SIGUSR1, 128 + SIGUSR1, join({UNTIL_SHADERS, FROM_TEXTURES}),
          {"The demo was ended by signal 10 (User defined signal 1)*"}, "640x480"},
+        // A shutdown that never ends (the driver hangs as it unloads): the watchdog ends it.
+        {"HangWhileTheDriverUnloads", {}, withFault("VURKEL_HANG_IN_VIDEO_QUIT", "1"), true, Ending::Escape, 0, 0,
+         join({UNTIL_SHADERS, FROM_TEXTURES, {"End !", "FrameBuffer '*' deleted", "Music deleted"}}),
+         {"The demo did not stop within 2 s: display mode restored, leaving now"}, "640x480"},
         // A sound server that stops answering: given up on at the start, or at the end.
         {"SoundServerFrozenAtStart", {}, {}, true, Ending::Escape, 0, 0, runAndEnd,
          {"The sound server did not answer within 3 s: playing without sound"}, "640x480", Sdl::Classic, false, {},
@@ -398,7 +402,7 @@ std::vector<FaultCase> withXorgRows(std::vector<FaultCase> cases)
         const std::string name = cases[k].name;
         for (const char* abnormal :
              {"Sigterm", "Sighup", "Sigquit", "Sigpipe", "WindowDestroyed", "ClientKilled", "SigtermWhileStuckInSdl",
-              "KilledBySigkill", "Sigabrt", "Sigusr1", "SoundServerFreezesWhilePlaying"})
+              "KilledBySigkill", "Sigabrt", "Sigusr1", "HangWhileTheDriverUnloads", "SoundServerFreezesWhilePlaying"})
             if (name == abnormal)
             {
                 names.push_back(name + "OnXorg");

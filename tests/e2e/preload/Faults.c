@@ -17,7 +17,10 @@
  * call returns: a stop request that comes while SDL is starting, at a known moment.
  *
  * VURKEL_HANG_IN_VIDEO_MODE=1: once the window has been opened (and the display mode switched),
- * the call never returns, as a driver call that hangs: only a watchdog can end the demo then. */
+ * the call never returns, as a driver call that hangs: only a watchdog can end the demo then.
+ *
+ * VURKEL_HANG_IN_VIDEO_QUIT=1: SDL's video shutdown (SDL_QuitSubSystem with SDL_INIT_VIDEO) never
+ * returns, before it has put the display mode back, as a driver that hangs while it unloads. */
 #define _GNU_SOURCE
 #include <GL/gl.h>
 #include <dlfcn.h>
@@ -82,4 +85,17 @@ void* SDL_SetVideoMode(int width, int height, int bpp, unsigned int flags)
             pause();
     }
     return surface;
+}
+
+/* SDL 1.2's SDL_QuitSubSystem; SDL_INIT_VIDEO is 0x20. */
+typedef void (*QuitSubSystem)(unsigned int);
+
+void SDL_QuitSubSystem(unsigned int flags)
+{
+    const QuitSubSystem real = (QuitSubSystem)dlsym(RTLD_NEXT, "SDL_QuitSubSystem");
+    if ((flags & 0x20u) && getenv("VURKEL_HANG_IN_VIDEO_QUIT"))
+        for (;;)
+            pause();
+    if (real)
+        real(flags);
 }
