@@ -358,6 +358,12 @@ std::vector<FaultCase> faultCases()
         {"HangWhileTheDriverUnloads", {}, withFault("VURKEL_HANG_IN_VIDEO_QUIT", "1"), true, Ending::Escape, 0, 0,
          join({UNTIL_SHADERS, FROM_TEXTURES, {"End !", "FrameBuffer '*' deleted", "Music deleted"}}),
          {"The demo did not stop within 2 s: display mode restored, leaving now"}, "640x480"},
+        // Out of memory for the demo's own allocations: the music is done without, anything else
+        // ends start-up as any failure does.
+        {"NoMemoryForTheMusic", {}, withFault("VURKEL_ALLOCATION_LIMIT", "16000000"), true, Ending::Escape, 0, 0,
+         runAndEnd, {"Cannot load 'data/music/vurkel.mp3': out of memory"}, "640x480"},
+        {"NoMemoryAtStart", {}, withFault("VURKEL_ALLOCATION_LIMIT", "200000"), true, Ending::ByItself, 0, 252, {},
+         {"std::bad_alloc", "Exception cought"}, std::nullopt},
         // A sound server that stops answering: given up on at the start, or at the end.
         {"SoundServerFrozenAtStart", {}, {}, true, Ending::Escape, 0, 0, runAndEnd,
          {"The sound server did not answer within 3 s: playing without sound"}, "640x480", Sdl::Classic, false, {},

@@ -19,11 +19,15 @@
  * VURKEL_HANG_IN_VIDEO_MODE=1: once the window has been opened (and the display mode switched),
  * the call never returns, as a driver call that hangs: only a watchdog can end the demo then.
  *
+ * VURKEL_ALLOCATION_LIMIT=N: any malloc of more than N bytes fails, as under a memory limit that
+ * leaves room for small allocations only: operator new then throws std::bad_alloc.
+ *
  * VURKEL_HANG_IN_VIDEO_QUIT=1: SDL's video shutdown (SDL_QuitSubSystem with SDL_INIT_VIDEO) never
  * returns, before it has put the display mode back, as a driver that hangs while it unloads. */
 #define _GNU_SOURCE
 #include <GL/gl.h>
 #include <dlfcn.h>
+#include <errno.h>
 #include <signal.h>
 #include <unistd.h>
 #include <stdlib.h>
@@ -98,4 +102,22 @@ void SDL_QuitSubSystem(unsigned int flags)
             pause();
     if (real)
         real(flags);
+}
+
+extern void* __libc_malloc(size_t size);
+
+void* malloc(size_t size)
+{
+    static long limit = -1;
+    if (limit < 0)
+    {
+        const char* given = getenv("VURKEL_ALLOCATION_LIMIT");
+        limit = given ? strtol(given, NULL, 10) : 0;
+    }
+    if (limit > 0 && size > (size_t)limit)
+    {
+        errno = ENOMEM;
+        return NULL;
+    }
+    return __libc_malloc(size);
 }
