@@ -44,7 +44,7 @@ void avoidTextModeVideo()
 void quitSdl(EngineAPI apis)
 {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | ((apis & EAPI_SDL_Mixer) ? SDL_INIT_AUDIO : 0u));
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0)
         SDL_Quit();
 }
 }

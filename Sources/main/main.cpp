@@ -5,7 +5,9 @@
 // lost to an X error ends it the same way with -4.
 // The timeline runs in fixed steps on the music's clock (see DemoCore and TimelineClock), so the
 // picture keeps to the music however fast or slow the machine composes its frames.
-// Before all that: --help and --version are answered, and the folder holding data/ is entered.
+// Before all that: closed standard streams are opened on /dev/null, --help and --version are
+// answered, the process splits so that a supervisor outlives the demo (any death puts the display
+// mode back), and the folder holding data/ is entered.
 #include "3D/Shader.h"
 #include "Music/Impulsor.h"
 #include "Scenes/Timeline.h"

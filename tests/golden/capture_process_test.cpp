@@ -102,6 +102,16 @@ TEST_F(CaptureProcess, TheSameSeedGivesTheSameBytesAnotherSeedAnotherPicture)
     EXPECT_FALSE(readBytes((first / frame).string()) == readBytes((other / frame).string()));
 }
 
+// Started with stdout closed: the X connection must not take its number (the tool would then wait
+// for ever as it closes the display).
+TEST_F(CaptureProcess, WithStdoutClosedItStillWritesAndEnds)
+{
+    const fs::path dir = freshFolder("stdout-closed");
+    const CaptureRun run = runCapture({"--at", "1"}, dir, true);
+    EXPECT_EQ(run.status, 0) << run.messages;
+    EXPECT_NE(run.messages.find("wrote 1 frame(s)"), std::string::npos) << run.messages;
+}
+
 struct Mistake
 {
     const char* name;
