@@ -3,6 +3,8 @@
 //
 // All operations are called from the main thread. The audio device pulls samples on a thread of
 // its own; what both threads share lives in Channel and is exchanged without blocking locks.
+// Opening and closing the device, which wait for the sound server, run on a helper thread that
+// is waited for a bounded time: a server that does not answer costs the sound, never the demo.
 #ifndef VURKEL_MUSIC_MUSIC_H
 #define VURKEL_MUSIC_MUSIC_H
 
