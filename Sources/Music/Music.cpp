@@ -10,9 +10,15 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace
 {
@@ -23,6 +29,44 @@ constexpr int OUTPUT_CHANNELS = 2;
 // about a buffer of the sound heard.
 constexpr Uint16 OUTPUT_BUFFER_FRAMES = 512;
 constexpr unsigned int NAME_SIZE = 50;
+// How long a sound server may take to answer before the demo goes on without it: starting a
+// stream takes well under a second on a server that works, also one that is starting up.
+constexpr std::chrono::milliseconds OPEN_PATIENCE{3000};
+// Closing takes a buffer or two; waited for well within the stop watchdog's grace.
+constexpr std::chrono::milliseconds CLOSE_PATIENCE{1000};
+
+// SDL's audio calls that talk to the sound server (starting the subsystem and opening the device
+// ask it for a stream; closing joins the audio thread, which may be waiting on the server) never
+// return once it has stopped answering. Such a call runs on a thread of its own and is waited for
+// up to `patience`: false if it has not returned by then. The thread is then left to it, so what
+// it uses must outlive it; SDL's audio is never called again (see Music::abandonDevice). Where no
+// thread can be made (a memory limit), the call is made here.
+bool returnsWithin(std::chrono::milliseconds patience, std::function<void()> call)
+{
+    struct Done
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool value = false;
+    };
+    auto done = std::make_shared<Done>();
+    try
+    {
+        std::thread([done, call] {
+            call();
+            std::lock_guard<std::mutex> lock(done->mutex);
+            done->value = true;
+            done->changed.notify_all();
+        }).detach();
+    }
+    catch (const std::system_error&)
+    {
+        call();
+        return true;
+    }
+    std::unique_lock<std::mutex> lock(done->mutex);
+    return done->changed.wait_for(lock, patience, [&] { return done->value; });
+}
 
 void report(const std::string& text)
 {
@@ -139,28 +183,40 @@ Music::~Music()
         }
         sound.reset();
     }
-    if (system && !system->offline)
-    {
-        // Waits for the audio thread to finish: after this nothing reads the channel.
-        SDL_CloseAudio();
-        if (system->startedAudioSubsystem)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    if (system && !system->offline && !deviceAbandoned)
+        closeDevice();
     system.reset();
     channel.reset();
     std::cout << "Music deleted" << std::endl;
+}
+
+void Music::closeDevice()
+{
+    const bool quitSubsystem = system->startedAudioSubsystem;
+    // Once it returns the audio thread has ended: nothing reads the channel any more.
+    if (returnsWithin(CLOSE_PATIENCE, [quitSubsystem] {
+            SDL_CloseAudio();
+            if (quitSubsystem)
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }))
+        return;
+    report("The sound server did not answer: the audio device is left to close with the process");
+    abandonDevice(std::move(channel));
+}
+
+void Music::abandonDevice(std::unique_ptr<Channel> mixedFrom)
+{
+    // The audio thread may still call back into the channel whenever the server answers again,
+    // up to the process's very end: it is never released.
+    static auto* const kept = new std::vector<std::unique_ptr<Channel>>;
+    kept->push_back(std::move(mixedFrom));
+    deviceAbandoned = true;
 }
 
 bool Music::create()
 {
     if (system)
         return true;
-    const bool audioWasUp = SDL_WasInit(SDL_INIT_AUDIO) != 0;
-    if (!audioWasUp && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-    {
-        report(std::string("Cannot start the audio output: ") + SDL_GetError());
-        return false;
-    }
     auto newChannel = std::make_unique<Channel>();
     SDL_AudioSpec wanted;
     std::memset(&wanted, 0, sizeof(wanted));
@@ -170,18 +226,47 @@ bool Music::create()
     wanted.samples = OUTPUT_BUFFER_FRAMES;
     wanted.callback = &Channel::fill;
     wanted.userdata = newChannel.get();
-    // No obtained format asked for: SDL then converts to whatever the device really plays, and
-    // the callback always sees 44.1 kHz stereo S16.
-    if (SDL_OpenAudio(&wanted, nullptr) != 0)
+    struct Opening
     {
-        report(std::string("Cannot open the audio device: ") + SDL_GetError());
-        if (!audioWasUp)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        bool audioWasUp = false;
+        bool opened = false;
+        std::string failure;
+    };
+    auto opening = std::make_shared<Opening>();
+    const bool answered = returnsWithin(OPEN_PATIENCE, [opening, wanted]() mutable {
+        opening->audioWasUp = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+        if (!opening->audioWasUp && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        {
+            opening->failure = std::string("Cannot start the audio output: ") + SDL_GetError();
+            return;
+        }
+        // No obtained format asked for: SDL then converts to whatever the device really plays,
+        // and the callback always sees 44.1 kHz stereo S16.
+        if (SDL_OpenAudio(&wanted, nullptr) != 0)
+        {
+            opening->failure = std::string("Cannot open the audio device: ") + SDL_GetError();
+            if (!opening->audioWasUp)
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
+        opening->opened = true;
+    });
+    if (!answered)
+    {
+        // Should the device open after all, it stays paused: the channel is never mixed from.
+        report("The sound server did not answer within " + std::to_string(OPEN_PATIENCE.count() / 1000) +
+               " s: playing without sound");
+        abandonDevice(std::move(newChannel));
+        return false;
+    }
+    if (!opening->opened)
+    {
+        report(opening->failure);
         return false;
     }
     channel = std::move(newChannel);
     system = std::make_unique<System>();
-    system->startedAudioSubsystem = !audioWasUp;
+    system->startedAudioSubsystem = !opening->audioWasUp;
     system->deviceClock = keepsDeviceClock();
     SDL_PauseAudio(0);
     return true;
@@ -198,7 +283,9 @@ bool Music::loadFile(const std::string& filename)
     }
     if (!system)
     {
-        report("Cannot load '" + filename + "': no audio output");
+        // A device given up on has been reported already.
+        if (!deviceAbandoned)
+            report("Cannot load '" + filename + "': no audio output");
         return false;
     }
     try
@@ -292,14 +379,19 @@ bool Music::getHeardMs(double& ms) const
     if (!system || !system->deviceClock || !sound || !channel->playback.isPlaying() || channel->playback.isPaused())
         return false;
     const std::uint64_t stamp = channel->clockStamp.load(std::memory_order_acquire);
-    const double played = static_cast<double>(stamp >> 32);
     const std::uint32_t takenAt = static_cast<std::uint32_t>(stamp & 0xffffffffu);
-    const double buffer = channel->bufferFrames.load(std::memory_order_relaxed);
-    // The buffer just taken is heard after the one before it, which the device started on then.
-    const double sinceTaken = static_cast<std::uint32_t>(SDL_GetTicks() - takenAt) * (OUTPUT_RATE / 1000.0);
-    const double heard = played - 2.0 * buffer + std::min(sinceTaken, buffer);
-    ms = std::max(0.0, heard) * 1000.0 / OUTPUT_RATE;
+    ms = heardMsEstimate(stamp >> 32, channel->bufferFrames.load(std::memory_order_relaxed),
+                         static_cast<std::uint32_t>(SDL_GetTicks() - takenAt));
     return true;
+}
+
+double heardMsEstimate(std::uint64_t framesTaken, std::uint32_t bufferFrames, std::uint32_t msSinceTaken)
+{
+    const double buffer = bufferFrames;
+    // The buffer just taken is heard after the one before it, which the device started on then.
+    const double sinceTaken = msSinceTaken * (OUTPUT_RATE / 1000.0);
+    const double heard = static_cast<double>(framesTaken) - 2.0 * buffer + std::min(sinceTaken, buffer);
+    return std::max(0.0, heard) * 1000.0 / OUTPUT_RATE;
 }
 
 unsigned int Music::getMsLength() const

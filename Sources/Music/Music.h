@@ -3,6 +3,8 @@
 //
 // All operations are called from the main thread. The audio device pulls samples on a thread of
 // its own; what both threads share lives in Channel and is exchanged without blocking locks.
+// Opening and closing the device, which wait for the sound server, run on a helper thread that
+// is waited for a bounded time: a server that does not answer costs the sound, never the demo.
 #ifndef VURKEL_MUSIC_MUSIC_H
 #define VURKEL_MUSIC_MUSIC_H
 
@@ -16,12 +18,14 @@ class Music
 public:
     // No device, no sound, no channel yet. Writes "Music created".
     Music();
-    // Releases the sound, closes the device. Writes "Music deleted".
+    // Releases the sound, closes the device (given up on, with one line on stderr, when the sound
+    // server does not let it close within a second). Writes "Music deleted".
     virtual ~Music();
     Music(const Music&) = delete;
     Music& operator=(const Music&) = delete;
 
-    // Starts the audio output. False (and one line on stderr) when there is no usable device.
+    // Starts the audio output. False (and one line on stderr) when there is no usable device, also
+    // when the sound server has not answered within a few seconds.
     bool create();
     // Releases any previous sound, then decodes the whole file. False (and one line on stderr)
     // when it cannot be read or is not an MP3.
@@ -68,6 +72,11 @@ private:
     struct Sound;   // the decoded samples
     struct Channel; // play state shared with the audio thread
 
+    // Closes the device, or gives it up when the sound server does not let it close.
+    void closeDevice();
+    // SDL's audio is not called again: a call into it still waits for the sound server. The
+    // channel the device mixes from is kept to the process's end.
+    void abandonDevice(std::unique_ptr<Channel> mixedFrom);
     // Keep the device from mixing while the track is swapped; no-ops without a device.
     void lockDevice();
     void unlockDevice();
@@ -75,6 +84,13 @@ private:
     std::unique_ptr<System> system;
     std::unique_ptr<Sound> sound;
     std::unique_ptr<Channel> channel;
+    bool deviceAbandoned = false;
 };
+
+// getHeardMs's estimate: the music heard (ms at 44.1 kHz) when the device has taken `framesTaken`
+// frames in buffers of `bufferFrames`, the latest `msSinceTaken` ms ago. The buffer just taken is
+// heard after the one before it, so two buffers are not heard yet; the time since the take fills
+// in, at most one buffer's worth. Never negative.
+double heardMsEstimate(std::uint64_t framesTaken, std::uint32_t bufferFrames, std::uint32_t msSinceTaken);
 
 #endif

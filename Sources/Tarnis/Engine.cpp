@@ -27,6 +27,16 @@ void avoidTextModeVideo()
     if (!std::getenv("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "x11", 0);
 }
+
+// Shuts down what the engine started (the display mode is put back with the video), then SDL
+// itself, unless an audio device given up on still holds SDL's audio: a call into it (as SDL_Quit
+// would make) waits for a sound server that does not answer.
+void quitSdl(EngineAPI apis)
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | ((apis & EAPI_SDL_Mixer) ? SDL_INIT_AUDIO : 0u));
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0)
+        SDL_Quit();
+}
 }
 
 std::uint32_t frameDelay(std::uint32_t lastFrameTime, std::uint32_t now)
@@ -80,7 +90,7 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
         pWindow.reset();
         if (apis & EAPI_SDL)
         {
-            SDL_Quit();
+            quitSdl(apis);
             releaseXDisplay();
         }
         throw;
@@ -94,7 +104,7 @@ Engine::~Engine()
     pWindow.reset(); // before SDL goes
     if (apis & EAPI_SDL)
     {
-        SDL_Quit();
+        quitSdl(apis);
         releaseXDisplay();
     }
     std::cout << "Tarnis closed" << std::endl;

@@ -19,6 +19,11 @@ int Host::stopStatus()
     return ::stopStatus();
 }
 
+void Host::watchShutdown()
+{
+    ::watchShutdown();
+}
+
 #else
 
 #include "Tarnis/StopSignals.h"
@@ -29,10 +34,12 @@ int Host::stopStatus()
 void Host::catchStopRequests() {}
 bool Host::stopRequested() { return false; }
 int Host::stopStatus() { return 0; }
+void Host::watchShutdown() {}
 
 void catchStopSignals() {}
 int stopSignal() { return 0; }
 void noteWindowLost() {}
+void watchShutdown() {}
 bool stopRequested() { return false; }
 int stopStatus() { return 0; }
 void prepareXDisplay() {}

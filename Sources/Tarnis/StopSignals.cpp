@@ -103,6 +103,12 @@ void noteWindowLost()
         sem_post(&stopAsked);
 }
 
+void watchShutdown()
+{
+    if (!watchdogWoken.exchange(true))
+        sem_post(&stopAsked);
+}
+
 bool stopRequested()
 {
     return caught != 0 || windowLost;

@@ -2,14 +2,65 @@
 
 #include <SDL.h>
 
+#include <iostream>
+
+namespace
+{
+std::string sizeText(long width, long height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// The full-screen modes the display offers for these flags, as SDL lists them (largest first),
+// and the depth of its pixels.
+std::string offeredModes(unsigned int sdlFlags)
+{
+    SDL_Rect** modes = SDL_ListModes(nullptr, sdlFlags);
+    std::string text;
+    if (!modes)
+        text = "no mode";
+    else if (modes == reinterpret_cast<SDL_Rect**>(-1))
+        text = "any size";
+    for (int m = 0; modes && modes != reinterpret_cast<SDL_Rect**>(-1) && modes[m]; ++m)
+        text += (m > 0 ? ", " : "") + sizeText(modes[m]->w, modes[m]->h);
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (info && info->vfmt)
+        text += " at " + std::to_string(info->vfmt->BitsPerPixel) + " bits per pixel";
+    return text;
+}
+
+// A window is never larger than the screen it is shown on: most of it would be off the screen,
+// and its render targets as large. The screen is the desktop's size before the first mode is set.
+void refuseWindowLargerThanScreen(unsigned int width, unsigned int height)
+{
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !info || info->current_w <= 0 || info->current_h <= 0)
+        return;
+    if (width <= static_cast<unsigned int>(info->current_w) && height <= static_cast<unsigned int>(info->current_h))
+        return;
+    std::cerr << "The window (" << sizeText(width, height) << ") is larger than the screen ("
+              << sizeText(info->current_w, info->current_h) << ")" << std::endl;
+    throw WindowCreationException("Fail to create the window");
+}
+}
+
 Window::Window(unsigned int width, unsigned int height, const std::string& windowName, unsigned int sdlFlags)
     : pWindow(nullptr)
 {
+    const bool fullscreen = (sdlFlags & SDL_FULLSCREEN) != 0;
+    if (!fullscreen)
+        refuseWindowLargerThanScreen(width, height);
     // Not resizable, windowed either: the render targets and viewports keep the start-up size,
     // so a larger window would show the picture in a corner.
     pWindow = SDL_SetVideoMode(static_cast<int>(width), static_cast<int>(height), 32, sdlFlags);
     if (!pWindow)
+    {
+        // Without a display (SDL's video did not start) there is no mode to speak of.
+        if (fullscreen && SDL_WasInit(SDL_INIT_VIDEO))
+            std::cerr << "The display cannot give a full-screen mode of " << sizeText(width, height) << " ("
+                      << SDL_GetError() << "); it offers " << offeredModes(sdlFlags) << std::endl;
         throw WindowCreationException("Fail to create the window");
+    }
     SDL_WM_SetCaption(windowName.c_str(), nullptr);
 }
 

@@ -18,7 +18,10 @@ class Window
 {
 public:
     // Sets the video mode (never resizable: the picture keeps its start-up size) and the caption.
-    // Throws WindowCreationException("Fail to create the window") when SDL gives no surface.
+    // Throws WindowCreationException("Fail to create the window") when SDL gives no surface (after
+    // one line on stderr naming the size asked for, SDL's reason and the modes the display offers,
+    // when it could not give that full-screen mode), and when a window that is not full screen
+    // would be larger than the screen (after one line naming both sizes).
     Window(unsigned int width, unsigned int height, const std::string& windowName, unsigned int sdlFlags);
     virtual ~Window() = default;
     Window(const Window&) = delete;

@@ -147,6 +147,18 @@ void prepareXDisplay()
         rememberDisplayMode(display, name);
 }
 
+void rememberDisplayModeNow()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (!name)
+        return;
+    // Errors on our own connections are expected (Xlib's default handler would end the process).
+    XSetErrorHandler(onXError);
+    PrivateConnection x(name);
+    if (x.display)
+        rememberDisplayMode(x.display, name);
+}
+
 void releaseXDisplay()
 {
     if (Display* display = heldDisplay.exchange(nullptr))

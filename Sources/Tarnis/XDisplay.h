@@ -17,6 +17,10 @@
 // Before SDL starts: makes Xlib thread-safe, installs the error handlers above (SDL chains its
 // own to them) and remembers the screen's video mode. Does nothing without an X display.
 void prepareXDisplay();
+// Remembers the screen's video mode through a connection opened and closed here, holding none
+// afterwards: for a process that is about to split (the supervisor). Does nothing without an X
+// display.
+void rememberDisplayModeNow();
 // After SDL has shut down: closes the connection prepareXDisplay holds.
 void releaseXDisplay();
 // Switches the screen back to the mode remembered by prepareXDisplay, if it has changed since.

@@ -58,7 +58,8 @@ std::string helpText(const std::string& version, const std::vector<std::string>&
             "\n"
             "Exit status: 0 normal end (also when the graphics driver is too old),\n"
             "  252 other failures (no display...), 253 shaders or OpenGL error,\n"
-            "  254 the engine could not start, 130/143 stopped by SIGINT/SIGTERM.\n";
+            "  254 the engine could not start, 130/143 stopped by SIGINT/SIGTERM,\n"
+            "  128 + N ended by another signal N (137 killed), the display mode put back.\n";
     return text;
 }
 

@@ -5,15 +5,19 @@
 // lost to an X error ends it the same way with -4.
 // The timeline runs in fixed steps on the music's clock (see DemoCore and TimelineClock), so the
 // picture keeps to the music however fast or slow the machine composes its frames.
-// Before all that: --help and --version are answered, and the folder holding data/ is entered.
+// Before all that: closed standard streams are opened on /dev/null, --help and --version are
+// answered, the process splits so that a supervisor outlives the demo (any death puts the display
+// mode back), and the folder holding data/ is entered.
 #include "3D/Shader.h"
 #include "Music/Impulsor.h"
 #include "Tarnis/Controllers/InputManager.h"
 #include "Tarnis/Engine.h"
 #include "Tarnis/Host.h"
+#include "Tarnis/Supervisor.h"
 #include "Utils/DataFolder.h"
 #include "Utils/GLUtils.h"
 #include "Utils/Settings.h"
+#include "Utils/StandardStreams.h"
 #include "main/CommandLine.h"
 #include "main/DemoCore.h"
 #include "main/Failures.h"
@@ -113,6 +117,7 @@ int runDemo()
             break;
     }
 
+    Host::watchShutdown();
     if (statisticsWanted)
         reportStatistics(demo);
     std::cout << "End !" << std::endl;
@@ -123,8 +128,10 @@ int runDemo()
 
 int main(int argc, char** argv)
 {
+    openClosedStandardStreams();
     if (const std::optional<int> answered = answerCommandLine(argc, argv, VURKEL_VERSION, std::cout))
         return *answered;
+    runUnderSupervisor();
     // Without data/ the demo still starts, and says which file it missed as it always did.
     if (std::string failure; !enterDataFolder(failure))
         std::cerr << failure << std::endl;

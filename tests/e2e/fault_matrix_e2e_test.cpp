@@ -6,6 +6,7 @@
 // any text inside a line (ids, driver logs), and a line "**" for any number of whole lines. The
 // driver's compile and link logs are Mesa's; only a word of each is relied on.
 #include "Harness.h"
+#include "PulseServer.h"
 #include "SdlLibraries.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -136,6 +138,13 @@ enum class Ending
     ServerGone,    // it runs: its X server ends
 };
 
+enum class SoundServer
+{
+    Absent,              // SDL's dummy audio driver
+    FrozenAtStart,       // a PulseAudio that stopped answering before the demo started
+    FreezesWhilePlaying, // a PulseAudio that stops answering once the demo plays
+};
+
 struct FaultCase
 {
     const char* name;
@@ -152,7 +161,16 @@ struct FaultCase
     Sdl library = Sdl::Classic;
     bool onXorg = false; // on a server that really switches modes: the mode is read back after
     std::vector<std::pair<std::string, char>> specials = {}; // 'p': a FIFO, 'd': a folder in its place
+    const char* screen = nullptr; // the private Xvfb's screen ("WxHxD") instead of SCREEN at depth 24
+    SoundServer soundServer = SoundServer::Absent;
+    const char* redirections = nullptr; // made by a shell before the demo starts, as ">&-"
 };
+
+// "WxH" of a screen given as "WxHxD".
+std::string sizeOf(const std::string& screen)
+{
+    return screen.substr(0, screen.rfind('x'));
+}
 
 std::ostream& operator<<(std::ostream& os, const FaultCase& c)
 {
@@ -229,7 +247,9 @@ std::vector<FaultCase> faultCases()
           "skipped)"},
          "640x200"},
         {"HresBeyondTheScreen", {{SETTINGS, "hres 100000\n"}}, {}, true, Ending::ByItself, 0, 252, {},
-         {"Fail to create the window", "Exception cought"}, std::nullopt},
+         {"The display cannot give a full-screen mode of 100000 x 480 (*); it offers 1280 x 1024 at * bits per pixel",
+          "Fail to create the window", "Exception cought"},
+         std::nullopt},
         {"NameWithoutValueAtTheEnd", {{SETTINGS, "hres 800\nvres"}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
          {"Setting 'vres' on line 2 not understood: no value follows it (ignored)"}, "800x480"},
         // Music: one line, then the demo runs in silence.
@@ -363,6 +383,57 @@ std::vector<FaultCase> faultCases()
         {"MusicWithAKilobyteDamaged", {{MUSIC, damagedMusic(1024)}}, DISK_AUDIO, true, Ending::Escape, 0, 0, runAndEnd,
          join({DISK_AUDIO_BANNER, {"'data/music/vurkel.mp3' is damaged: * ms of it could not be decoded"}}),
          "640x480"},
+        // Deaths no handler of the demo can turn into a shutdown: its supervisor puts the display
+        // mode back and exits with 128 + the signal after one line.
+        {"KilledBySigkill", {}, withFault("VURKEL_SIGNAL_AFTER_SWAPS", std::to_string(SIGKILL)), true,
+         Ending::ByItself, 0, 128 + SIGKILL, join({UNTIL_SHADERS, FROM_TEXTURES}),
+         {"The demo was ended by signal 9 (Killed)*"}, std::nullopt},
+        {"Sigabrt", {}, withFault("VURKEL_SIGNAL_AFTER_SWAPS", std::to_string(SIGABRT)), true, Ending::ByItself, 0,
+         128 + SIGABRT, join({UNTIL_SHADERS, FROM_TEXTURES}), {"The demo was ended by signal 6 (Aborted)*"},
+         std::nullopt},
+        // Sent to the program from outside: the supervisor passes it on.
+        {"Sigusr1", {}, {}, true, Ending::Signal, SIGUSR1, 128 + SIGUSR1, join({UNTIL_SHADERS, FROM_TEXTURES}),
+         {"The demo was ended by signal 10 (User defined signal 1)*"}, "640x480"},
+        // A shutdown that never ends (the driver hangs as it unloads): the watchdog ends it.
+        {"HangWhileTheDriverUnloads", {}, withFault("VURKEL_HANG_IN_VIDEO_QUIT", "1"), true, Ending::Escape, 0, 0,
+         join({UNTIL_SHADERS, FROM_TEXTURES, {"End !", "FrameBuffer '*' deleted", "Music deleted"}}),
+         {"The demo did not stop within 2 s: display mode restored, leaving now"}, "640x480"},
+        // Out of memory for the demo's own allocations: the music is done without, anything else
+        // ends start-up as any failure does.
+        {"NoMemoryForTheMusic", {}, withFault("VURKEL_ALLOCATION_LIMIT", "16000000"), true, Ending::Escape, 0, 0,
+         runAndEnd, {"Cannot load 'data/music/vurkel.mp3': out of memory"}, "640x480"},
+        {"NoMemoryAtStart", {}, withFault("VURKEL_ALLOCATION_LIMIT", "200000"), true, Ending::ByItself, 0, 252, {},
+         {"std::bad_alloc", "Exception cought"}, std::nullopt},
+        // A sound server that stops answering: given up on at the start, or at the end.
+        {"SoundServerFrozenAtStart", {}, {}, true, Ending::Escape, 0, 0, runAndEnd,
+         {"The sound server did not answer within 3 s: playing without sound"}, "640x480", Sdl::Classic, false, {},
+         nullptr, SoundServer::FrozenAtStart},
+        {"SoundServerFreezesWhilePlaying", {}, {}, true, Ending::Signal, SIGTERM, 128 + SIGTERM, runAndEnd,
+         {"The sound server did not answer: the audio device is left to close with the process"}, "640x480",
+         Sdl::Classic, false, {}, nullptr, SoundServer::FreezesWhilePlaying},
+        // Standard streams closed by the launcher: /dev/null takes their place, not the X connection.
+        // With stdout closed no line tells when it plays: a stop request from within ends it.
+        {"StdoutClosed", {}, withFault("VURKEL_SIGNAL_AFTER_SWAPS", std::to_string(SIGTERM)), true, Ending::ByItself, 0,
+         128 + SIGTERM, {}, {}, std::nullopt, Sdl::Classic, false, {}, nullptr, SoundServer::Absent, ">&-"},
+        {"StderrClosed", {{MUSIC, ""}}, {}, true, Ending::Escape, 0, 0, runAndEnd, {}, "640x480", Sdl::Classic, false,
+         {}, nullptr, SoundServer::Absent, "2>&-"},
+        {"AllStreamsClosed", {{MUSIC, ""}}, withFault("VURKEL_SIGNAL_AFTER_SWAPS", std::to_string(SIGTERM)), true,
+         Ending::ByItself, 0, 128 + SIGTERM, {}, {}, std::nullopt, Sdl::Classic, false, {}, nullptr,
+         SoundServer::Absent, "<&- >&- 2>&-"},
+        // Windows the screen cannot show: refused, with the sizes and the modes it can give.
+        {"WindowLargerThanTheScreen", {{SETTINGS, "hres 8000\nvres 8000\nfullscreen 0\n"}}, {}, true,
+         Ending::ByItself, 0, 252, {},
+         {"The window (8000 x 8000) is larger than the screen (1280 x 1024)", "Fail to create the window",
+          "Exception cought"},
+         std::nullopt},
+        {"FullScreenOnASmallerScreen", {}, {}, true, Ending::ByItself, 0, 252, {},
+         {"The display cannot give a full-screen mode of 640 x 480 (*); it offers 320 x 240 at * bits per pixel",
+          "Fail to create the window", "Exception cought"},
+         std::nullopt, Sdl::Classic, false, {}, "320x240x24"},
+        {"FullScreenAtDepth8", {}, {}, true, Ending::ByItself, 0, 252, {},
+         {"The display cannot give a full-screen mode of 640 x 480 (*); it offers 1280 x 1024 at 8 bits per pixel",
+          "Fail to create the window", "Exception cought"},
+         std::nullopt, Sdl::Classic, false, {}, "1280x1024x8"},
     };
 }
 
@@ -376,7 +447,8 @@ std::vector<FaultCase> withXorgRows(std::vector<FaultCase> cases)
     {
         const std::string name = cases[k].name;
         for (const char* abnormal :
-             {"Sigterm", "Sighup", "Sigquit", "Sigpipe", "WindowDestroyed", "ClientKilled", "SigtermWhileStuckInSdl"})
+             {"Sigterm", "Sighup", "Sigquit", "Sigpipe", "WindowDestroyed", "ClientKilled", "SigtermWhileStuckInSdl",
+              "KilledBySigkill", "Sigabrt", "Sigusr1", "HangWhileTheDriverUnloads", "SoundServerFreezesWhilePlaying"})
             if (name == abnormal)
             {
                 names.push_back(name + "OnXorg");
@@ -542,6 +614,24 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
     harness::Options options;
     options.env = c.env;
     options.withDisplay = c.display;
+    if (c.screen)
+        options.screen = c.screen;
+    if (c.redirections)
+    {
+        options.program = "/bin/sh";
+        options.args = {"-c", std::string("exec \"$0\" ") + c.redirections, harness::demoBinary()};
+    }
+    std::optional<PulseServer> pulse;
+    if (c.soundServer != SoundServer::Absent)
+    {
+        pulse.emplace();
+        if (!pulse->ok())
+            GTEST_SKIP() << "no PulseAudio server could be started (it needs the package pulseaudio)";
+        for (const auto& [name, value] : pulse->clientEnv())
+            options.env[name] = value;
+        if (c.soundServer == SoundServer::FrozenAtStart)
+            pulse->freeze();
+    }
     std::optional<XorgDummy> xorg;
     if (c.onXorg)
     {
@@ -604,6 +694,12 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
             }
             else
             {
+                // Long enough for the audio thread to be waiting on the server.
+                if (c.soundServer == SoundServer::FreezesWhilePlaying)
+                {
+                    pulse->freeze();
+                    std::this_thread::sleep_for(1s);
+                }
                 // Well inside the frame loop, then a couple of seconds at most to wind down.
                 ASSERT_TRUE(demo.waitUntilAfterStart(300ms)) << demo.out() << demo.err();
                 if (xorg)
@@ -630,7 +726,7 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
         if (c.display && !first && c.ending != Ending::ServerGone)
         {
             // The X server still runs: the screen is at its own size and the window is gone.
-            EXPECT_EQ(demo.screenSize(), std::optional<std::string>(SCREEN));
+            EXPECT_EQ(demo.screenSize(), std::optional<std::string>(c.screen ? sizeOf(c.screen) : SCREEN));
             EXPECT_EQ(demo.windowSize(WINDOW_TITLE), std::nullopt);
         }
         if (xorg)

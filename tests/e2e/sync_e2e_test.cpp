@@ -99,6 +99,10 @@ TEST_P(WholeRun, MusicStartsWithTheTimelineAndReachesTheDeviceWhole)
         }
         std::this_thread::sleep_for(5ms);
     }
+    // On a loaded machine the demo may write "End !" and leave between two polls: the last poll
+    // then stands for the end.
+    if (start && !end && !growth.empty() && hasLine(demo.outLines(), "End !"))
+        end = growth.back().second;
     ASSERT_TRUE(start) << demo.err();
     ASSERT_TRUE(end) << "the timeline did not end by itself\n" << demo.err();
     EXPECT_EQ(demo.wait(30s), 0) << demo.err();

@@ -3,6 +3,7 @@
 // the plan gives; a slow machine runs them in fewer frames, and a stopped process resumes them
 // with the music instead of racing ahead of it.
 #include "Harness.h"
+#include "PulseServer.h"
 #include "StatisticsReport.h"
 #include "Scenes/Timeline.h"
 
@@ -39,52 +40,6 @@ void expectThePlannedSteps(const std::vector<report::Row>& rows)
     }
     EXPECT_EQ(rows.back().steps, plan.stepCount);
 }
-
-// A PulseAudio server of our own with a null sink: a sound device with a real clock, nothing heard.
-class PulseServer
-{
-public:
-    PulseServer()
-    {
-        if (std::system("command -v pulseaudio >/dev/null 2>&1") != 0)
-            return;
-        char pattern[] = "/tmp/vurkel-pulse-XXXXXX";
-        if (!mkdtemp(pattern))
-            return;
-        folder = pattern;
-        pid = fork();
-        if (pid == 0)
-        {
-            setpgid(0, 0);
-            setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-            setenv("HOME", folder.c_str(), 1);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
-                   "-L", "module-native-protocol-unix", "-L", "module-null-sink sink_name=nullsink", nullptr);
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && pid > 0 && !fs::exists(socket()); ++i)
-            std::this_thread::sleep_for(50ms);
-    }
-    ~PulseServer()
-    {
-        if (pid > 0)
-        {
-            kill(-pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-        if (!folder.empty())
-            fs::remove_all(folder);
-    }
-    bool ok() const { return pid > 0 && fs::exists(socket()); }
-    std::string socket() const { return folder + "/pulse/native"; }
-
-private:
-    std::string folder;
-    pid_t pid = -1;
-};
 }
 
 TEST(TimeTrue, SlowFramesStillPlayTheTimelineInItsOwnTime)
@@ -162,14 +117,14 @@ TEST(TimeTrue, AProcessStoppedForFiveSecondsEndsWithItsMusic)
     dir.write("data/settings.ini", report::SETTINGS_WITH_STATISTICS);
     harness::Options options;
     options.limit = 180s;
-    options.env["SDL_AUDIODRIVER"] = "pulse";
-    options.env["PULSE_SERVER"] = "unix:" + pulse.socket();
+    options.env = pulse.clientEnv();
     harness::Demo demo(dir, options);
     ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.err();
     ASSERT_TRUE(demo.waitUntilAfterStart(10s));
-    demo.signal(SIGSTOP);
+    // The whole program, as job control stops it: the demo and its supervisor.
+    demo.signalGroup(SIGSTOP);
     std::this_thread::sleep_for(5s);
-    demo.signal(SIGCONT);
+    demo.signalGroup(SIGCONT);
     ASSERT_TRUE(demo.waitForLine("End !", 150s)) << demo.err();
     const double seconds = secondsBetween(demo.startSeen(), steady_clock::now());
     EXPECT_EQ(demo.wait(10s), 0) << demo.err();

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-CaptureRun runCapture(const std::vector<std::string>& extra, const std::filesystem::path& outDir)
+CaptureRun runCapture(const std::vector<std::string>& extra, const std::filesystem::path& outDir, bool stdoutClosed)
 {
     std::vector<std::string> args = {VURKEL_CAPTURE_BIN, "--root", VURKEL_SOURCE_DIR, "--size", "320x240",
                                      "--seed", std::to_string(CAPTURE_SEED), "--out", outDir.string()};
@@ -23,6 +23,8 @@ CaptureRun runCapture(const std::vector<std::string>& extra, const std::filesyst
         argv.push_back(nullptr);
         if (!freopen(log.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
             _exit(126);
+        if (stdoutClosed)
+            close(STDOUT_FILENO);
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -16,7 +16,9 @@ struct CaptureRun
 constexpr unsigned int CAPTURE_SEED = 42;
 
 // vurkel-capture on the project's own data at 320 x 240 with CAPTURE_SEED, writing into `outDir`,
-// then `extra`; later options override earlier ones. Stderr is kept in `outDir`.log.
-CaptureRun runCapture(const std::vector<std::string>& extra, const std::filesystem::path& outDir);
+// then `extra`; later options override earlier ones. Stderr is kept in `outDir`.log; stdout goes
+// to /dev/null, or is closed, as some launchers start programs.
+CaptureRun runCapture(const std::vector<std::string>& extra, const std::filesystem::path& outDir,
+                      bool stdoutClosed = false);
 
 #endif

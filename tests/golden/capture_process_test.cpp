@@ -102,6 +102,21 @@ TEST_F(CaptureProcess, TheSameSeedGivesTheSameBytesAnotherSeedAnotherPicture)
     EXPECT_FALSE(readBytes((first / frame).string()) == readBytes((other / frame).string()));
 }
 
+// Started with stdout closed: the X connection must not take its number (the tool would then wait
+// for ever as it closes the display).
+TEST_F(CaptureProcess, WithStdoutClosedItStillWritesAndEnds)
+{
+    const fs::path dir = freshFolder("stdout-closed");
+    const CaptureRun run = runCapture({"--at", "1"}, dir, true);
+    EXPECT_EQ(run.status, 0) << run.messages;
+    // Its own lines went to /dev/null with stdout; the still is in its folder.
+    std::vector<fs::path> stills;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".png")
+            stills.push_back(entry.path());
+    EXPECT_EQ(stills.size(), 1u) << run.messages;
+}
+
 struct Mistake
 {
     const char* name;

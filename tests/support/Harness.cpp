@@ -269,6 +269,12 @@ void Demo::signal(int signo)
         kill(pid, signo);
 }
 
+void Demo::signalGroup(int signo)
+{
+    if (pid > 0 && !finished)
+        kill(-pid, signo);
+}
+
 bool Demo::screenshot(const fs::path& png)
 {
     fs::create_directories(png.parent_path());

@@ -85,8 +85,11 @@ public:
     // Holds Escape down until the program ends (the demo polls key state once per frame).
     void holdEscape();
     void releaseKeys();
-    // Sends a signal to the program.
+    // Sends a signal to the program (the demo's supervisor passes it on to the demo).
     void signal(int signo);
+    // Sends a signal to the program's whole process group, as a terminal's job control does:
+    // for SIGSTOP, which a supervisor cannot pass on.
+    void signalGroup(int signo);
     // Grabs the whole screen to a PNG; true on success.
     bool screenshot(const std::filesystem::path& png);
     // Asks the X server for the window's geometry ("WxH") and title.

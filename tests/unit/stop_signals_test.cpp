@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
@@ -55,9 +56,11 @@ TEST_F(StopSignals, ALostWindowEndsWithTheStatusOfAFailure)
         testing::ExitedWithCode(252), "");
 }
 
-// A main thread that never comes back: the process still leaves, STOP_GRACE_MS after the signal.
+// A main thread that never comes back: the process still leaves, STOP_GRACE_MS after the signal
+// (the copy of the program starts within a few tenths of a second).
 TEST_F(StopSignals, TheWatchdogEndsAStuckProcess)
 {
+    const auto started = std::chrono::steady_clock::now();
     EXPECT_EXIT(
         {
             catchStopSignals();
@@ -66,5 +69,8 @@ TEST_F(StopSignals, TheWatchdogEndsAStuckProcess)
                 pause();
         },
         testing::ExitedWithCode(128 + SIGTERM), "did not stop within 2 s");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_GE(seconds, 1.5);
+    EXPECT_LE(seconds, 3.0);
 }
 }

@@ -15,10 +15,11 @@
 #include "Scenes/Timeline.h"
 #include "Tarnis/Engine.h"
 #include "Tarnis/StopSignals.h"
-#include "Workers.h"
 #include "Tarnis/Window.h"
 #include "Utils/DataFolder.h"
 #include "Utils/Percentile.h"
+#include "Utils/StandardStreams.h"
+#include "Workers.h"
 #include "main/FrameStatistics.h"
 
 #include <GL/glew.h>
@@ -486,6 +487,7 @@ int runBench(const Arguments& a)
 
 int main(int argc, char** argv)
 {
+    openClosedStandardStreams();
     Arguments arguments;
     if (const std::optional<int> status = parseArguments(argc, argv, arguments))
         return *status;

@@ -18,6 +18,7 @@
 #include "Tarnis/Window.h"
 #include "Utils/DataFolder.h"
 #include "Utils/Settings.h"
+#include "Utils/StandardStreams.h"
 
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -518,6 +519,7 @@ void routeConsole(const CaptureOptions& options)
 
 int main(int argc, char** argv)
 {
+    openClosedStandardStreams();
     CaptureOptions options;
     std::string error;
     if (!parseCaptureOptions(std::vector<std::string>(argv + 1, argv + argc), options, error))

@@ -11,6 +11,7 @@
 #include "Score.h"
 #include "TimelineCuts.h"
 #include "TrackAnalysis.h"
+#include "Utils/StandardStreams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -168,6 +169,7 @@ void printLevels(const Pcm& pcm, const TimelinePlan& plan)
 
 int main(int argc, char** argv)
 {
+    openClosedStandardStreams();
     const std::string source = argc > 1 ? argv[1] : "data/music/vurkel.mp3";
     const TimelinePlan plan = planTimeline(synth::TIMELINE_SEED);
     const synth::Cuts cuts = synth::timelineCuts();

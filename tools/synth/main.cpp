@@ -2,6 +2,7 @@
 #include "Mixer.h"
 #include "Score.h"
 #include "TimelineCuts.h"
+#include "Utils/StandardStreams.h"
 #include "Wav.h"
 
 #include <cmath>
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    openClosedStandardStreams();
     if (argc != 2)
     {
         std::fprintf(stderr, "usage: %s OUTPUT.wav\n", argv[0]);

@@ -6,6 +6,10 @@
  * demo's own making would be. The swap is the hook because the demo calls it straight from SDL
  * (GLEW's entry points cannot be interposed), once per frame.
  *
+ * VURKEL_SIGNAL_AFTER_SWAPS=S: raises signal S after the tenth buffer swap, well inside the frame
+ * loop: a death from within, as a failed assertion in a library (SIGABRT), the out-of-memory
+ * killer (SIGKILL) or a crash inside the driver would bring.
+ *
  * VURKEL_SWAP_DELAY_MS=N: every buffer swap takes N ms longer, as on a machine that composes
  * its frames slowly.
  *
@@ -13,10 +17,17 @@
  * call returns: a stop request that comes while SDL is starting, at a known moment.
  *
  * VURKEL_HANG_IN_VIDEO_MODE=1: once the window has been opened (and the display mode switched),
- * the call never returns, as a driver call that hangs: only a watchdog can end the demo then. */
+ * the call never returns, as a driver call that hangs: only a watchdog can end the demo then.
+ *
+ * VURKEL_ALLOCATION_LIMIT=N: any malloc of more than N bytes fails, as under a memory limit that
+ * leaves room for small allocations only: operator new then throws std::bad_alloc.
+ *
+ * VURKEL_HANG_IN_VIDEO_QUIT=1: SDL's video shutdown (SDL_QuitSubSystem with SDL_INIT_VIDEO) never
+ * returns, before it has put the display mode back, as a driver that hangs while it unloads. */
 #define _GNU_SOURCE
 #include <GL/gl.h>
 #include <dlfcn.h>
+#include <errno.h>
 #include <signal.h>
 #include <unistd.h>
 #include <stdlib.h>
@@ -30,15 +41,19 @@ void SDL_GL_SwapBuffers(void)
     static long swaps;
     static long faultAfter = -1;
     static long delayMs;
+    static long signalAfter;
     if (!real)
     {
         const char* after = getenv("VURKEL_GL_FAULT_AFTER_SWAPS");
         const char* delay = getenv("VURKEL_SWAP_DELAY_MS");
+        const char* signo = getenv("VURKEL_SIGNAL_AFTER_SWAPS");
         real = (SwapBuffers)dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
         if (after)
             faultAfter = strtol(after, NULL, 10);
         if (delay)
             delayMs = strtol(delay, NULL, 10);
+        if (signo)
+            signalAfter = strtol(signo, NULL, 10);
     }
     if (real)
         real();
@@ -51,6 +66,8 @@ void SDL_GL_SwapBuffers(void)
     }
     if (++swaps == faultAfter)
         glEnd();
+    if (signalAfter > 0 && swaps == 10)
+        raise((int)signalAfter);
 }
 
 /* SDL 1.2's SDL_SetVideoMode, without its header: the surface is only passed on. */
@@ -72,4 +89,35 @@ void* SDL_SetVideoMode(int width, int height, int bpp, unsigned int flags)
             pause();
     }
     return surface;
+}
+
+/* SDL 1.2's SDL_QuitSubSystem; SDL_INIT_VIDEO is 0x20. */
+typedef void (*QuitSubSystem)(unsigned int);
+
+void SDL_QuitSubSystem(unsigned int flags)
+{
+    const QuitSubSystem real = (QuitSubSystem)dlsym(RTLD_NEXT, "SDL_QuitSubSystem");
+    if ((flags & 0x20u) && getenv("VURKEL_HANG_IN_VIDEO_QUIT"))
+        for (;;)
+            pause();
+    if (real)
+        real(flags);
+}
+
+extern void* __libc_malloc(size_t size);
+
+void* malloc(size_t size)
+{
+    static long limit = -1;
+    if (limit < 0)
+    {
+        const char* given = getenv("VURKEL_ALLOCATION_LIMIT");
+        limit = given ? strtol(given, NULL, 10) : 0;
+    }
+    if (limit > 0 && size > (size_t)limit)
+    {
+        errno = ENOMEM;
+        return NULL;
+    }
+    return __libc_malloc(size);
 }
