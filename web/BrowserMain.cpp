@@ -12,7 +12,6 @@
 // The settings are the desktop's data/settings.ini, with the page's URL parameters added after
 // its own pairs by the page (?seed=7&stats=1), so that the same rules and messages apply.
 // ?at=SECONDS shows the timeline frozen at that moment, without sound and without a gesture.
-#include "3D/Shader.h"
 #include "Music/Impulsor.h"
 #include "Music/Music.h"
 #include "Scenes/Timeline.h"
@@ -64,22 +63,9 @@ bool buildRun(bool offlineMusic, int& status)
     run->reportStatistics = setting.getFlag("stats", false);
     run->demo = std::make_unique<DemoCore>(setup);
     DemoCore& demo = *run->demo;
-    if (!demo.hasRequiredExtensions())
+    if (const std::optional<int> ended = demo.buildForStart("data/music/vurkel.mp3", "data/shaders/"))
     {
-        std::cout << "The demo needs better hardware. Sorry about it" << std::endl;
-        status = 0;
-        return false;
-    }
-    demo.loadMusic("data/music/vurkel.mp3");
-    demo.buildTimeline();
-    try
-    {
-        demo.buildGlow("data/shaders/");
-    }
-    catch (const ShaderException& error)
-    {
-        std::cout << error.what() << std::endl;
-        status = -3;
+        status = *ended;
         return false;
     }
     current = std::move(run);

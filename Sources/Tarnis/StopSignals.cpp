@@ -1,6 +1,7 @@
 #include "Tarnis/StopSignals.h"
 
 #include "Tarnis/XDisplay.h"
+#include "Utils/ExitStatus.h"
 
 #include <pthread.h>
 #include <semaphore.h>
@@ -118,5 +119,5 @@ int stopStatus()
 {
     if (caught != 0)
         return 128 + caught;
-    return windowLost ? -4 : 0;
+    return windowLost ? DEMO_EXIT_OTHER : DEMO_EXIT_NORMAL;
 }

@@ -1,6 +1,7 @@
 #include "Tarnis/XDisplay.h"
 
 #include "Tarnis/StopSignals.h"
+#include "Utils/ExitStatus.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -74,7 +75,7 @@ extern "C" int onXConnectionLost(Display*)
         if (SDL_WasInit(SDL_INIT_AUDIO))
             SDL_CloseAudio();
     }
-    _exit(252);
+    _exit(shellStatus(DEMO_EXIT_OTHER));
 }
 
 bool sameMode(const RememberedMode& mode, int dotClock, const XF86VidModeModeLine& line)

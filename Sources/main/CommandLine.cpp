@@ -1,6 +1,7 @@
 #include "main/CommandLine.h"
 
 #include "Utils/DataFolder.h"
+#include "Utils/ExitStatus.h"
 
 #include <cctype>
 #include <cstring>
@@ -55,10 +56,12 @@ std::string helpText(const std::string& version, const std::vector<std::string>&
             "  stats 0         1: a frame report at the end (did this machine keep up?),\n"
             "                  also kept in $XDG_STATE_HOME/vurkel/ (~/.local/state/vurkel/)\n"
             "Keys: hold Escape to leave early.\n"
-            "\n"
-            "Exit status: 0 normal end (also when the graphics driver is too old),\n"
-            "  252 other failures (no display...), 253 shaders or OpenGL error,\n"
-            "  254 the engine could not start, 130/143 stopped by SIGINT/SIGTERM,\n"
+            "\n";
+    const auto status = [](int returned) { return std::to_string(shellStatus(returned)); };
+    text += "Exit status: " + status(DEMO_EXIT_NORMAL) + " normal end (also when the graphics driver is too old),\n"
+            "  " + status(DEMO_EXIT_OTHER) + " other failures (no display...), " + status(DEMO_EXIT_SHADERS_OR_GL) +
+            " shaders or OpenGL error,\n"
+            "  " + status(DEMO_EXIT_ENGINE) + " the engine could not start, 130/143 stopped by SIGINT/SIGTERM,\n"
             "  128 + N ended by another signal N (137 killed), the display mode put back.\n";
     return text;
 }

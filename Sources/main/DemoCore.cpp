@@ -1,6 +1,7 @@
 #include "main/DemoCore.h"
 
 #include "3D/Camera/RotatingCamera.h"
+#include "3D/Shader.h"
 #include "Glow/Composition.h"
 #include "Music/Music.h"
 #include "Scenes/SceneManager.h"
@@ -9,6 +10,7 @@
 #include "Tarnis/Controllers/SDL_Keyboard.h"
 #include "Tarnis/Engine.h"
 #include "Tarnis/Window.h"
+#include "Utils/ExitStatus.h"
 
 #include <algorithm>
 #include <iostream>
@@ -48,6 +50,27 @@ bool DemoCore::loadMusic(const std::string& file)
     else
         pMusic->create();
     return pMusic->loadFile(file);
+}
+
+std::optional<int> DemoCore::buildForStart(const std::string& musicFile, const std::string& shaderFolder)
+{
+    if (!hasRequiredExtensions())
+    {
+        std::cout << "The demo needs better hardware. Sorry about it" << std::endl;
+        return DEMO_EXIT_NORMAL;
+    }
+    loadMusic(musicFile);
+    buildTimeline();
+    try
+    {
+        buildGlow(shaderFolder);
+    }
+    catch (const ShaderException& error)
+    {
+        std::cout << error.what() << std::endl;
+        return DEMO_EXIT_SHADERS_OR_GL;
+    }
+    return std::nullopt;
 }
 
 void DemoCore::buildTimeline()

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,11 @@ public:
     void buildTimeline();
     // The glow's programs, textures and framebuffer; throws ShaderException.
     void buildGlow(const std::string& shaderFolder = "data/shaders/");
+    // Everything after the engine, as the entries build it: the extensions checked (else "The
+    // demo needs better hardware. Sorry about it"), the music (the demo goes on without it), the
+    // timeline and the glow (a shader failure's message on stdout). Nothing when the demo may
+    // start, else the status the entry returns.
+    std::optional<int> buildForStart(const std::string& musicFile, const std::string& shaderFolder);
     // Plays the music; the timeline's clock starts now.
     void start();
 

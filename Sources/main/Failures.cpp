@@ -1,6 +1,7 @@
 #include "main/Failures.h"
 
 #include "Tarnis/Engine.h"
+#include "Utils/ExitStatus.h"
 #include "Utils/GLUtils.h"
 
 #include <iostream>
@@ -14,17 +15,17 @@ int reportFailure(std::exception_ptr failure)
     catch (const EngineInitialisationException& error)
     {
         std::cerr << error.what() << std::endl;
-        return -2;
+        return DEMO_EXIT_ENGINE;
     }
     catch (const GLErrorException& error)
     {
         std::cerr << error.what() << std::endl;
-        return -3;
+        return DEMO_EXIT_SHADERS_OR_GL;
     }
     catch (const std::exception& error)
     {
         std::cerr << error.what() << std::endl;
         std::cerr << "Exception cought" << std::endl;
-        return -4;
+        return DEMO_EXIT_OTHER;
     }
 }

@@ -5,8 +5,9 @@
 
 #include <exception>
 
-// Writes the failure's lines on stderr and returns the entry's status for it: -2 the engine did
-// not start, -3 an OpenGL error, -4 any other standard exception ("Exception cought"). Anything
+// Writes the failure's lines on stderr and returns the entry's status for it (Utils/ExitStatus.h):
+// DEMO_EXIT_ENGINE the engine did not start, DEMO_EXIT_SHADERS_OR_GL an OpenGL error,
+// DEMO_EXIT_OTHER any other standard exception ("Exception cought"). Anything
 // that is not a standard exception is thrown on, as from an entry without a handler for it.
 int reportFailure(std::exception_ptr failure);
 

@@ -8,7 +8,6 @@
 // Before all that: closed standard streams are opened on /dev/null, --help and --version are
 // answered, the process splits so that a supervisor outlives the demo (any death puts the display
 // mode back), and the folder holding data/ is entered.
-#include "3D/Shader.h"
 #include "Music/Impulsor.h"
 #include "Tarnis/Controllers/InputManager.h"
 #include "Tarnis/Engine.h"
@@ -76,24 +75,8 @@ int runDemo()
     DemoCore demo(setup);
     Host::catchStopRequests();
 
-    if (!demo.hasRequiredExtensions())
-    {
-        std::cout << "The demo needs better hardware. Sorry about it" << std::endl;
-        return 0;
-    }
-
-    // Without sound the demo goes on: the reason is on stderr already.
-    demo.loadMusic("data/music/vurkel.mp3");
-    demo.buildTimeline();
-    try
-    {
-        demo.buildGlow("data/shaders/");
-    }
-    catch (const ShaderException& error)
-    {
-        std::cout << error.what() << std::endl;
-        return -3;
-    }
+    if (const std::optional<int> ended = demo.buildForStart("data/music/vurkel.mp3", "data/shaders/"))
+        return *ended;
 
     demo.start();
     std::cout << "Start !" << std::endl;

@@ -8,6 +8,7 @@
 #include "Harness.h"
 #include "PulseServer.h"
 #include "SdlLibraries.h"
+#include "Utils/ExitStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,10 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// What a shell sees of the demo's failures.
+constexpr int OTHER_FAILURE = shellStatus(DEMO_EXIT_OTHER);
+constexpr int SHADERS_OR_GL = shellStatus(DEMO_EXIT_SHADERS_OR_GL);
+
 using Lines = std::vector<std::string>;
 
 const std::string ANY_LINES = "**";
@@ -246,7 +251,7 @@ std::vector<FaultCase> faultCases()
          {"Setting 'hres' on line 2 not understood: a number should follow it, not 'NaN' (the rest of the line is "
           "skipped)"},
          "640x200"},
-        {"HresBeyondTheScreen", {{SETTINGS, "hres 100000\n"}}, {}, true, Ending::ByItself, 0, 252, {},
+        {"HresBeyondTheScreen", {{SETTINGS, "hres 100000\n"}}, {}, true, Ending::ByItself, 0, OTHER_FAILURE, {},
          {"The display cannot give a full-screen mode of 100000 x 480 (*); it offers 1280 x 1024 at * bits per pixel",
           "Fail to create the window", "Exception cought"},
          std::nullopt},
@@ -260,22 +265,22 @@ std::vector<FaultCase> faultCases()
         {"MusicThatIsNotMp3", {{MUSIC, "[Playlist]\nFile1=vurkel.ogg\n"}}, {}, true, Ending::Escape, 0, 0,
          runAndEnd, {"'data/music/vurkel.mp3' is not an MP3 file"}, "640x480"},
         // Shaders: -3 before the render targets exist.
-        {"MissingShader", {{"data/shaders/hblur.ps", std::nullopt}}, {}, true, Ending::ByItself, 0, 253,
+        {"MissingShader", {{"data/shaders/hblur.ps", std::nullopt}}, {}, true, Ending::ByItself, 0, SHADERS_OR_GL,
          join({UNTIL_SHADERS, {"Fail to read shaders"}, UNWOUND_FROM_SHADERS}),
          {"Erreur d'ouverture du fichier: 'data/shaders/hblur.ps'"}, std::nullopt},
-        {"EmptyShader", {{"data/shaders/pulse.vs", ""}}, {}, true, Ending::ByItself, 0, 253,
+        {"EmptyShader", {{"data/shaders/pulse.vs", ""}}, {}, true, Ending::ByItself, 0, SHADERS_OR_GL,
          join({UNTIL_SHADERS,
                {"Fail to link the shader 'data/shaders/pulse.vs': *error*", ANY_LINES, "Fail to create the shader"},
                UNWOUND_FROM_SHADERS}),
          {}, std::nullopt},
         {"ShaderThatDoesNotCompile", {{"data/shaders/hblur.ps", "void main() { gl_FragColor = nonsense; }\n"}}, {},
-         true, Ending::ByItself, 0, 253,
+         true, Ending::ByItself, 0, SHADERS_OR_GL,
          join({UNTIL_SHADERS,
                {"Fail to link the shader 'data/shaders/hblur.ps': *nonsense*", ANY_LINES, "Fail to create the shader"},
                UNWOUND_FROM_SHADERS}),
          {}, std::nullopt},
         {"ShadersThatDoNotLink", {{"data/shaders/vblur.vs", "void helper() { }\n"}}, {}, true, Ending::ByItself, 0,
-         253,
+         SHADERS_OR_GL,
          join({UNTIL_SHADERS,
                {"Fail to create the shader: data/shaders/vblur.vs data/shaders/vblur.ps Linking"},
                UNWOUND_FROM_SHADERS}),
@@ -291,14 +296,14 @@ std::vector<FaultCase> faultCases()
          {"Tarnis initiliased", "Extension 'GL_ARB_framebuffer_sRGB' not found",
           "The demo needs better hardware. Sorry about it", "Tarnis closed"},
          {}, std::nullopt},
-        {"NoDisplay", {}, {}, false, Ending::ByItself, 0, 252, {}, {"Fail to create the window", "Exception cought"},
+        {"NoDisplay", {}, {}, false, Ending::ByItself, 0, OTHER_FAILURE, {}, {"Fail to create the window", "Exception cought"},
          std::nullopt},
         // A display that refuses the connection: the same clean failure, nothing painted on the
         // terminal by a text-mode fallback.
-        {"DisplayThatRefuses", {}, {{"DISPLAY", ":4095"}}, false, Ending::ByItself, 0, 252, {},
+        {"DisplayThatRefuses", {}, {{"DISPLAY", ":4095"}}, false, Ending::ByItself, 0, OTHER_FAILURE, {},
          {"Fail to create the window", "Exception cought"}, std::nullopt},
         // An OpenGL error left pending after the fifth frame: the next frame's first check meets it.
-        {"GLErrorInTheLoop", {}, withFault("VURKEL_GL_FAULT_AFTER_SWAPS", "5"), true, Ending::ByItself, 0, 253,
+        {"GLErrorInTheLoop", {}, withFault("VURKEL_GL_FAULT_AFTER_SWAPS", "5"), true, Ending::ByItself, 0, SHADERS_OR_GL,
          join({UNTIL_SHADERS, FROM_TEXTURES, UNWOUND_FROM_LOOP}), {"Invalid operation in 'glBindFrameBuffer'"},
          std::nullopt},
         // Stop requests: the normal shutdown (display and audio device released), 128 + signal.
@@ -312,7 +317,7 @@ std::vector<FaultCase> faultCases()
          Ending::ByItself, 0, 128 + SIGTERM, runAndEnd, {}, std::nullopt},
         // The same under the other SDL 1.2 library, whose signal handling and buffer swap are SDL 2's.
         {"GLErrorInTheLoopUnderCompat", {}, withFault("VURKEL_GL_FAULT_AFTER_SWAPS", "5"), true, Ending::ByItself, 0,
-         253, join({UNTIL_SHADERS, FROM_TEXTURES, UNWOUND_FROM_LOOP}), {"Invalid operation in 'glBindFrameBuffer'"},
+         SHADERS_OR_GL, join({UNTIL_SHADERS, FROM_TEXTURES, UNWOUND_FROM_LOOP}), {"Invalid operation in 'glBindFrameBuffer'"},
          std::nullopt, Sdl::Compat},
         {"SigintUnderCompat", {}, DISK_AUDIO, true, Ending::Signal, SIGINT, 128 + SIGINT, runAndEnd,
          COMPAT_DISK_AUDIO_BANNER, "640x480", Sdl::Compat},
@@ -330,18 +335,18 @@ std::vector<FaultCase> faultCases()
         {"Sigpipe", {}, DISK_AUDIO, true, Ending::Signal, SIGPIPE, 128 + SIGPIPE, runAndEnd, DISK_AUDIO_BANNER,
          "640x480"},
         {"CloseButton", {}, {}, true, Ending::CloseButton, 0, 0, runAndEnd, {}, "640x480"},
-        {"WindowDestroyed", {}, {}, true, Ending::WindowDestroyed, 0, 252, runAndEnd, {"Lost the window: *"},
+        {"WindowDestroyed", {}, {}, true, Ending::WindowDestroyed, 0, OTHER_FAILURE, runAndEnd, {"Lost the window: *"},
          "640x480"},
         // The connection cut: no shutdown through SDL can run, the mode is put back from outside.
-        {"ClientKilled", {}, {}, true, Ending::ClientKilled, 0, 252, join({UNTIL_SHADERS, FROM_TEXTURES, {ANY_LINES}}),
+        {"ClientKilled", {}, {}, true, Ending::ClientKilled, 0, OTHER_FAILURE, join({UNTIL_SHADERS, FROM_TEXTURES, {ANY_LINES}}),
          {ANY_LINES, "Lost the connection to the X server"}, "640x480"},
-        {"XServerGone", {}, {}, true, Ending::ServerGone, 0, 252, join({UNTIL_SHADERS, FROM_TEXTURES, {ANY_LINES}}),
+        {"XServerGone", {}, {}, true, Ending::ServerGone, 0, OTHER_FAILURE, join({UNTIL_SHADERS, FROM_TEXTURES, {ANY_LINES}}),
          {ANY_LINES, "Lost the connection to the X server"}, "640x480"},
         // A call that never returns (the mode already switched): the watchdog ends it.
         {"SigtermWhileStuckInSdl", {}, withFault("VURKEL_HANG_IN_VIDEO_MODE", "1"), true, Ending::SignalWhileStuck,
          SIGTERM, 128 + SIGTERM, {"Hanging in SDL_SetVideoMode"},
          {"The demo did not stop within 2 s: display mode restored, leaving now"}, std::nullopt},
-        {"SecondCopy", {}, {}, true, Ending::SecondCopy, 0, 252, {},
+        {"SecondCopy", {}, {}, true, Ending::SecondCopy, 0, OTHER_FAILURE, {},
          {"Another program holds the mouse (is the demo already running?)", "Fail to create the window",
           "Exception cought"},
          std::nullopt},
@@ -350,12 +355,12 @@ std::vector<FaultCase> faultCases()
           "The demo needs better hardware. Sorry about it", "Tarnis closed"},
          {}, std::nullopt},
         // Files that cannot be read to an end: refused before they are opened for reading.
-        {"ShaderThatIsAFifo", {{"data/shaders/hblur.ps", std::nullopt}}, {}, true, Ending::ByItself, 0, 253,
+        {"ShaderThatIsAFifo", {{"data/shaders/hblur.ps", std::nullopt}}, {}, true, Ending::ByItself, 0, SHADERS_OR_GL,
          join({UNTIL_SHADERS, {"Fail to read shaders"}, UNWOUND_FROM_SHADERS}),
          {"Erreur d'ouverture du fichier: 'data/shaders/hblur.ps'"}, std::nullopt, Sdl::Classic, false,
          {{"data/shaders/hblur.ps", 'p'}}},
         {"HugeShader", {{"data/shaders/hblur.ps", std::string(1024 * 1024 + 1, '/')}}, {}, true, Ending::ByItself, 0,
-         253, join({UNTIL_SHADERS, {"Fail to read shaders"}, UNWOUND_FROM_SHADERS}),
+         SHADERS_OR_GL, join({UNTIL_SHADERS, {"Fail to read shaders"}, UNWOUND_FROM_SHADERS}),
          {"Erreur d'ouverture du fichier: 'data/shaders/hblur.ps'"}, std::nullopt},
         {"MusicThatIsAFifo", {{MUSIC, std::nullopt}}, {}, true, Ending::Escape, 0, 0, runAndEnd,
          {"Cannot open 'data/music/vurkel.mp3': not a regular file"}, "640x480", Sdl::Classic, false, {{MUSIC, 'p'}}},
@@ -402,7 +407,7 @@ std::vector<FaultCase> faultCases()
         // ends start-up as any failure does.
         {"NoMemoryForTheMusic", {}, withFault("VURKEL_ALLOCATION_LIMIT", "16000000"), true, Ending::Escape, 0, 0,
          runAndEnd, {"Cannot load 'data/music/vurkel.mp3': out of memory"}, "640x480"},
-        {"NoMemoryAtStart", {}, withFault("VURKEL_ALLOCATION_LIMIT", "200000"), true, Ending::ByItself, 0, 252, {},
+        {"NoMemoryAtStart", {}, withFault("VURKEL_ALLOCATION_LIMIT", "200000"), true, Ending::ByItself, 0, OTHER_FAILURE, {},
          {"std::bad_alloc", "Exception cought"}, std::nullopt},
         // A sound server that stops answering: given up on at the start, or at the end.
         {"SoundServerFrozenAtStart", {}, {}, true, Ending::Escape, 0, 0, runAndEnd,
@@ -422,15 +427,15 @@ std::vector<FaultCase> faultCases()
          SoundServer::Absent, "<&- >&- 2>&-"},
         // Windows the screen cannot show: refused, with the sizes and the modes it can give.
         {"WindowLargerThanTheScreen", {{SETTINGS, "hres 8000\nvres 8000\nfullscreen 0\n"}}, {}, true,
-         Ending::ByItself, 0, 252, {},
+         Ending::ByItself, 0, OTHER_FAILURE, {},
          {"The window (8000 x 8000) is larger than the screen (1280 x 1024)", "Fail to create the window",
           "Exception cought"},
          std::nullopt},
-        {"FullScreenOnASmallerScreen", {}, {}, true, Ending::ByItself, 0, 252, {},
+        {"FullScreenOnASmallerScreen", {}, {}, true, Ending::ByItself, 0, OTHER_FAILURE, {},
          {"The display cannot give a full-screen mode of 640 x 480 (*); it offers 320 x 240 at * bits per pixel",
           "Fail to create the window", "Exception cought"},
          std::nullopt, Sdl::Classic, false, {}, "320x240x24"},
-        {"FullScreenAtDepth8", {}, {}, true, Ending::ByItself, 0, 252, {},
+        {"FullScreenAtDepth8", {}, {}, true, Ending::ByItself, 0, OTHER_FAILURE, {},
          {"The display cannot give a full-screen mode of 640 x 480 (*); it offers 1280 x 1024 at 8 bits per pixel",
           "Fail to create the window", "Exception cought"},
          std::nullopt, Sdl::Classic, false, {}, "1280x1024x8"},

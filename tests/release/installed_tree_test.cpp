@@ -4,6 +4,7 @@
 // anywhere, the demo says where it looked and fails as it always has without shaders.
 #include "Shipped.h"
 #include "TempFolder.h"
+#include "Utils/ExitStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +180,7 @@ TEST(InstalledTree, WithoutDataAnywhereItNamesThePlacesAndFailsOnTheShaders)
     options.program = (bin / "vurkel").string();
     options.screen = "640x480x24";
     harness::Demo demo(work, options);
-    EXPECT_EQ(demo.wait(60s), 253) << demo.err();
+    EXPECT_EQ(demo.wait(60s), shellStatus(DEMO_EXIT_SHADERS_OR_GL)) << demo.err();
     EXPECT_EQ(demo.killedBy(), 0);
     const std::string places = "'" + fs::canonical(work.path()).string() + "' (the working folder), '" +
                                bin.string() + "' (beside the executable) or '" + tree.path +

@@ -2,6 +2,7 @@
 // process's own): which signals ask to stop, which stay ignored, and the watchdog that ends a
 // process whose main thread does not come to its end.
 #include "Tarnis/StopSignals.h"
+#include "Utils/ExitStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +52,9 @@ TEST_F(StopSignals, ALostWindowEndsWithTheStatusOfAFailure)
     EXPECT_EXIT(
         {
             noteWindowLost();
-            std::_Exit(stopRequested() && stopSignal() == 0 ? stopStatus() & 0xff : 1);
+            std::_Exit(stopRequested() && stopSignal() == 0 ? shellStatus(stopStatus()) : 1);
         },
-        testing::ExitedWithCode(252), "");
+        testing::ExitedWithCode(shellStatus(DEMO_EXIT_OTHER)), "");
 }
 
 // A main thread that never comes back: the process still leaves, STOP_GRACE_MS after the signal
