@@ -71,10 +71,9 @@ TEST(DebianPackage, LintianFindsNothingButTheWaivedTags)
                       &status);
     EXPECT_EQ(status, 0) << report;
     // Every tag it shows, of any level, is overridden, and is one of those the overrides waive:
-    // the console's own spellings (and one false word of the string table), and the .comment
-    // section plain strip keeps.
+    // the console's own spellings and the .comment section plain strip keeps.
     const std::set<std::string> waived = {"spelling-error-in-binary initiliased", "spelling-error-in-binary occured",
-                                          "spelling-error-in-binary treate", "binary-has-unneeded-section .comment"};
+                                          "binary-has-unneeded-section .comment"};
     const std::regex tag("^([A-Z]): vurkel: (\\S+ \\S+)");
     std::set<std::string> overridden;
     for (const std::string& line : lines(report))
