@@ -54,6 +54,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVURKEL_TESTS=OFF -DVURKEL_TO
 cmake --build "$build" -j "$jobs" --target vurkel >/dev/null || fail "the demo did not build in $build"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+description=$(sed -n 's/^CMAKE_PROJECT_DESCRIPTION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
 name=vurkel-$version-linux-x86_64
 
@@ -91,7 +92,7 @@ newest()
   objdump -T "$folder/vurkel" | grep -o "$1[0-9.]*" | sort -V | tail -n 1
 }
 glibc=$(newest GLIBC_ | sed 's/GLIBC_//')
-sed -e "s/@VERSION@/$version/g" -e "s/@GLIBC@/$glibc/g" -e "s/@GLIBCXX@/$(newest GLIBCXX_)/g" \
+sed -e "s/@VERSION@/$version/g" -e "s|@DESCRIPTION@|$description|g" -e "s/@GLIBC@/$glibc/g" -e "s/@GLIBCXX@/$(newest GLIBCXX_)/g" \
   -e "s/@CARRIED@/${carried[*]:-none}/g" \
   packaging/RELEASE.txt.in >"$folder/RELEASE.txt"
 
