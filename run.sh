@@ -11,5 +11,6 @@ if ! scripts/setup.sh run >"$log" 2>&1; then
   echo "run.sh: the set-up failed; its output is above and in $log" >&2
   exit 1
 fi
-echo "Vurkel plays now, full screen for about 103 s (fullscreen 0 in data/settings.ini: a window); hold Escape to leave."
+playing=$(sed -n 's/^VURKEL_PLAYING_TIME:INTERNAL=//p' build/CMakeCache.txt)
+echo "Vurkel plays now, full screen for $playing (fullscreen 0 in data/settings.ini: a window); hold Escape to leave."
 exec ./build/vurkel "$@"

@@ -88,6 +88,7 @@ install(CODE "
   set(launcher \"${CMAKE_BINARY_DIR}/packaging/vurkel.desktop\")
   file(READ \"${CMAKE_CURRENT_LIST_DIR}/vurkel.desktop.in\" text)
   string(REPLACE \"@VURKEL_EXECUTABLE@\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vurkel\" text \"\${text}\")
+  string(REPLACE \"@VURKEL_PLAYING_TIME@\" \"${VURKEL_PLAYING_TIME}\" text \"\${text}\")
   file(WRITE \"\${launcher}\" \"\${text}\")
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE FILES \"\${launcher}\")
 ")
@@ -144,7 +145,7 @@ set(CPACK_PACKAGE_DESCRIPTION "Vurkel plays one piece of music and, in step with
 scenes: intro titles, a height-field grid that the music's spectrum raises,
 greetings in a vector font, two scenes of particle fountains and a world of
 floating solids. Everything is made of coloured lines and points, composed
-with a glow. It plays about 103 seconds in full screen and then exits by
+with a glow. It plays ${VURKEL_PLAYING_TIME} in full screen and then exits by
 itself; holding Escape leaves early.
 
 The package also holds vurkel-capture, which renders the demo offline into

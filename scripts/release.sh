@@ -55,6 +55,7 @@ cmake --build "$build" -j "$jobs" --target vurkel >/dev/null || fail "the demo d
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 description=$(sed -n 's/^CMAKE_PROJECT_DESCRIPTION:STATIC=//p' "$build/CMakeCache.txt")
+playing=$(sed -n 's/^VURKEL_PLAYING_TIME:INTERNAL=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
 name=vurkel-$version-linux-x86_64
 
@@ -80,19 +81,20 @@ done
 
 cp -r data "$folder/data"
 cp LICENSE "$folder/"
-cp packaging/README.viewer.txt "$folder/README.txt"
+sed -e "s/@PLAYING_TIME@/$playing/g" packaging/README.viewer.txt >"$folder/README.txt"
 cp packaging/vurkel.png "$folder/vurkel.png"
 # The launcher starts the demo beside it wherever the folder is: %k is the launcher's own file.
 # Installing it for one user (RELEASE.txt) writes the demo's full path instead.
 LAUNCH='sh -c "exec \\"\\$(dirname \\"\\$0\\")/vurkel\\"" %k' \
-  awk '/^Exec=/ { print "Exec=" ENVIRON["LAUNCH"]; next } { print }' packaging/vurkel.desktop.in >"$folder/vurkel.desktop"
+  awk '/^Exec=/ { print "Exec=" ENVIRON["LAUNCH"]; next } { print }' packaging/vurkel.desktop.in |
+  sed -e "s/@VURKEL_PLAYING_TIME@/$playing/g" >"$folder/vurkel.desktop"
 # The oldest C and C++ runtimes the executable accepts: the highest versions among its symbols.
 newest()
 {
   objdump -T "$folder/vurkel" | grep -o "$1[0-9.]*" | sort -V | tail -n 1
 }
 glibc=$(newest GLIBC_ | sed 's/GLIBC_//')
-sed -e "s/@VERSION@/$version/g" -e "s|@DESCRIPTION@|$description|g" -e "s/@GLIBC@/$glibc/g" -e "s/@GLIBCXX@/$(newest GLIBCXX_)/g" \
+sed -e "s/@VERSION@/$version/g" -e "s|@DESCRIPTION@|$description|g" -e "s/@PLAYING_TIME@/$playing/g" -e "s/@GLIBC@/$glibc/g" -e "s/@GLIBCXX@/$(newest GLIBCXX_)/g" \
   -e "s/@CARRIED@/${carried[*]:-none}/g" \
   packaging/RELEASE.txt.in >"$folder/RELEASE.txt"
 

@@ -28,14 +28,15 @@ std::string folded(const std::string& words)
     return text + line + "\n";
 }
 
-// "Vurkel 1.0.0, a real-time ..., about 103 seconds ...": the description of project().
+// "Vurkel 1.0.0, a real-time ..., about 103 seconds ...": the description and the playing time
+// CMakeLists.txt gives.
 std::string introduction(const std::string& version)
 {
     std::string description = VURKEL_DESCRIPTION;
     if (!description.empty())
         description[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(description[0])));
     return folded("Vurkel " + version + ", " + description +
-                  ", about 103 seconds in full screen, then it exits by itself.");
+                  ", " VURKEL_PLAYING_TIME " in full screen, then it exits by itself.");
 }
 }
 

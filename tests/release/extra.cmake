@@ -26,6 +26,7 @@ if(TARGET e2e_tests)
   target_link_libraries(shipped_tests PRIVATE vurkel_core GTest::gtest GTest::gtest_main)
   add_dependencies(shipped_tests vurkel)
   target_compile_definitions(shipped_tests PRIVATE
+    VURKEL_PLAYING_TIME="${VURKEL_PLAYING_TIME}"
     VURKEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VURKEL_BINARY_DIR="${CMAKE_BINARY_DIR}"
     VURKEL_DEMO_BIN="$<TARGET_FILE:vurkel>"

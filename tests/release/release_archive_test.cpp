@@ -200,10 +200,16 @@ TEST(ReleaseArchive, HoldsTheDemoItsDataAndItsTexts)
     const Unpacked unpacked;
     ASSERT_EQ(unpacked.status, 0);
     EXPECT_EQ(fs::status(unpacked.demo()).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
-    // The texts for viewers, the launcher and its icon; the developers' README stays behind.
+    // The texts for viewers (the playing time filled in), the launcher and its icon; the
+    // developers' README stays behind.
     for (const auto& [shipped, source] : std::vector<std::pair<const char*, const char*>>{
              {"LICENSE", "LICENSE"}, {"README.txt", "packaging/README.viewer.txt"}, {"vurkel.png", "packaging/vurkel.png"}})
-        EXPECT_EQ(fileBytes(unpacked.root / shipped), fileBytes(harness::sourceDir() / source)) << shipped;
+        EXPECT_EQ(fileBytes(unpacked.root / shipped),
+                  std::regex_replace(fileBytes(harness::sourceDir() / source), std::regex("@PLAYING_TIME@"),
+                                     VURKEL_PLAYING_TIME))
+            << shipped;
+    for (const char* text : {"README.txt", "RELEASE.txt", "vurkel.desktop"})
+        EXPECT_EQ(fileBytes(unpacked.root / text).find('@'), std::string::npos) << text << " keeps a placeholder";
     EXPECT_FALSE(fs::exists(unpacked.root / "README.md"));
     int valid = -1;
     const std::string complaints =
