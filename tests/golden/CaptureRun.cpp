@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -37,4 +38,19 @@ CaptureRun runCapture(const std::vector<std::string>& extra, const std::filesyst
     text << in.rdbuf();
     run.messages = text.str();
     return run;
+}
+
+void CaptureTest::SetUp()
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    keepDisplay = std::make_unique<KeepDisplay>();
+}
+
+std::filesystem::path CaptureTest::freshFolder(const std::string& name, bool create) const
+{
+    const std::filesystem::path dir = output / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(create ? dir : output);
+    return dir;
 }

@@ -2,7 +2,12 @@
 #ifndef VURKEL_TESTS_CAPTURERUN_H
 #define VURKEL_TESTS_CAPTURERUN_H
 
+#include "KeepDisplay.h"
+
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,5 +25,20 @@ constexpr unsigned int CAPTURE_SEED = 42;
 // to /dev/null, or is closed, as some launchers start programs.
 CaptureRun runCapture(const std::vector<std::string>& extra, const std::filesystem::path& outDir,
                       bool stdoutClosed = false);
+
+// The fixture of the suites that run the tool: skipped without an X display, which it keeps open
+// between the captures; each test writes into a folder of its own under `output`.
+class CaptureTest : public ::testing::Test
+{
+protected:
+    explicit CaptureTest(std::filesystem::path outputFolder) : output(std::move(outputFolder)) {}
+    void SetUp() override;
+    // `output`/`name`, emptied: created when `create`, else left for the tool to make.
+    std::filesystem::path freshFolder(const std::string& name, bool create = true) const;
+
+private:
+    std::filesystem::path output;
+    std::unique_ptr<KeepDisplay> keepDisplay;
+};
 
 #endif

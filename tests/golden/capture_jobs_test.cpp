@@ -83,27 +83,16 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b)
     return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
 }
 
-class CaptureJobs : public ::testing::Test
+class CaptureJobs : public CaptureTest
 {
 protected:
+    CaptureJobs() : CaptureTest(OUTPUT) {}
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
         if (std::system("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "ffmpeg is not installed";
-        keepDisplay = std::make_unique<KeepDisplay>();
+        CaptureTest::SetUp();
     }
-
-    static fs::path freshFolder(const std::string& name)
-    {
-        const fs::path dir = OUTPUT / name;
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        return dir;
-    }
-
-    std::unique_ptr<KeepDisplay> keepDisplay;
 };
 
 // The same frames whatever the number of workers: each runs the timeline from its start.

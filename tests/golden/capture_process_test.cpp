@@ -34,25 +34,12 @@ std::vector<std::int16_t> wavSamples(const fs::path& file)
     return samples;
 }
 
-class CaptureProcess : public ::testing::Test
+// The tool makes each test's folder itself.
+class CaptureProcess : public CaptureTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
-        keepDisplay = std::make_unique<KeepDisplay>();
-    }
-
-    static fs::path freshFolder(const std::string& name)
-    {
-        const fs::path dir = OUTPUT / name;
-        fs::remove_all(dir);
-        fs::create_directories(OUTPUT);
-        return dir;
-    }
-
-    std::unique_ptr<KeepDisplay> keepDisplay;
+    CaptureProcess() : CaptureTest(OUTPUT) {}
+    fs::path freshFolder(const std::string& name) const { return CaptureTest::freshFolder(name, false); }
 };
 }
 
