@@ -17,6 +17,7 @@
 #include "Scenes/Timeline.h"
 #include "Tarnis/Controllers/InputManager.h"
 #include "Utils/DataFolder.h"
+#include "Utils/GLUtils.h"
 #include "Utils/Settings.h"
 #include "main/DemoCore.h"
 #include "main/Failures.h"
@@ -35,6 +36,13 @@ namespace
 {
 // A frozen picture is drawn again a few times a second only, for whoever looks at it.
 constexpr int FROZEN_FRAMES_PER_SECOND = 4;
+// While frames are drawn the GL's error flag is read at one check in this many. A frame makes
+// about 22 checks, and a read waits until the browser's GPU process has carried out everything
+// sent before it: reading at every check took 70 % of the page's main thread, and one read in
+// 256 checks still held up one frame in a dozen (95th percentile 83 ms against 47). One in 8 192
+// is a read every 6 to 12 seconds; an error is reported that late at most. What is built before
+// and after the frames reads at every check, as on the desktop.
+constexpr unsigned int FRAME_CHECKS_PER_ERROR_READ = 8192;
 
 struct Run
 {
@@ -126,6 +134,7 @@ bool playOneFrame(Run& run)
 void endRun(int status)
 {
     emscripten_cancel_main_loop();
+    GLUtils::readErrorsEvery(1);
     if (status == 0)
     {
         if (current->reportStatistics)
@@ -170,6 +179,7 @@ void freezeAt(double seconds)
     const auto target = static_cast<std::uint64_t>(std::llround(seconds * 1000.0 / TIMELINE_STEP_MS));
     while (demo.stepsRun() < target && !demo.runStepsTo(target))
         ;
+    GLUtils::readErrorsEvery(FRAME_CHECKS_PER_ERROR_READ);
     drawFrozen();
     pageFrozen(TimelinePlan::secondsAt(demo.stepsRun()));
     emscripten_set_main_loop(drawFrozen, FROZEN_FRAMES_PER_SECOND, 0);
@@ -186,6 +196,7 @@ EMSCRIPTEN_KEEPALIVE void vurkel_play()
     pageCountSound();
     current->demo->start();
     std::cout << "Start !" << std::endl;
+    GLUtils::readErrorsEvery(FRAME_CHECKS_PER_ERROR_READ);
     emscripten_set_main_loop(playFrame, 0, 0);
 }
 

@@ -129,14 +129,14 @@ const std::vector<DrawnArea::Rect>& sceneIntoTexture(Window& window, SceneManage
 }
 
 // The same view and projection as the pass into the texture, with the window's depth buffer.
-// Returns the error the drawing left (GL_NO_ERROR if none), taken from the GL: glowOntoWindow
-// reports it at its uniform check ("glGetUniformLocation 'blurOffset'").
+// Returns the error the drawing left (GL_NO_ERROR if none), taken as a check takes it:
+// glowOntoWindow reports it at its uniform check ("glGetUniformLocation 'blurOffset'").
 GLenum sceneOntoWindow(Window& window, SceneManager& sm, const FrameResources& r)
 {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     window.clear();
     drawScene(window, sm, r.pulseShader);
-    return glGetError();
+    return GLUtils::takeError();
 }
 
 // Further than the blur's reach from what the scene lit, the source is black and so is what either

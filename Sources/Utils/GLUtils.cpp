@@ -26,10 +26,27 @@ const char* GLErrorException::errorText(GLenum errorId)
     }
 }
 
+unsigned int GLUtils::readInterval = 1;
+unsigned int GLUtils::checksSinceRead = 0;
+
+void GLUtils::readErrorsEvery(unsigned int checks)
+{
+    readInterval = checks == 0 ? 1 : checks;
+    checksSinceRead = 0;
+}
+
+GLenum GLUtils::takeError()
+{
+    if (++checksSinceRead < readInterval)
+        return GL_NO_ERROR;
+    checksSinceRead = 0;
+    // Only the first pending error is taken; later ones stay for the next read.
+    return glGetError();
+}
+
 void GLUtils::checkError(const char* functionName)
 {
-    // Only the first pending error is taken; later ones stay for the next check.
-    const GLenum error = glGetError();
+    const GLenum error = takeError();
     if (error != GL_NO_ERROR)
         throw GLErrorException(error, functionName);
 }

@@ -65,6 +65,34 @@ TEST_F(RenderTargets, CheckErrorTurnsThePendingErrorIntoAnExceptionNamingTheStep
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the check took the error";
 }
 
+// Read at one check in three: the two checks before the reading one pass with the error pending,
+// and the third names itself. Back at every check, the next check reads again.
+TEST_F(RenderTargets, ChecksReadTheErrorAtTheIntervalAskedAndAtEveryCheckAgainAfter)
+{
+    struct Restore
+    {
+        ~Restore() { GLUtils::readErrorsEvery(1); }
+    } restore;
+    GLUtils::readErrorsEvery(3);
+    glEnable(0xFFFF);
+    EXPECT_NO_THROW(GLUtils::checkError("first"));
+    EXPECT_EQ(GLUtils::takeError(), static_cast<GLenum>(GL_NO_ERROR));
+    try
+    {
+        GLUtils::checkError("third");
+        FAIL() << "the third check did not read the error";
+    }
+    catch (const GLErrorException& e)
+    {
+        EXPECT_STREQ(e.what(), "Invalid enumerator in 'third'");
+    }
+    glEnable(0xFFFF);
+    EXPECT_NO_THROW(GLUtils::checkError("fourth"));
+    GLUtils::readErrorsEvery(0);
+    EXPECT_EQ(GLUtils::errorReadInterval(), 1u);
+    EXPECT_EQ(GLUtils::takeError(), static_cast<GLenum>(GL_INVALID_ENUM)) << "every check reads again";
+}
+
 TEST_F(RenderTargets, ARenderTextureIsAnRgba8TextureOfTheAskedSizeWithALinearMinFilter)
 {
     CaptureStdout();
