@@ -3,6 +3,7 @@
 #include "Music/Mp3Decoder.h"
 #include "Music/Playback.h"
 #include "Music/SpectrumAnalyser.h"
+#include "Utils/BoundedCall.h"
 #include "Utils/DemoRates.h"
 
 #include <SDL.h>
@@ -37,36 +38,8 @@ constexpr std::chrono::milliseconds CLOSE_PATIENCE{1000};
 
 // SDL's audio calls that talk to the sound server (starting the subsystem and opening the device
 // ask it for a stream; closing joins the audio thread, which may be waiting on the server) never
-// return once it has stopped answering. Such a call runs on a thread of its own and is waited for
-// up to `patience`: false if it has not returned by then. The thread is then left to it, so what
-// it uses must outlive it; SDL's audio is never called again (see Music::abandonDevice). Where no
-// thread can be made (a memory limit), the call is made here.
-bool returnsWithin(std::chrono::milliseconds patience, std::function<void()> call)
-{
-    struct Done
-    {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool value = false;
-    };
-    auto done = std::make_shared<Done>();
-    try
-    {
-        std::thread([done, call] {
-            call();
-            std::lock_guard<std::mutex> lock(done->mutex);
-            done->value = true;
-            done->changed.notify_all();
-        }).detach();
-    }
-    catch (const std::system_error&)
-    {
-        call();
-        return true;
-    }
-    std::unique_lock<std::mutex> lock(done->mutex);
-    return done->changed.wait_for(lock, patience, [&] { return done->value; });
-}
+// return once it has stopped answering: they are made through returnsWithin, and after one that
+// did not return SDL's audio is never called again (see Music::abandonDevice).
 
 void report(const std::string& text)
 {

@@ -1,6 +1,7 @@
 #include "Tarnis/XDisplay.h"
 
 #include "Tarnis/StopSignals.h"
+#include "Utils/BoundedCall.h"
 #include "Utils/ExitStatus.h"
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,6 +19,9 @@
 
 namespace
 {
+// Closing the audio device takes a buffer or two on a sound server that answers.
+constexpr std::chrono::milliseconds AUDIO_CLOSE_PATIENCE{1000};
+
 // The screen's mode before the window changed it; written once before SDL starts, read later.
 struct RememberedMode
 {
@@ -72,8 +77,10 @@ extern "C" int onXConnectionLost(Display*)
         writeError("Lost the connection to the X server\n");
         // Cut by xkill the server still runs, at the mode we left it in.
         restoreDisplayMode();
+        // The audio thread may be waiting on a sound server that no longer answers: the device
+        // is then left to close with the process.
         if (SDL_WasInit(SDL_INIT_AUDIO))
-            SDL_CloseAudio();
+            returnsWithin(AUDIO_CLOSE_PATIENCE, [] { SDL_CloseAudio(); });
     }
     _exit(shellStatus(DEMO_EXIT_OTHER));
 }

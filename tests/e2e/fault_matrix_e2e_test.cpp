@@ -416,6 +416,11 @@ std::vector<FaultCase> faultCases()
         {"SoundServerFreezesWhilePlaying", {}, {}, true, Ending::Signal, SIGTERM, 128 + SIGTERM, runAndEnd,
          {"The sound server did not answer: the audio device is left to close with the process"}, "640x480",
          Sdl::Classic, false, {}, nullptr, SoundServer::FreezesWhilePlaying},
+        // The connection cut while the audio thread waits on a frozen server: the device gets a
+        // second to close, then the process leaves without it.
+        {"ClientKilledWhileTheSoundServerIsFrozen", {}, {}, true, Ending::ClientKilled, 0, OTHER_FAILURE,
+         join({UNTIL_SHADERS, FROM_TEXTURES, {ANY_LINES}}), {ANY_LINES, "Lost the connection to the X server"},
+         "640x480", Sdl::Classic, false, {}, nullptr, SoundServer::FreezesWhilePlaying},
         // Standard streams closed by the launcher: /dev/null takes their place, not the X connection.
         // With stdout closed no line tells when it plays: a stop request from within ends it.
         {"StdoutClosed", {}, withFault("VURKEL_SIGNAL_AFTER_SWAPS", std::to_string(SIGTERM)), true, Ending::ByItself, 0,

@@ -3,7 +3,8 @@
 # data race. One CTest entry runs the whole program: a race anywhere fails it.
 if(NOT VURKEL_SANITIZE AND TARGET music_tests)
   file(GLOB musicPlayerSources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Sources/Music/*.cpp)
-  list(APPEND musicPlayerSources ${CMAKE_SOURCE_DIR}/Sources/Utils/InputFile.cpp)
+  list(APPEND musicPlayerSources ${CMAKE_SOURCE_DIR}/Sources/Utils/InputFile.cpp
+    ${CMAKE_SOURCE_DIR}/Sources/Utils/BoundedCall.cpp)
   file(GLOB musicTestSources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
   add_executable(music_tests_tsan ${musicPlayerSources} ${musicTestSources})
   target_include_directories(music_tests_tsan PRIVATE ${CMAKE_SOURCE_DIR}/Sources ${VURKEL_TEST_SUPPORT_DIR})
