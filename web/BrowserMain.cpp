@@ -6,8 +6,8 @@
 // screen (web/index.html); the viewer's gesture calls vurkel_play(), which starts the music and
 // the timeline. The steps follow the music heard: the frames handed to the audio output less what
 // the browser holds before they are heard (the audio context's queue and output latency), with
-// the desktop's catch-up cap. Escape, or leaving full screen, ends the demo as Escape does on the
-// desktop; then the page offers to play again, which builds everything anew.
+// the desktop's catch-up budget. Escape, or leaving full screen, ends the demo as Escape does on
+// the desktop; then the page offers to play again, which builds everything anew.
 //
 // The settings are the desktop's data/settings.ini, with the page's URL parameters added after
 // its own pairs by the page (?seed=7&stats=1), so that the same rules and messages apply.

@@ -149,6 +149,7 @@ const CASES = [
 
 async function main(opts) {
   const puppeteer = require(path.resolve(opts.modules, 'puppeteer-core'));
+  t.useRenderer(opts.gl);
   fs.mkdirSync(opts.out, { recursive: true });
   const { server, served, url } = await t.serve(opts.site);
   const ctx = { puppeteer, served, url, out: opts.out };

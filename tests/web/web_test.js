@@ -1,7 +1,7 @@
 // The demo's page in headless Chromium (run by scripts/web-test.sh, which builds the page and
 // installs puppeteer-core): the page is served on 127.0.0.1 from the built folder, each case opens
 // it in a browser of its own and checks what a viewer would see, hear and read in the console.
-// Usage: node web_test.js --site DIR --modules DIR [--out DIR] [--only NAME[,NAME...]]
+// Usage: node web_test.js --site DIR --modules DIR [--out DIR] [--only NAME[,NAME...]] [--gl RENDERER]
 // Prints one line per case and closes with "web: N passed, N failed"; status 1 on any failure.
 'use strict';
 const fs = require('fs');
@@ -9,9 +9,22 @@ const http = require('http');
 const path = require('path');
 
 const CHROMIUM = '/usr/lib/chromium/chromium-headless-shell';
-// WebGL 2 on the CPU (SwiftShader), and sound without a gesture for the cases that do not make one.
-const BROWSER_FLAGS = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                       '--autoplay-policy=no-user-gesture-required'];
+// WebGL 2 on the CPU. SwiftShader is what Chromium draws with on a machine without a GPU, and what
+// the cases run on. llvmpipe (Mesa's, through ANGLE's GLES back end) is what the desktop build
+// draws with here, for figures that compare the two builds on one renderer: Chromium leaves a
+// software GL off its list unless told to ignore the list.
+const RENDERERS = {
+  swiftshader: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  llvmpipe: ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist'],
+};
+let rendererFlags = RENDERERS.swiftshader;
+// Sound without a gesture, for the cases that do not make one.
+const SOUND_FLAGS = ['--autoplay-policy=no-user-gesture-required'];
+
+function useRenderer(name) {
+  if (!RENDERERS[name]) throw new Error(`--gl: one of ${Object.keys(RENDERERS).join(', ')}, not "${name}"`);
+  rendererFlags = RENDERERS[name];
+}
 // The lines of a normal run, in order, as on the desktop (other lines may come between them).
 const START_LINES = ['Tarnis initiliased', 'Music created', 'Scene creation', 'Geometry generation',
                      'Texture preparation (R2T)', 'Frame buffer preparation (R2T)', 'FrameBuffer created', 'Start !'];
@@ -29,10 +42,10 @@ function options() {
   };
   const site = value('--site');
   const modules = value('--modules');
-  if (!site || !modules) throw new Error('usage: node web_test.js --site DIR --modules DIR [--out DIR] [--only NAMES]');
+  if (!site || !modules) throw new Error('usage: node web_test.js --site DIR --modules DIR [--out DIR] [--only NAMES] [--gl RENDERER]');
   const only = value('--only', '');
   return { site, modules, out: value('--out', path.join(site, '..', 'test-output')),
-           only: only ? only.split(',') : [] };
+           only: only ? only.split(',') : [], gl: value('--gl', 'swiftshader') };
 }
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -64,7 +77,7 @@ function serve(site) {
 
 // A browser of its own for one case, with its console lines timed from the page's opening.
 async function openPage(puppeteer, url, { flags = [], width = 640, height = 480, before = null } = {}) {
-  const args = [...BROWSER_FLAGS, ...flags, `--window-size=${width},${height}`];
+  const args = [...rendererFlags, ...SOUND_FLAGS, ...flags, `--window-size=${width},${height}`];
   // Chromium's sandbox cannot start as root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: 'shell', args });
@@ -113,7 +126,7 @@ function check(condition, message) {
   if (!condition) throw new Error(message);
 }
 
-module.exports = { options, serve, openPage, pageState, waitForState, missingInOrder, indexOfLine, check,
+module.exports = { options, useRenderer, serve, openPage, pageState, waitForState, missingInOrder, indexOfLine, check,
                    START_LINES, END_LINES, TIMELINE_SECONDS, RUN_SLACK_SECONDS, OUTPUT_RATE };
 
 if (require.main === module) {
