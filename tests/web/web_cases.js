@@ -16,6 +16,15 @@ function lineTime(lines, text, from = 0) {
   return k < 0 ? null : { index: k, at: lines[k].at };
 }
 
+// The shutdown's lines reach the test as console messages of their own after "End !": waits for
+// the last of them, `seconds` at most (the check of their order then names what is missing).
+async function waitForShutdown(lines, end, seconds) {
+  const last = t.END_LINES[t.END_LINES.length - 1];
+  const deadline = Date.now() + seconds * 1000;
+  while (!lineTime(lines, last, end.index) && Date.now() < deadline)
+    await new Promise((resolve) => setTimeout(resolve, 100));
+}
+
 async function waitForLine(lines, text, seconds, from = 0) {
   const deadline = Date.now() + seconds * 1000;
   for (;;) {
@@ -87,6 +96,7 @@ async function escapeEnds(ctx) {
       await new Promise((resolve) => setTimeout(resolve, 2000));
       await page.keyboard.press('Escape');
       const end = await waitForLine(lines, 'End !', 5, start.index);
+      await waitForShutdown(lines, end, 5);
       const missing = t.missingInOrder(lines, t.END_LINES, end.index);
       t.check(!missing, `${run} run: after Escape, no "${missing}"`);
       t.check(await t.waitForState(page, ['ended'], 5) === 'ended', `${run} run: no end screen`);
@@ -109,6 +119,7 @@ async function wholeRun(ctx) {
     await clickToStart(page);
     const start = await waitForLine(lines, 'Start !', 30);
     const end = await waitForLine(lines, 'End !', t.TIMELINE_SECONDS + t.RUN_SLACK_SECONDS + 30, start.index);
+    await waitForShutdown(lines, end, 5);
     const missing = t.missingInOrder(lines, [...t.START_LINES, ...t.END_LINES]);
     t.check(!missing, `no "${missing}" in order`);
     const seconds = end.at - start.at;
