@@ -12,14 +12,9 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <functional>
 #include <iostream>
-#include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 
 namespace
 {

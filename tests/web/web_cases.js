@@ -16,23 +16,26 @@ function lineTime(lines, text, from = 0) {
   return k < 0 ? null : { index: k, at: lines[k].at };
 }
 
-// The shutdown's lines reach the test as console messages of their own after "End !": waits for
-// the last of them, `seconds` at most (the check of their order then names what is missing).
-async function waitForShutdown(lines, end, seconds) {
-  const last = t.END_LINES[t.END_LINES.length - 1];
-  const deadline = Date.now() + seconds * 1000;
-  while (!lineTime(lines, last, end.index) && Date.now() < deadline)
-    await new Promise((resolve) => setTimeout(resolve, 100));
-}
-
-async function waitForLine(lines, text, seconds, from = 0) {
+// The line once it has come, or null after `seconds`.
+async function lineWithin(lines, text, seconds, from = 0) {
   const deadline = Date.now() + seconds * 1000;
   for (;;) {
     const found = lineTime(lines, text, from);
-    if (found) return found;
-    if (Date.now() > deadline) throw new Error(`no "${text}" within ${seconds} s`);
+    if (found || Date.now() > deadline) return found;
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
+}
+
+async function waitForLine(lines, text, seconds, from = 0) {
+  const found = await lineWithin(lines, text, seconds, from);
+  if (!found) throw new Error(`no "${text}" within ${seconds} s`);
+  return found;
+}
+
+// The shutdown's lines reach the test as console messages of their own after "End !": waits for
+// the last of them, `seconds` at most (the check of their order then names what is missing).
+function waitForShutdown(lines, end, seconds) {
+  return lineWithin(lines, t.END_LINES[t.END_LINES.length - 1], seconds, end.index);
 }
 
 function prompt(page) {
