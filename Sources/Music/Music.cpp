@@ -33,8 +33,8 @@ constexpr std::chrono::milliseconds CLOSE_PATIENCE{1000};
 
 // SDL's audio calls that talk to the sound server (starting the subsystem and opening the device
 // ask it for a stream; closing joins the audio thread, which may be waiting on the server) never
-// return once it has stopped answering: they are made through returnsWithin, and after one that
-// did not return SDL's audio is never called again (see Music::abandonDevice).
+// return once it has stopped answering: they are made through soundServerCalls(), and after one
+// that did not return SDL's audio is never called again (see Music::abandonDevice).
 
 void report(const std::string& text)
 {
@@ -162,7 +162,7 @@ void Music::closeDevice()
 {
     const bool quitSubsystem = system->startedAudioSubsystem;
     // Once it returns the audio thread has ended: nothing reads the channel any more.
-    if (returnsWithin(CLOSE_PATIENCE, [quitSubsystem] {
+    if (soundServerCalls().returnWithin(CLOSE_PATIENCE, [quitSubsystem] {
             SDL_CloseAudio();
             if (quitSubsystem)
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -201,7 +201,7 @@ bool Music::create()
         std::string failure;
     };
     auto opening = std::make_shared<Opening>();
-    const bool answered = returnsWithin(OPEN_PATIENCE, [opening, wanted]() mutable {
+    const bool answered = soundServerCalls().returnWithin(OPEN_PATIENCE, [opening, wanted]() mutable {
         opening->audioWasUp = SDL_WasInit(SDL_INIT_AUDIO) != 0;
         if (!opening->audioWasUp && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         {

@@ -78,9 +78,10 @@ extern "C" int onXConnectionLost(Display*)
         // Cut by xkill the server still runs, at the mode we left it in.
         restoreDisplayMode();
         // The audio thread may be waiting on a sound server that no longer answers: the device
-        // is then left to close with the process.
+        // is then left to close with the process. Not tried at all when the music already gave
+        // up on it: the close would wait behind the one still stuck.
         if (SDL_WasInit(SDL_INIT_AUDIO))
-            returnsWithin(AUDIO_CLOSE_PATIENCE, [] { SDL_CloseAudio(); });
+            soundServerCalls().returnWithin(AUDIO_CLOSE_PATIENCE, [] { SDL_CloseAudio(); });
     }
     _exit(shellStatus(DEMO_EXIT_OTHER));
 }

@@ -32,3 +32,19 @@ bool returnsWithin(std::chrono::milliseconds patience, std::function<void()> cal
     std::unique_lock<std::mutex> lock(done->mutex);
     return done->changed.wait_for(lock, patience, [&] { return done->value; });
 }
+
+bool ServerCalls::returnWithin(std::chrono::milliseconds patience, std::function<void()> call)
+{
+    if (unanswered.load())
+        return false;
+    if (returnsWithin(patience, std::move(call)))
+        return true;
+    unanswered = true;
+    return false;
+}
+
+ServerCalls& soundServerCalls()
+{
+    static ServerCalls calls;
+    return calls;
+}

@@ -138,6 +138,7 @@ enum class Ending
     CloseButton,   // it runs: the window manager's close button (WM_DELETE_WINDOW)
     WindowDestroyed, // it runs: its window destroyed by another client (xdotool windowclose)
     ClientKilled,  // it runs: its connection cut by the server (xkill)
+    SignalThenClientKilled, // it runs: SIGTERM, and its connection cut while it winds down
     SignalWhileStuck, // a signal while a call inside SDL never returns (the fault helper's hang)
     SecondCopy,    // started while another copy plays full screen on the same display
     ServerGone,    // it runs: its X server ends
@@ -420,6 +421,13 @@ std::vector<FaultCase> faultCases()
         // second to close, then the process leaves without it.
         {"ClientKilledWhileTheSoundServerIsFrozen", {}, {}, true, Ending::ClientKilled, 0, OTHER_FAILURE,
          join({UNTIL_SHADERS, FROM_TEXTURES, {ANY_LINES}}), {ANY_LINES, "Lost the connection to the X server"},
+         "640x480", Sdl::Classic, false, {}, nullptr, SoundServer::FreezesWhilePlaying},
+        // The same cut once the music has given up on the device: the close still stuck is not
+        // waited for a second time, and the process leaves before the stop watchdog.
+        {"ClientKilledAfterTheMusicGaveUpOnTheDevice", {}, {}, true, Ending::SignalThenClientKilled, SIGTERM,
+         OTHER_FAILURE, join({UNTIL_SHADERS, FROM_TEXTURES, {ANY_LINES}}),
+         {"The sound server did not answer: the audio device is left to close with the process",
+          "Lost the connection to the X server"},
          "640x480", Sdl::Classic, false, {}, nullptr, SoundServer::FreezesWhilePlaying},
         // Standard streams closed by the launcher: /dev/null takes their place, not the X connection.
         // With stdout closed no line tells when it plays: a stop request from within ends it.
@@ -716,6 +724,13 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
                     EXPECT_EQ(xorg->mode(), std::optional<std::string>("640x480")) << "the mode had switched";
                 if (c.ending == Ending::Signal)
                     demo.signal(c.signo);
+                else if (c.ending == Ending::SignalThenClientKilled)
+                {
+                    // Cut while the music waits on the device, well before it would give up.
+                    demo.signal(c.signo);
+                    std::this_thread::sleep_for(300ms);
+                    ASSERT_EQ(onDisplay(demo.display(), "xdotool search --name Oxlen windowkill"), 0);
+                }
                 else if (c.ending == Ending::CloseButton)
                     ASSERT_TRUE(pressCloseButton(demo.display(), WINDOW_TITLE));
                 else if (c.ending == Ending::ServerGone)
