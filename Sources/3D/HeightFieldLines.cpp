@@ -133,23 +133,30 @@ void HeightFieldLines::draw(const std::vector<Point>& vertices, const std::vecto
     const std::size_t secondHalf = joinRuns(vertices, indices, runs);
     drawnSegments = static_cast<unsigned int>(joined.size() / 2);
 
-    vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));
-    indexBuffer.upload(joined.data(), joined.size() * sizeof(unsigned int));
-    enableBufferedPointArrays();
+    const bool sendsLists = firstHalfLines.readsBoundBuffers();
+    if (sendsLists)
+    {
+        vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));
+        indexBuffer.upload(joined.data(), joined.size() * sizeof(unsigned int));
+        enableBufferedPointArrays();
+    }
     // In two halves: a software rasteriser starts on the first while the rest is prepared. What
     // the grid lights is reported meanwhile.
     if (secondHalf > 0)
     {
-        lines.draw(vertices, joined.data(), secondHalf, 0, static_cast<float>(lineSize));
+        firstHalfLines.draw(vertices, joined.data(), secondHalf, 0, static_cast<float>(lineSize));
         glFlush();
     }
     if (DrawnArea::gathering())
         reportRuns(view, vertices, indices, runs);
-    lines.draw(vertices, joined.data() + secondHalf, joined.size() - secondHalf, secondHalf * sizeof(unsigned int),
-               static_cast<float>(lineSize));
-    disableBufferedPointArrays();
-    vertexBuffer.unbind();
-    indexBuffer.unbind();
+    secondHalfLines.draw(vertices, joined.data() + secondHalf, joined.size() - secondHalf,
+                         secondHalf * sizeof(unsigned int), static_cast<float>(lineSize));
+    if (sendsLists)
+    {
+        disableBufferedPointArrays();
+        vertexBuffer.unbind();
+        indexBuffer.unbind();
+    }
 }
 
 std::size_t HeightFieldLines::selectVisibleRuns(const ViewVolume& view, const std::vector<Point>& vertices)

@@ -65,7 +65,8 @@ private:
 
     GLBuffer vertexBuffer;
     GLBuffer indexBuffer; // the stretches drawn, joined, rewritten at each draw
-    WideLines lines;
+    WideLines firstHalfLines; // each half keeps what it sent, for the next pass
+    WideLines secondHalfLines;
     std::size_t preparedIndices = 0;
     std::vector<Vector3f> chunkLow, chunkHigh; // y unused: taken per draw
     // Per run of visible chunks, sized once: its first chunk and chunk count.

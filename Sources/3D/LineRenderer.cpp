@@ -75,6 +75,11 @@ void LineRenderer::draw(unsigned int lineSize) const
         for (std::size_t i = 0; i + 1 < indices.size(); i += 2)
             view.reportSegment(vertices[indices[i]].position, vertices[indices[i + 1]].position);
     }
+    if (!lines.readsBoundBuffers())
+    {
+        lines.draw(vertices, indices.data(), indices.size(), 0, static_cast<float>(lineSize));
+        return;
+    }
     if (!sent)
     {
         vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #ifdef __EMSCRIPTEN__
 const WideLines::Way WideLines::BUILD_WAY = WideLines::Way::TRIANGLES;
@@ -64,7 +66,10 @@ Point corner(const ClipPoint& c, double offsetX, double offsetY)
 }
 }
 
-WideLines::WideLines(Way way) : way(way), triangleBuffer(GL_ARRAY_BUFFER, GL_STREAM_DRAW)
+WideLines* WideLines::openBatch = nullptr;
+
+WideLines::WideLines(Way way)
+    : way(way), cornerBuffer(GL_ARRAY_BUFFER, GL_STREAM_DRAW), quadIndexBuffer(GL_ELEMENT_ARRAY_BUFFER, GL_STATIC_DRAW)
 {
 }
 
@@ -77,18 +82,42 @@ void WideLines::setWidth(float pixels)
 void WideLines::draw(const std::vector<Point>& vertices, const unsigned int* indices, std::size_t count,
                      std::size_t offset, float width)
 {
-    if (way == Way::TRIANGLES)
+    if (way == Way::LINES)
     {
-        drawTriangles(vertices, indices, count, width);
+        glLineWidth(width);
+        glDrawElements(GL_LINES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const GLvoid*>(static_cast<std::uintptr_t>(offset)));
         return;
     }
-    glLineWidth(width);
-    glDrawElements(GL_LINES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                   reinterpret_cast<const GLvoid*>(static_cast<std::uintptr_t>(offset)));
+    if (openBatch)
+    {
+        expand(vertices, indices, count, width, openBatch->corners);
+        return;
+    }
+    corners.clear();
+    expand(vertices, indices, count, width, corners);
+    drawCorners();
 }
 
-void WideLines::drawTriangles(const std::vector<Point>& vertices, const unsigned int* indices, std::size_t count,
-                              float width)
+WideLines::Batch::Batch(WideLines* into) : into(openBatch ? nullptr : into)
+{
+    if (this->into)
+    {
+        this->into->corners.clear();
+        openBatch = this->into;
+    }
+}
+
+WideLines::Batch::~Batch()
+{
+    if (!into)
+        return;
+    openBatch = nullptr;
+    into->drawCorners();
+}
+
+void WideLines::expand(const std::vector<Point>& vertices, const unsigned int* indices, std::size_t count,
+                       float width, std::vector<Point>& out)
 {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -98,7 +127,6 @@ void WideLines::drawTriangles(const std::vector<Point>& vertices, const unsigned
     const double halfX = width / viewport[2];
     const double halfY = width / viewport[3];
     const Matrix4 clip = Transforms::projection() * Transforms::modelView();
-    corners.clear();
     for (std::size_t i = 0; i + 1 < count; i += 2)
     {
         ClipPoint a = toClip(clip, vertices[indices[i]]);
@@ -110,16 +138,43 @@ void WideLines::drawTriangles(const std::vector<Point>& vertices, const unsigned
         const bool acrossY = std::fabs(dx) >= std::fabs(dy);
         const double ox = acrossY ? 0.0 : halfX;
         const double oy = acrossY ? halfY : 0.0;
-        const Point quad[4] = {corner(a, -ox, -oy), corner(b, -ox, -oy), corner(b, ox, oy), corner(a, ox, oy)};
-        const int order[6] = {0, 1, 2, 0, 2, 3};
-        for (int k : order)
-            corners.push_back(quad[k]);
+        out.push_back(corner(a, -ox, -oy));
+        out.push_back(corner(b, -ox, -oy));
+        out.push_back(corner(b, ox, oy));
+        out.push_back(corner(a, ox, oy));
     }
+}
+
+void WideLines::drawCorners()
+{
     if (corners.empty())
         return;
-    triangleBuffer.upload(corners.data(), corners.size() * sizeof(Point));
+    const std::size_t quads = corners.size() / 4;
+    if (quads > indexedQuads)
+    {
+        std::vector<unsigned int> quadIndices;
+        quadIndices.reserve(quads * 6);
+        for (unsigned int q = 0; q < quads; ++q)
+            for (unsigned int k : {0u, 1u, 2u, 0u, 2u, 3u})
+                quadIndices.push_back(4 * q + k);
+        quadIndexBuffer.upload(quadIndices.data(), quadIndices.size() * sizeof(unsigned int));
+        indexedQuads = quads;
+    }
+    if (corners.size() == sentCorners.size() &&
+        std::memcmp(corners.data(), sentCorners.data(), corners.size() * sizeof(Point)) == 0)
+        cornerBuffer.bind();
+    else
+    {
+        cornerBuffer.upload(corners.data(), corners.size() * sizeof(Point));
+        std::swap(corners, sentCorners);
+        ++cornerSends;
+    }
+    quadIndexBuffer.bind();
     enableBufferedPointArrays();
     Shader::setActiveTransform(Matrix4());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size()));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
     Transforms::upload();
+    disableBufferedPointArrays();
+    cornerBuffer.unbind();
+    quadIndexBuffer.unbind();
 }

@@ -38,20 +38,54 @@ public:
     // paths leave behind).
     static void setWidth(float pixels);
 
+    // Whether draw() reads the caller's buffers (LINES). The TRIANGLES way sends what it draws
+    // itself: its callers need not send their lists to GL at all.
+    bool readsBoundBuffers() const { return way == Way::LINES; }
+
     // The `count` indices from `indices` (pairs into `vertices`), `width` pixels wide. LINES
     // draws them from the element buffer bound, from its byte `offset` on (the caller has sent the
-    // same indices there, and enabled the attributes on a buffer of `vertices`); TRIANGLES from a
-    // buffer of its own, which it leaves bound with the attributes enabled on it.
+    // same indices there, and enabled the attributes on a buffer of `vertices`). TRIANGLES sends
+    // the segments' corners from buffers of its own, and leaves no buffer bound and no attribute
+    // enabled; corners that came out as the ones it sent last (the same segments placed the same
+    // way, as in the window's pass after the texture's) are not sent again.
     void draw(const std::vector<Point>& vertices, const unsigned int* indices, std::size_t count, std::size_t offset,
               float width);
 
+    // While one lives, the TRIANGLES draws of every WideLines are gathered into `into` and go out
+    // as one draw when it ends: nothing they are drawn with (the program, its uniforms, the GL
+    // state) may change meanwhile. LINES draws go out at once. One made while another lives (or
+    // with no object) gathers nothing itself: the draws go to the one already open.
+    class Batch
+    {
+    public:
+        explicit Batch(WideLines* into);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        WideLines* into;
+    };
+
+    // How many times the TRIANGLES way has sent corners to GL (for tests).
+    unsigned int getCornerSends() const { return cornerSends; }
+
 private:
-    void drawTriangles(const std::vector<Point>& vertices, const unsigned int* indices, std::size_t count,
-                       float width);
+    // The segments' corners appended to `out`, four per segment in normalised device coordinates.
+    static void expand(const std::vector<Point>& vertices, const unsigned int* indices, std::size_t count,
+                       float width, std::vector<Point>& out);
+    // Draws `corners` as two triangles per four; sends them first unless they are the ones sent.
+    void drawCorners();
+
+    static WideLines* openBatch;
 
     Way way;
-    GLBuffer triangleBuffer;
-    std::vector<Point> corners; // six per segment, in normalised device coordinates
+    GLBuffer cornerBuffer;
+    GLBuffer quadIndexBuffer; // 0 1 2 0 2 3 for each four corners
+    std::size_t indexedQuads = 0;
+    std::vector<Point> corners;
+    std::vector<Point> sentCorners; // what cornerBuffer holds
+    unsigned int cornerSends = 0;
 };
 
 #endif

@@ -106,6 +106,7 @@ void Font::drawRun(const Vector3f& position, const std::string& text, float scal
     Transforms::multiplyModelView(Matrix4::translation(position.x, position.y, position.z) *
                                   Matrix4::rotation(angle, 0.0, 1.0, 0.0) * Matrix4::scaling(scale, scale, scale));
     const Matrix4 advance = Matrix4::translation(CELL_ADVANCE, 0.0, 0.0);
+    const WideLines::Batch batch(&batchedLetters);
     for (const char character : text)
     {
         if (character != ' ')

@@ -8,6 +8,7 @@
 #define VURKEL_OBJECTS_FONT_H
 
 #include "3D/LineRenderer.h"
+#include "3D/WideLines.h"
 #include "Types/Vector3.h"
 #include "Types/Vector4.h"
 
@@ -52,6 +53,8 @@ public:
     void drawText2(const Vector3f& position, const std::string& text, float scale) const;
     // A placed text through the operation it names.
     void draw(const FontText& placed) const;
+    // Where the letters of one text are gathered to go out as one draw (WideLines::Batch).
+    WideLines& letterBatch() const { return batchedLetters; }
 
 private:
     // Under the current model-view: place, turn `angle` degrees about y, scale, one cell per
@@ -59,6 +62,7 @@ private:
     void drawRun(const Vector3f& position, const std::string& text, float scale, float angle) const;
 
     std::map<char, std::unique_ptr<LineRenderer>> letters;
+    mutable WideLines batchedLetters;
 };
 
 #endif

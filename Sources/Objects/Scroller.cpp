@@ -25,6 +25,7 @@ void Scroller::draw(float scale) const
     Transforms::multiplyModelView(Matrix4::translation(position.x, position.y, position.z) *
                                   Matrix4::scaling(scale, scale, scale));
     const Matrix4 advance = Matrix4::translation(0.0, 0.0, -CELL_ADVANCE);
+    const WideLines::Batch batch(pFont ? &pFont->letterBatch() : nullptr);
     for (const char character : text)
     {
         // In view while position.z + zCounter lies within +-40: the start counts twice on purpose.

@@ -182,6 +182,11 @@ void SolidBatch::draw()
             view.reportBox(ball.centre - reach, ball.centre + reach);
         }
     }
+    if (!lines.readsBoundBuffers())
+    {
+        lines.draw(vertices, indices.data(), indices.size(), 0, static_cast<float>(Solid::LINE_WIDTH));
+        return;
+    }
     vertexBuffer.upload(vertices.data(), vertices.size() * sizeof(Point));
     indexBuffer.upload(indices.data(), indices.size() * sizeof(unsigned int));
     enableBufferedPointArrays();

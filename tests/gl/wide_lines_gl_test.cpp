@@ -140,3 +140,100 @@ TEST_F(WideLinesGL, ShaderSizedPointsLightThePixelsOfGLsPoints)
         EXPECT_GE(litByGL, static_cast<unsigned int>(points.size() * size * size) - points.size()) << "size " << size;
     }
 }
+
+namespace
+{
+// A few segments of the given width as LineRenderers would hand them over: all lit alike.
+std::vector<Point> starOfSegments(const Vector3f& centre, int count)
+{
+    std::vector<Point> ends;
+    for (int k = 0; k < count; ++k)
+    {
+        const double radians = (7.0 + 160.0 * k / count) * PI / 180.0;
+        const Vector3f along(static_cast<float>(std::cos(radians)) * HALF_LENGTH,
+                             static_cast<float>(std::sin(radians)) * HALF_LENGTH, 0.0f);
+        ends.emplace_back(centre - along, Colour4(1.0f, 0.5f + 0.1f * k, 0.25f, 1.0f));
+        ends.emplace_back(centre + along, Colour4(0.25f, 0.5f, 1.0f - 0.1f * k, 1.0f));
+    }
+    return ends;
+}
+
+std::vector<unsigned int> pairsOf(const std::vector<Point>& ends)
+{
+    std::vector<unsigned int> indices(ends.size());
+    for (unsigned int i = 0; i < indices.size(); ++i)
+        indices[i] = i;
+    return indices;
+}
+}
+
+// The same segments placed the same way (the window's pass after the texture's) are drawn from
+// what was sent, and the picture is the same; placed anew, they are sent again.
+TEST_F(WideLinesGL, TrianglesSentOnceDrawAgainAsTheyWereUntilTheyMove)
+{
+    glViewport(0, 0, WIDTH, HEIGHT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glClearColor(0, 0, 0, 1);
+    Transforms::setProjection(Matrix4::ortho(0, WIDTH, 0, HEIGHT, -1, 1));
+    const std::vector<Point> ends = starOfSegments(Vector3f(WIDTH / 2.0f + 0.3f, HEIGHT / 2.0f + 0.2f, 0.0f), 5);
+    const std::vector<unsigned int> indices = pairsOf(ends);
+    WideLines lines(WideLines::Way::TRIANGLES);
+    std::vector<unsigned char> pictures[3];
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        if (pass == 2)
+            Transforms::setModelView(Matrix4::translation(11.0, 0.0, 0.0));
+        glClear(GL_COLOR_BUFFER_BIT);
+        lines.draw(ends, indices.data(), indices.size(), 0, 4.0f);
+        pictures[pass] = readPixels();
+        EXPECT_EQ(lines.getCornerSends(), pass == 2 ? 2u : 1u) << "pass " << pass;
+    }
+    Transforms::setModelView(Matrix4());
+    EXPECT_EQ(pictures[1], pictures[0]);
+    EXPECT_NE(pictures[2], pictures[0]) << "the moved segments were drawn where they were";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Segments of several objects drawn within a batch (the letters of a text) light what they light
+// drawn one by one, and go out once, from the batch; a batch opened inside it gathers nothing of
+// its own.
+TEST_F(WideLinesGL, ABatchDrawsWhatItsSegmentsDrawOneByOneInOneGo)
+{
+    glViewport(0, 0, WIDTH, HEIGHT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glClearColor(0, 0, 0, 1);
+    Transforms::setProjection(Matrix4::ortho(0, WIDTH, 0, HEIGHT, -1, 1));
+    const std::vector<Point> left = starOfSegments(Vector3f(50.3f, 60.2f, 0.5f), 4);
+    const std::vector<Point> right = starOfSegments(Vector3f(75.7f, 58.9f, -0.5f), 6);
+    const std::vector<unsigned int> leftIndices = pairsOf(left);
+    const std::vector<unsigned int> rightIndices = pairsOf(right);
+    WideLines leftLines(WideLines::Way::TRIANGLES);
+    WideLines rightLines(WideLines::Way::TRIANGLES);
+    auto drawBoth = [&] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        leftLines.draw(left, leftIndices.data(), leftIndices.size(), 0, 8.0f);
+        rightLines.draw(right, rightIndices.data(), rightIndices.size(), 0, 4.0f);
+    };
+    glClear(GL_COLOR_BUFFER_BIT);
+    const std::vector<unsigned char> blank = readPixels();
+    drawBoth();
+    const std::vector<unsigned char> oneByOne = readPixels();
+    ASSERT_NE(oneByOne, blank);
+    ASSERT_EQ(leftLines.getCornerSends(), 1u);
+
+    WideLines batched(WideLines::Way::TRIANGLES);
+    WideLines inner(WideLines::Way::TRIANGLES);
+    {
+        const WideLines::Batch batch(&batched);
+        const WideLines::Batch nested(&inner);
+        drawBoth();
+        EXPECT_EQ(readPixels(), blank) << "drawn before the batch ended";
+    }
+    EXPECT_EQ(readPixels(), oneByOne);
+    EXPECT_EQ(batched.getCornerSends(), 1u);
+    EXPECT_EQ(inner.getCornerSends(), 0u);
+    EXPECT_EQ(leftLines.getCornerSends() + rightLines.getCornerSends(), 2u) << "a batched draw went out by itself";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
