@@ -3,6 +3,7 @@
 #include "3D/Shader.h"
 #include "3D/Transforms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -91,12 +92,49 @@ void WideLines::draw(const std::vector<Point>& vertices, const unsigned int* ind
     }
     if (openBatch)
     {
-        expand(vertices, indices, count, width, openBatch->corners);
+        expand(vertices, indices, count, Placement::current(width), openBatch->corners);
+        return;
+    }
+    const Placement placement = Placement::current(width);
+    if (madeFrom.valid && madeFrom.sameAs(placement, vertices, indices, count))
+    {
+        // Made from these very segments last time: the corners are the ones sent.
+        drawSent();
         return;
     }
     corners.clear();
-    expand(vertices, indices, count, width, corners);
+    expand(vertices, indices, count, placement, corners);
+    madeFrom.keep(placement, vertices, indices, count);
     drawCorners();
+}
+
+WideLines::Placement WideLines::Placement::current(float width)
+{
+    Placement p;
+    glGetIntegerv(GL_VIEWPORT, p.viewport);
+    p.clip = Transforms::projection() * Transforms::modelView();
+    p.width = width;
+    return p;
+}
+
+bool WideLines::Source::sameAs(const Placement& p, const std::vector<Point>& vertices, const unsigned int* indices,
+                               std::size_t count) const
+{
+    return std::memcmp(p.clip.m, placement.clip.m, sizeof(p.clip.m)) == 0 &&
+           std::equal(p.viewport, p.viewport + 4, placement.viewport) && p.width == placement.width &&
+           count == this->indices.size() &&
+           vertices.size() == this->vertices.size() &&
+           std::memcmp(indices, this->indices.data(), count * sizeof(unsigned int)) == 0 &&
+           std::memcmp(vertices.data(), this->vertices.data(), vertices.size() * sizeof(Point)) == 0;
+}
+
+void WideLines::Source::keep(const Placement& p, const std::vector<Point>& vertices, const unsigned int* indices,
+                             std::size_t count)
+{
+    placement = p;
+    this->vertices.assign(vertices.begin(), vertices.end());
+    this->indices.assign(indices, indices + count);
+    valid = true;
 }
 
 WideLines::Batch::Batch(WideLines* into) : into(openBatch ? nullptr : into)
@@ -113,20 +151,20 @@ WideLines::Batch::~Batch()
     if (!into)
         return;
     openBatch = nullptr;
+    into->madeFrom.valid = false;
     into->drawCorners();
 }
 
 void WideLines::expand(const std::vector<Point>& vertices, const unsigned int* indices, std::size_t count,
-                       float width, std::vector<Point>& out)
+                       const Placement& placement, std::vector<Point>& out)
 {
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    const GLint* viewport = placement.viewport;
     if (viewport[2] <= 0 || viewport[3] <= 0)
         return;
     // Half the width in normalised device coordinates, across x and across y.
-    const double halfX = width / viewport[2];
-    const double halfY = width / viewport[3];
-    const Matrix4 clip = Transforms::projection() * Transforms::modelView();
+    const double halfX = placement.width / viewport[2];
+    const double halfY = placement.width / viewport[3];
+    const Matrix4& clip = placement.clip;
     for (std::size_t i = 0; i + 1 < count; i += 2)
     {
         ClipPoint a = toClip(clip, vertices[indices[i]]);
@@ -147,8 +185,6 @@ void WideLines::expand(const std::vector<Point>& vertices, const unsigned int* i
 
 void WideLines::drawCorners()
 {
-    if (corners.empty())
-        return;
     const std::size_t quads = corners.size() / 4;
     if (quads > indexedQuads)
     {
@@ -160,19 +196,25 @@ void WideLines::drawCorners()
         quadIndexBuffer.upload(quadIndices.data(), quadIndices.size() * sizeof(unsigned int));
         indexedQuads = quads;
     }
-    if (corners.size() == sentCorners.size() &&
-        std::memcmp(corners.data(), sentCorners.data(), corners.size() * sizeof(Point)) == 0)
-        cornerBuffer.bind();
-    else
+    if (corners.size() != sentCorners.size() ||
+        std::memcmp(corners.data(), sentCorners.data(), corners.size() * sizeof(Point)) != 0)
     {
         cornerBuffer.upload(corners.data(), corners.size() * sizeof(Point));
         std::swap(corners, sentCorners);
         ++cornerSends;
     }
+    drawSent();
+}
+
+void WideLines::drawSent()
+{
+    if (sentCorners.empty())
+        return;
+    cornerBuffer.bind();
     quadIndexBuffer.bind();
     enableBufferedPointArrays();
     Shader::setActiveTransform(Matrix4());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sentCorners.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
     Transforms::upload();
     disableBufferedPointArrays();
     cornerBuffer.unbind();

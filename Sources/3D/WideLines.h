@@ -13,6 +13,7 @@
 
 #include "3D/GLBuffer.h"
 #include "3D/Point.h"
+#include "Types/Matrix4.h"
 
 #include <GL/glew.h>
 
@@ -46,8 +47,9 @@ public:
     // draws them from the element buffer bound, from its byte `offset` on (the caller has sent the
     // same indices there, and enabled the attributes on a buffer of `vertices`). TRIANGLES sends
     // the segments' corners from buffers of its own, and leaves no buffer bound and no attribute
-    // enabled; corners that came out as the ones it sent last (the same segments placed the same
-    // way, as in the window's pass after the texture's) are not sent again.
+    // enabled. The same segments placed the same way as at its last draw (the window's pass after
+    // the texture's) are drawn from the corners sent then, and corners that come out as the ones
+    // sent are not sent again.
     void draw(const std::vector<Point>& vertices, const unsigned int* indices, std::size_t count, std::size_t offset,
               float width);
 
@@ -71,11 +73,34 @@ public:
     unsigned int getCornerSends() const { return cornerSends; }
 
 private:
+    // Where segments land: the transforms, the viewport and the width.
+    struct Placement
+    {
+        Matrix4 clip; // projection x model-view
+        GLint viewport[4];
+        float width;
+        static Placement current(float width);
+    };
+    // What the corners sent last were made from (direct draws only).
+    struct Source
+    {
+        bool valid = false;
+        Placement placement;
+        std::vector<Point> vertices;
+        std::vector<unsigned int> indices;
+        bool sameAs(const Placement& p, const std::vector<Point>& vertices, const unsigned int* indices,
+                    std::size_t count) const;
+        void keep(const Placement& p, const std::vector<Point>& vertices, const unsigned int* indices,
+                  std::size_t count);
+    };
+
     // The segments' corners appended to `out`, four per segment in normalised device coordinates.
     static void expand(const std::vector<Point>& vertices, const unsigned int* indices, std::size_t count,
-                       float width, std::vector<Point>& out);
-    // Draws `corners` as two triangles per four; sends them first unless they are the ones sent.
+                       const Placement& placement, std::vector<Point>& out);
+    // Sends `corners` unless they are the ones sent, then draws them.
     void drawCorners();
+    // Draws the corners sent, two triangles per four.
+    void drawSent();
 
     static WideLines* openBatch;
 
@@ -85,6 +110,7 @@ private:
     std::size_t indexedQuads = 0;
     std::vector<Point> corners;
     std::vector<Point> sentCorners; // what cornerBuffer holds
+    Source madeFrom;
     unsigned int cornerSends = 0;
 };
 

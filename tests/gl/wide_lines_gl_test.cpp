@@ -168,30 +168,45 @@ std::vector<unsigned int> pairsOf(const std::vector<Point>& ends)
 }
 
 // The same segments placed the same way (the window's pass after the texture's) are drawn from
-// what was sent, and the picture is the same; placed anew, they are sent again.
-TEST_F(WideLinesGL, TrianglesSentOnceDrawAgainAsTheyWereUntilTheyMove)
+// what was sent, and the picture is the same; moved by the transforms, changed in place (the
+// grid's heights) or drawn wider, they are made and sent anew.
+TEST_F(WideLinesGL, TrianglesSentOnceDrawAgainAsTheyWereUntilTheyChange)
 {
     glViewport(0, 0, WIDTH, HEIGHT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glClearColor(0, 0, 0, 1);
     Transforms::setProjection(Matrix4::ortho(0, WIDTH, 0, HEIGHT, -1, 1));
-    const std::vector<Point> ends = starOfSegments(Vector3f(WIDTH / 2.0f + 0.3f, HEIGHT / 2.0f + 0.2f, 0.0f), 5);
+    std::vector<Point> ends = starOfSegments(Vector3f(WIDTH / 2.0f + 0.3f, HEIGHT / 2.0f + 0.2f, 0.0f), 5);
     const std::vector<unsigned int> indices = pairsOf(ends);
     WideLines lines(WideLines::Way::TRIANGLES);
-    std::vector<unsigned char> pictures[3];
-    for (int pass = 0; pass < 3; ++pass)
+    struct Step
     {
-        if (pass == 2)
+        const char* change;
+        float width;
+        bool sent;
+    };
+    const Step steps[] = {{"first", 4.0f, true},    {"nothing", 4.0f, false}, {"moved", 4.0f, true},
+                          {"a vertex", 4.0f, true}, {"wider", 8.0f, true},    {"nothing", 8.0f, false}};
+    std::vector<unsigned char> before;
+    unsigned int sends = 0;
+    for (const Step& step : steps)
+    {
+        const std::string change = step.change;
+        if (change == "moved")
             Transforms::setModelView(Matrix4::translation(11.0, 0.0, 0.0));
+        if (change == "a vertex")
+            ends[3].position.y += 5.0f;
         glClear(GL_COLOR_BUFFER_BIT);
-        lines.draw(ends, indices.data(), indices.size(), 0, 4.0f);
-        pictures[pass] = readPixels();
-        EXPECT_EQ(lines.getCornerSends(), pass == 2 ? 2u : 1u) << "pass " << pass;
+        lines.draw(ends, indices.data(), indices.size(), 0, step.width);
+        const std::vector<unsigned char> picture = readPixels();
+        sends += step.sent;
+        EXPECT_EQ(lines.getCornerSends(), sends) << change;
+        if (!before.empty())
+            EXPECT_EQ(picture == before, !step.sent) << change;
+        before = picture;
     }
     Transforms::setModelView(Matrix4());
-    EXPECT_EQ(pictures[1], pictures[0]);
-    EXPECT_NE(pictures[2], pictures[0]) << "the moved segments were drawn where they were";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
