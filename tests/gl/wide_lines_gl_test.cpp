@@ -165,6 +165,19 @@ std::vector<unsigned int> pairsOf(const std::vector<Point>& ends)
         indices[i] = i;
     return indices;
 }
+
+// Whole window, one unit a pixel, cleared to black, no blending; depth testing as asked.
+void drawInPixels(unsigned int width, unsigned int height, bool depthTest)
+{
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glClearColor(0, 0, 0, 1);
+    Transforms::setProjection(Matrix4::ortho(0, width, 0, height, -1, 1));
+}
 }
 
 // The same segments placed the same way (the window's pass after the texture's) are drawn from
@@ -172,11 +185,7 @@ std::vector<unsigned int> pairsOf(const std::vector<Point>& ends)
 // grid's heights) or drawn wider, they are made and sent anew.
 TEST_F(WideLinesGL, TrianglesSentOnceDrawAgainAsTheyWereUntilTheyChange)
 {
-    glViewport(0, 0, WIDTH, HEIGHT);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glClearColor(0, 0, 0, 1);
-    Transforms::setProjection(Matrix4::ortho(0, WIDTH, 0, HEIGHT, -1, 1));
+    drawInPixels(WIDTH, HEIGHT, false);
     std::vector<Point> ends = starOfSegments(Vector3f(WIDTH / 2.0f + 0.3f, HEIGHT / 2.0f + 0.2f, 0.0f), 5);
     const std::vector<unsigned int> indices = pairsOf(ends);
     WideLines lines(WideLines::Way::TRIANGLES);
@@ -215,11 +224,7 @@ TEST_F(WideLinesGL, TrianglesSentOnceDrawAgainAsTheyWereUntilTheyChange)
 // its own.
 TEST_F(WideLinesGL, ABatchDrawsWhatItsSegmentsDrawOneByOneInOneGo)
 {
-    glViewport(0, 0, WIDTH, HEIGHT);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glClearColor(0, 0, 0, 1);
-    Transforms::setProjection(Matrix4::ortho(0, WIDTH, 0, HEIGHT, -1, 1));
+    drawInPixels(WIDTH, HEIGHT, true);
     const std::vector<Point> left = starOfSegments(Vector3f(50.3f, 60.2f, 0.5f), 4);
     const std::vector<Point> right = starOfSegments(Vector3f(75.7f, 58.9f, -0.5f), 6);
     const std::vector<unsigned int> leftIndices = pairsOf(left);
