@@ -726,9 +726,11 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
                     demo.signal(c.signo);
                 else if (c.ending == Ending::SignalThenClientKilled)
                 {
-                    // Cut while the music waits on the device, well before it would give up.
+                    // Cut while the music waits on the device (it closes it right after the
+                    // frame buffer), well before it would give up.
                     demo.signal(c.signo);
-                    std::this_thread::sleep_for(300ms);
+                    ASSERT_TRUE(demo.waitForLine("FrameBuffer '1' deleted", 3s)) << demo.out() << demo.err();
+                    std::this_thread::sleep_for(100ms);
                     ASSERT_EQ(onDisplay(demo.display(), "xdotool search --name Oxlen windowkill"), 0);
                 }
                 else if (c.ending == Ending::CloseButton)
