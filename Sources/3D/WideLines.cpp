@@ -59,6 +59,13 @@ bool clipToNear(ClipPoint& a, ClipPoint& b)
     return true;
 }
 
+// The `count` items from each equal bit for bit (what GL would be sent is the same). Empty
+// vectors may hand out null.
+template <typename T> bool sameBytes(const T* a, const T* b, std::size_t count)
+{
+    return count == 0 || std::memcmp(a, b, count * sizeof(T)) == 0;
+}
+
 Point corner(const ClipPoint& c, double offsetX, double offsetY)
 {
     return Point(Vector3f(static_cast<float>(c.x / c.w + offsetX), static_cast<float>(c.y / c.w + offsetY),
@@ -124,8 +131,8 @@ bool WideLines::Source::sameAs(const Placement& p, const std::vector<Point>& ver
            std::equal(p.viewport, p.viewport + 4, placement.viewport) && p.width == placement.width &&
            count == this->indices.size() &&
            vertices.size() == this->vertices.size() &&
-           std::memcmp(indices, this->indices.data(), count * sizeof(unsigned int)) == 0 &&
-           std::memcmp(vertices.data(), this->vertices.data(), vertices.size() * sizeof(Point)) == 0;
+           sameBytes(indices, this->indices.data(), count) &&
+           sameBytes(vertices.data(), this->vertices.data(), vertices.size());
 }
 
 void WideLines::Source::keep(const Placement& p, const std::vector<Point>& vertices, const unsigned int* indices,
@@ -196,8 +203,7 @@ void WideLines::drawCorners()
         quadIndexBuffer.upload(quadIndices.data(), quadIndices.size() * sizeof(unsigned int));
         indexedQuads = quads;
     }
-    if (corners.size() != sentCorners.size() ||
-        std::memcmp(corners.data(), sentCorners.data(), corners.size() * sizeof(Point)) != 0)
+    if (corners.size() != sentCorners.size() || !sameBytes(corners.data(), sentCorners.data(), corners.size()))
     {
         cornerBuffer.upload(corners.data(), corners.size() * sizeof(Point));
         std::swap(corners, sentCorners);
