@@ -1,10 +1,11 @@
 // The draw path of a large line list whose topology never changes and whose vertices move only
 // up and down (the grid): only the stretches of the list that the view may show are drawn, in
 // list order, in two calls (the first half is flushed to the renderer before the second is sent,
-// so that a software rasteriser works while the rest is recorded). The vertices are sent once per
-// draw, and so are the indices of the stretches drawn, with every run of segments that continue
-// one another straight on at one height in one colour (the flat, quiet parts of the grid) sent as
-// one segment.
+// so that a software rasteriser works while the rest is recorded). Where wide lines are GL's lines,
+// the vertices are sent once per draw, and so are the indices of the stretches drawn; where they
+// are triangles, each half's WideLines sends their corners. Either way every run of segments that
+// continue one another straight on at one height in one colour (the flat, quiet parts of the grid)
+// goes out as one segment.
 //
 // The list is cut into chunks of CHUNK_SEGMENTS consecutive segments. A chunk's extent along x
 // and z is taken at the first draw; along y every draw uses the lowest and highest vertex of the

@@ -1,6 +1,7 @@
 // A list of coloured vertices with index pairs, drawn as one line list from vertex and index
-// buffers that hold a copy of it, sent again only after the lists changed. clear() keeps the
-// storage, so refilling the same amount every frame does not allocate.
+// buffers that hold a copy of it, sent again only after the lists changed (where wide lines are
+// triangles, WideLines sends their corners instead). clear() keeps the storage, so refilling the
+// same amount every frame does not allocate.
 #ifndef VURKEL_3D_LINERENDERER_H
 #define VURKEL_3D_LINERENDERER_H
 
