@@ -109,10 +109,12 @@ void WideLines::draw(const std::vector<Point>& vertices, const unsigned int* ind
         drawSent();
         return;
     }
+    // Made from other segments, or placed otherwise: the corners cannot be the ones sent.
     corners.clear();
     expand(vertices, indices, count, placement, corners);
     madeFrom.keep(placement, vertices, indices, count);
-    drawCorners();
+    sendCorners();
+    drawSent();
 }
 
 WideLines::Placement WideLines::Placement::current(float width)
@@ -159,7 +161,10 @@ WideLines::Batch::~Batch()
         return;
     openBatch = nullptr;
     into->madeFrom.valid = false;
-    into->drawCorners();
+    // The same texts drawn by both passes gather the same corners: sent once.
+    if (!into->cornersAreSent())
+        into->sendCorners();
+    into->drawSent();
 }
 
 void WideLines::expand(const std::vector<Point>& vertices, const unsigned int* indices, std::size_t count,
@@ -190,7 +195,12 @@ void WideLines::expand(const std::vector<Point>& vertices, const unsigned int* i
     }
 }
 
-void WideLines::drawCorners()
+bool WideLines::cornersAreSent() const
+{
+    return corners.size() == sentCorners.size() && sameBytes(corners.data(), sentCorners.data(), corners.size());
+}
+
+void WideLines::sendCorners()
 {
     const std::size_t quads = corners.size() / 4;
     if (quads > indexedQuads)
@@ -203,13 +213,9 @@ void WideLines::drawCorners()
         quadIndexBuffer.upload(quadIndices.data(), quadIndices.size() * sizeof(unsigned int));
         indexedQuads = quads;
     }
-    if (corners.size() != sentCorners.size() || !sameBytes(corners.data(), sentCorners.data(), corners.size()))
-    {
-        cornerBuffer.upload(corners.data(), corners.size() * sizeof(Point));
-        std::swap(corners, sentCorners);
-        ++cornerSends;
-    }
-    drawSent();
+    cornerBuffer.upload(corners.data(), corners.size() * sizeof(Point));
+    std::swap(corners, sentCorners);
+    ++cornerSends;
 }
 
 void WideLines::drawSent()

@@ -48,14 +48,13 @@ public:
     // same indices there, and enabled the attributes on a buffer of `vertices`). TRIANGLES sends
     // the segments' corners from buffers of its own, and leaves no buffer bound and no attribute
     // enabled. The same segments placed the same way as at its last draw (the window's pass after
-    // the texture's) are drawn from the corners sent then, and corners that come out as the ones
-    // sent are not sent again.
+    // the texture's) are drawn from the corners sent then.
     void draw(const std::vector<Point>& vertices, const unsigned int* indices, std::size_t count, std::size_t offset,
               float width);
 
     // While one lives, the TRIANGLES draws of every WideLines are gathered into `into` and go out
-    // as one draw when it ends: nothing they are drawn with (the program, its uniforms, the GL
-    // state) may change meanwhile. LINES draws go out at once. One made while another lives (or
+    // as one draw when it ends, not sent again when they come out as the ones it sent last:
+    // nothing they are drawn with (the program, its uniforms, the GL state) may change meanwhile. LINES draws go out at once. One made while another lives (or
     // with no object) gathers nothing itself: the draws go to the one already open.
     class Batch
     {
@@ -97,8 +96,10 @@ private:
     // The segments' corners appended to `out`, four per segment in normalised device coordinates.
     static void expand(const std::vector<Point>& vertices, const unsigned int* indices, std::size_t count,
                        const Placement& placement, std::vector<Point>& out);
-    // Sends `corners` unless they are the ones sent, then draws them.
-    void drawCorners();
+    // Whether `corners` are, bit for bit, the ones sent.
+    bool cornersAreSent() const;
+    // Sends `corners` (and quad indices enough for them); they are the ones sent from then on.
+    void sendCorners();
     // Draws the corners sent, two triangles per four.
     void drawSent();
 

@@ -255,5 +255,13 @@ TEST_F(WideLinesGL, ABatchDrawsWhatItsSegmentsDrawOneByOneInOneGo)
     EXPECT_EQ(batched.getCornerSends(), 1u);
     EXPECT_EQ(inner.getCornerSends(), 0u);
     EXPECT_EQ(leftLines.getCornerSends() + rightLines.getCornerSends(), 2u) << "a batched draw went out by itself";
+
+    // The same batch again (the window's pass): drawn from what it sent.
+    {
+        const WideLines::Batch batch(&batched);
+        drawBoth();
+    }
+    EXPECT_EQ(readPixels(), oneByOne);
+    EXPECT_EQ(batched.getCornerSends(), 1u) << "the same corners were sent again";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
