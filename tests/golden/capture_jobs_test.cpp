@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -310,6 +311,70 @@ TEST_F(CaptureJobs, AVideoNameNoMuxerTakesIsRefusedBeforeAnyFrame)
         for (const auto& entry : fs::directory_iterator(dir))
             left.push_back(entry.path().filename().string());
         EXPECT_EQ(left, std::vector<std::string>{"unused.log"}) << name;
+    }
+}
+
+// A join takes the parts it needs, in their places and whole: each says which share of what it
+// is. Parts in the wrong order, of another split or seed, cut short, or no video at all are
+// refused with the reason, and no video appears.
+TEST_F(CaptureJobs, AJoinTakesOnlyThePartsItNeedsInTheirPlacesAndWhole)
+{
+    const fs::path dir = freshFolder("join");
+    std::vector<std::future<CaptureRun>> making;
+    for (const char* share : {"1/3", "2/3", "3/3"})
+    {
+        const std::string name = std::string("part-") + share[0];
+        making.push_back(std::async(std::launch::async, [=] {
+            return runCapture({"--frames", RANGE, "--part", share, "--video", (dir / (name + ".mp4")).string()},
+                              dir / name);
+        }));
+    }
+    for (std::future<CaptureRun>& made : making)
+    {
+        const CaptureRun run = made.get();
+        ASSERT_EQ(run.status, 0) << run.messages;
+    }
+    const std::string cut = "ffmpeg -nostdin -loglevel error -i " + quoted(dir / "part-1.mp4") +
+                            " -frames:v 10 -c copy -map_metadata 0 " + quoted(dir / "cut.mp4");
+    ASSERT_EQ(std::system(cut.c_str()), 0);
+    std::ofstream(dir / "notes.mp4") << "not a video";
+
+    const struct
+    {
+        std::vector<const char*> parts;
+        std::vector<std::string> options;
+        const char* reason; // none: joined
+    } joins[] = {
+        {{"part-2", "part-1", "part-3"}, {}, "part-2.mp4' is not the part this video needs in place 1: it says "
+                                             "\"vurkel-capture part 2/3 of frames 640-729, 320x240 at 60 frames/s, "
+                                             "seed 42\", where this video needs \"vurkel-capture part 1/3 of"},
+        {{"part-1", "part-2"}, {}, "part-1.mp4' is not the part this video needs in place 1"},
+        {{"part-1", "part-2", "part-3"}, {"--seed", "7"}, "where this video needs \"vurkel-capture part 1/3 of frames "
+                                                          "640-729, 320x240 at 60 frames/s, seed 7\""},
+        {{"cut", "part-2", "part-3"}, {}, "cut.mp4' holds 10 frame(s) where part 1/3 holds 30"},
+        {{"notes", "part-2", "part-3"}, {}, "notes.mp4' is not a video part"},
+        {{"part-1", "part-2", "part-3"}, {}, nullptr},
+    };
+    for (const auto& join : joins)
+    {
+        const fs::path video = dir / "film.mp4";
+        std::vector<std::string> args = {"--frames", RANGE, "--join", "--video", video.string()};
+        args.insert(args.end(), join.options.begin(), join.options.end());
+        for (const char* part : join.parts)
+            args.push_back((dir / (std::string(part) + ".mp4")).string());
+        const CaptureRun run = runCapture(args, dir / "unused");
+        if (!join.reason)
+        {
+            ASSERT_EQ(run.status, 0) << run.messages;
+            EXPECT_EQ(probe(video, "v:0", "stream=nb_frames"), "nb_frames=90\n");
+            continue;
+        }
+        EXPECT_EQ(run.status, 1) << run.messages;
+        EXPECT_NE(run.messages.find(join.reason), std::string::npos) << run.messages;
+        EXPECT_FALSE(fs::exists(video)) << join.reason;
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().find(".film.mp4"), std::string::npos)
+                << entry.path() << " left behind";
     }
 }
 

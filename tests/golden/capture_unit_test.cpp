@@ -1,6 +1,7 @@
 // The capture tool's parts that need no display: its command line, its clock, the timeline plan,
 // the PNG and WAV files, and the golden comparison's tolerance against perturbed frames.
 #include "CaptureOptions.h"
+#include "Ffmpeg.h"
 #include "GoldenCompare.h"
 #include "OfflineDemo.h"
 #include "OutputFile.h"
@@ -293,6 +294,38 @@ RgbImage noise(unsigned int width, unsigned int height, unsigned int seed)
     for (unsigned char& byte : image.pixels)
         byte = static_cast<unsigned char>(generator());
     return image;
+}
+
+// What ffprobe says of a video part: its comment (which may hold '=') and its frame count, without
+// which it is no part.
+TEST(PartFactsTest, AreReadFromWhatFfprobeWrote)
+{
+    const struct
+    {
+        const char* text;
+        bool read;
+        const char* label;
+        std::uint64_t frames;
+    } cases[] = {
+        {"nb_frames=30\nTAG:comment=vurkel-capture part 2/3 of frames 640-729\n", true,
+         "vurkel-capture part 2/3 of frames 640-729", 30},
+        {"TAG:comment=a=b\nnb_frames=7", true, "a=b", 7},
+        {"nb_frames=30\n", true, "", 30},
+        {"nb_frames=N/A\nTAG:comment=x\n", false, "", 0},
+        {"nb_frames=\n", false, "", 0},
+        {"nb_frames=1234567890123456789012\n", false, "", 0},
+        {"TAG:comment=x\n", false, "", 0},
+        {"", false, "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        const std::optional<PartFacts> facts = readPartFacts(c.text);
+        ASSERT_EQ(facts.has_value(), c.read) << c.text;
+        if (!facts)
+            continue;
+        EXPECT_EQ(facts->label, c.label) << c.text;
+        EXPECT_EQ(facts->frames, c.frames) << c.text;
+    }
 }
 
 TEST(PngTest, WhatIsWrittenReadsBackExactly)

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -113,14 +114,47 @@ bool onPath(const std::string& program)
 }
 
 std::vector<std::string> encodePartCommand(unsigned int width, unsigned int height, const std::string& rate,
-                                           const std::string& part)
+                                           const std::string& label, const std::string& part)
 {
     return with(with(quietFfmpeg(),
                      {"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", std::to_string(width) + "x" + std::to_string(height),
                       "-framerate", rate, "-i", "-", "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
                       "-c:v", "libx264", "-preset", PRESET, "-crf", "18", "-threads", ENCODER_THREADS,
                       "-x264-params", LOOKAHEAD}),
-                with(BT709_TAGS, {"-f", "mp4", part}));
+                with(BT709_TAGS, {"-metadata", "comment=" + label, "-f", "mp4", part}));
+}
+
+std::vector<std::string> partFactsCommand(const std::string& part, const std::string& facts)
+{
+    return {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=nb_frames:format_tags=comment",
+            "-of", "default=noprint_wrappers=1", "-o", facts, part};
+}
+
+std::optional<PartFacts> readPartFacts(const std::string& text)
+{
+    const std::string FRAMES = "nb_frames=", LABEL = "TAG:comment=";
+    PartFacts facts;
+    bool counted = false;
+    std::size_t from = 0;
+    while (from < text.size())
+    {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        const std::string line = text.substr(from, end - from);
+        from = end + 1;
+        if (line.compare(0, LABEL.size(), LABEL) == 0)
+            facts.label = line.substr(LABEL.size());
+        else if (line.compare(0, FRAMES.size(), FRAMES) == 0)
+        {
+            const std::string digits = line.substr(FRAMES.size());
+            if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+                return std::nullopt;
+            facts.frames = std::stoull(digits);
+            counted = true;
+        }
+    }
+    if (!counted)
+        return std::nullopt;
+    return facts;
 }
 
 std::vector<std::string> joinCommand(const std::string& list, const std::string& sound, const std::string& video)

@@ -8,7 +8,9 @@
 #ifndef VURKEL_CAPTURE_FFMPEG_H
 #define VURKEL_CAPTURE_FFMPEG_H
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -35,9 +37,20 @@ private:
 bool onPath(const std::string& program);
 
 // Raw RGB frames of `width` x `height` at `rate` ("60000/1001") on standard input, into the
-// silent video part `part` (MP4, whatever its name).
+// silent video part `part` (MP4, whatever its name), which carries `label` as its comment.
 std::vector<std::string> encodePartCommand(unsigned int width, unsigned int height, const std::string& rate,
-                                           const std::string& part);
+                                           const std::string& label, const std::string& part);
+
+// What a video part says of itself: its comment and the number of its frames.
+struct PartFacts
+{
+    std::string label;      // empty when it has none
+    std::uint64_t frames = 0;
+};
+// ffprobe writing the facts of `part` into the file `facts`, for readPartFacts.
+std::vector<std::string> partFactsCommand(const std::string& part, const std::string& facts);
+// The facts in what partFactsCommand wrote; none when the frame count is missing.
+std::optional<PartFacts> readPartFacts(const std::string& text);
 // The parts listed in `list` (ffmpeg's concat format, see concatList) copied as they are, with the
 // WAV `sound` encoded once as AAC, into `video`, whose name chooses the container.
 std::vector<std::string> joinCommand(const std::string& list, const std::string& sound, const std::string& video);

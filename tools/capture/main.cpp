@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -232,7 +233,18 @@ std::unique_ptr<OfflineDemo> openDemo(const Run& run)
     }
 }
 
-// Where written frames go: numbered PNG files, or the encoder of a video part that appears whole.
+// What a video part says it is: which share of which frames, at what size, rate and seed. A join
+// takes only the parts that say they are the ones it needs, in its order.
+std::string partLabel(const Run& run, const FrameRange& range, unsigned int index, unsigned int count)
+{
+    const CaptureOptions& o = run.options;
+    return "vurkel-capture part " + std::to_string(index) + "/" + std::to_string(count) + " of frames " +
+           std::to_string(range.first) + "-" + std::to_string(range.last) + ", " + std::to_string(o.width) + "x" +
+           std::to_string(o.height) + " at " + run.clock.rateText() + " frames/s, seed " + std::to_string(run.seed);
+}
+
+// Where written frames go: numbered PNG files, or the encoder of a video part that appears whole
+// (the part that --part chose).
 class FrameSink
 {
 public:
@@ -244,8 +256,11 @@ public:
         partial = makeTemporaryFor(part, error);
         if (partial.empty())
             throw Failure(error);
-        encoder = std::make_unique<Child>(
-            encodePartCommand(run.options.width, run.options.height, run.clock.rateText(), partial), true);
+        const PartChoice& choice = run.options.part;
+        encoder = std::make_unique<Child>(encodePartCommand(run.options.width, run.options.height, run.clock.rateText(),
+                                                            partLabel(run, wholeRange(run), choice.index, choice.count),
+                                                            partial),
+                                          true);
     }
     ~FrameSink()
     {
@@ -403,10 +418,46 @@ void prepareVideo(const fs::path& video)
     checkVideoName(video);
 }
 
+std::string textOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Proves that `parts` are the shares of `range` this video needs, in order and whole: each says
+// which share it is (partLabel) and holds that share's frames.
+void checkParts(const Run& run, const FrameRange& range, const std::vector<std::string>& parts, const fs::path& workDir)
+{
+    const unsigned int count = static_cast<unsigned int>(parts.size());
+    for (unsigned int k = 1; k <= count; ++k)
+    {
+        const std::string& part = parts[k - 1];
+        FrameRange share;
+        if (!shareOf(range, k, count, share))
+            throw Failure(std::to_string(count) + " parts for " + std::to_string(range.size()) +
+                          " frames: part " + std::to_string(k) + " would hold none");
+        const fs::path facts = workDir / ("part-" + std::to_string(k) + ".txt");
+        const bool probed = Child(partFactsCommand(part, facts.string()), false, "/dev/null").wait();
+        const std::optional<PartFacts> found = probed ? readPartFacts(textOf(facts)) : std::nullopt;
+        if (!found)
+            throw Failure("'" + part + "' is not a video part: ffprobe cannot read it");
+        const std::string wanted = partLabel(run, range, k, count);
+        if (found->label != wanted)
+            throw Failure("'" + part + "' is not the part this video needs in place " + std::to_string(k) + ": " +
+                          (found->label.empty() ? "it does not say what it is" : "it says \"" + found->label + "\"") +
+                          ", where this video needs \"" + wanted + "\"");
+        if (found->frames != share.size())
+            throw Failure("'" + part + "' holds " + std::to_string(found->frames) + " frame(s) where part " +
+                          std::to_string(k) + "/" + std::to_string(count) + " holds " + std::to_string(share.size()) +
+                          ": it was cut short or changed");
+    }
+}
+
 // The parts in order, with the sound of `range` mixed once, into `video` (whole or not at all).
 void joinInto(const Run& run, const FrameRange& range, const std::vector<std::string>& parts, const fs::path& video,
               const fs::path& workDir)
 {
+    checkParts(run, range, parts, workDir);
     std::string error;
     const fs::path wav = workDir / "soundtrack.wav";
     if (!writeWav(wav.string(), mixSoundtrack(run.clock, range.first, range.last), 2, FrameClock::SAMPLE_RATE, error))
