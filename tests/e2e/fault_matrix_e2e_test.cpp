@@ -15,6 +15,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/xf86vmode.h>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,6 +143,7 @@ enum class Ending
     SignalWhileStuck, // a signal while a call inside SDL never returns (the fault helper's hang)
     SecondCopy,    // started while another copy plays full screen on the same display
     ServerGone,    // it runs: its X server ends
+    SupervisorKilled, // it runs: SIGKILL to the supervisor alone; the status is the demo's own
 };
 
 enum class SoundServer
@@ -400,6 +402,10 @@ std::vector<FaultCase> faultCases()
         // Sent to the program from outside: the supervisor passes it on.
         {"Sigusr1", {}, {}, true, Ending::Signal, SIGUSR1, 128 + SIGUSR1, join({UNTIL_SHADERS, FROM_TEXTURES}),
          {"The demo was ended by signal 10 (User defined signal 1)*"}, "640x480"},
+        // The supervisor killed: the demo is asked to stop and shuts down as for SIGTERM, with no
+        // one left to say how it ended.
+        {"SupervisorKilled", {}, DISK_AUDIO, true, Ending::SupervisorKilled, SIGKILL, 128 + SIGTERM, runAndEnd,
+         DISK_AUDIO_BANNER, "640x480"},
         // A shutdown that never ends (the driver hangs as it unloads): the watchdog ends it.
         {"HangWhileTheDriverUnloads", {}, withFault("VURKEL_HANG_IN_VIDEO_QUIT", "1"), true, Ending::Escape, 0, 0,
          join({UNTIL_SHADERS, FROM_TEXTURES, {"End !", "FrameBuffer '*' deleted", "Music deleted"}}),
@@ -466,7 +472,8 @@ std::vector<FaultCase> withXorgRows(std::vector<FaultCase> cases)
         const std::string name = cases[k].name;
         for (const char* abnormal :
              {"Sigterm", "Sighup", "Sigquit", "Sigpipe", "WindowDestroyed", "ClientKilled", "SigtermWhileStuckInSdl",
-              "KilledBySigkill", "Sigabrt", "Sigusr1", "HangWhileTheDriverUnloads", "SoundServerFreezesWhilePlaying"})
+              "KilledBySigkill", "Sigabrt", "Sigusr1", "HangWhileTheDriverUnloads", "SoundServerFreezesWhilePlaying",
+              "SupervisorKilled"})
             if (name == abnormal)
             {
                 names.push_back(name + "OnXorg");
@@ -615,6 +622,35 @@ class FaultMatrix : public testing::TestWithParam<FaultCase>
 {
 };
 
+// The one child of `parent`, or -1.
+pid_t onlyChildOf(pid_t parent)
+{
+    std::ifstream in("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    std::vector<pid_t> children;
+    for (pid_t child = 0; in >> child;)
+        children.push_back(child);
+    return children.size() == 1 ? children[0] : -1;
+}
+
+// The shell's status of this process's child `child` once it ends, as the harness gives it; -1
+// when it is still running after `timeout` (it is killed then).
+int exitStatusOf(pid_t child, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int raw = 0;
+    while (waitpid(child, &raw, WNOHANG) != child)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &raw, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
 TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
 {
     const FaultCase& c = GetParam();
@@ -690,6 +726,7 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
         ASSERT_EQ(xvfbGroup > 0, c.display && options.display.empty());
 
         int status = -1;
+        pid_t orphan = -1; // the demo, once its supervisor is killed
         if (c.ending == Ending::ByItself || c.ending == Ending::SecondCopy)
             status = demo.wait(60s);
         else if (c.ending == Ending::SignalWhileStuck)
@@ -733,6 +770,14 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
                     std::this_thread::sleep_for(100ms);
                     ASSERT_EQ(onDisplay(demo.display(), "xdotool search --name Oxlen windowkill"), 0);
                 }
+                else if (c.ending == Ending::SupervisorKilled)
+                {
+                    // Orphaned, the demo becomes this process's child, so that its status can be read.
+                    orphan = onlyChildOf(demoGroup);
+                    ASSERT_GT(orphan, 0) << "the supervisor has no single child";
+                    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+                    demo.signal(c.signo);
+                }
                 else if (c.ending == Ending::CloseButton)
                     ASSERT_TRUE(pressCloseButton(demo.display(), WINDOW_TITLE));
                 else if (c.ending == Ending::ServerGone)
@@ -742,11 +787,17 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
                                                             (c.ending == Ending::ClientKilled ? "windowkill" : "windowclose")),
                               0);
                 status = demo.wait(3s);
+                if (orphan > 0)
+                {
+                    status = exitStatusOf(orphan, 3s);
+                    prctl(PR_SET_CHILD_SUBREAPER, 0);
+                }
             }
         }
 
         EXPECT_EQ(status, c.status) << demo.out() << demo.err();
-        EXPECT_EQ(demo.killedBy(), 0) << "the demo did not end by itself";
+        EXPECT_EQ(demo.killedBy(), c.ending == Ending::SupervisorKilled ? SIGKILL : 0)
+            << "the demo did not end by itself";
         EXPECT_TRUE(streamMatches("stdout", demo.out(), c.out));
         EXPECT_TRUE(streamMatches("stderr", demo.err(), c.err));
         EXPECT_TRUE(harness::processGroupGone(demoGroup)) << "a process of the demo outlived it";
