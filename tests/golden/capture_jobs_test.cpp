@@ -353,6 +353,7 @@ TEST_F(CaptureJobs, AJoinTakesOnlyThePartsItNeedsInTheirPlacesAndWhole)
                                                           "640-729, 320x240 at 60 frames/s, seed 7\""},
         {{"cut", "part-2", "part-3"}, {}, "cut.mp4' holds 10 frame(s) where part 1/3 holds 30"},
         {{"notes", "part-2", "part-3"}, {}, "notes.mp4' is not a video part"},
+        {{"part-1", "part-2", "part-3"}, {"--frames", "640-641"}, "3 parts for 2 frame(s): a part would hold none"},
         {{"part-1", "part-2", "part-3"}, {}, nullptr},
     };
     for (const auto& join : joins)

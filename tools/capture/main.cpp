@@ -429,13 +429,14 @@ std::string textOf(const fs::path& file)
 void checkParts(const Run& run, const FrameRange& range, const std::vector<std::string>& parts, const fs::path& workDir)
 {
     const unsigned int count = static_cast<unsigned int>(parts.size());
+    if (count > range.size())
+        throw Failure(std::to_string(count) + " parts for " + std::to_string(range.size()) +
+                      " frame(s): a part would hold none");
     for (unsigned int k = 1; k <= count; ++k)
     {
         const std::string& part = parts[k - 1];
         FrameRange share;
-        if (!shareOf(range, k, count, share))
-            throw Failure(std::to_string(count) + " parts for " + std::to_string(range.size()) +
-                          " frames: part " + std::to_string(k) + " would hold none");
+        shareOf(range, k, count, share); // every share holds a frame
         const fs::path facts = workDir / ("part-" + std::to_string(k) + ".txt");
         const bool probed = Child(partFactsCommand(part, facts.string()), false, "/dev/null").wait();
         const std::optional<PartFacts> found = probed ? readPartFacts(textOf(facts)) : std::nullopt;
