@@ -296,8 +296,8 @@ RgbImage noise(unsigned int width, unsigned int height, unsigned int seed)
     return image;
 }
 
-// What ffprobe says of a video part: its comment (which may hold '=') and its frame count, without
-// which it is no part.
+// What ffprobe says of a video part: its comment among its other tags (the comment may hold '='),
+// and its frame count, without which it is no part.
 TEST(PartFactsTest, AreReadFromWhatFfprobeWrote)
 {
     const struct
@@ -307,8 +307,9 @@ TEST(PartFactsTest, AreReadFromWhatFfprobeWrote)
         const char* label;
         std::uint64_t frames;
     } cases[] = {
-        {"nb_frames=30\nTAG:comment=vurkel-capture part 2/3 of frames 640-729\n", true,
-         "vurkel-capture part 2/3 of frames 640-729", 30},
+        {"nb_frames=30\nTAG:major_brand=isom\nTAG:encoder=Lavf59.27.100\n"
+         "TAG:comment=vurkel-capture part 2/3 of frames 640-729\n",
+         true, "vurkel-capture part 2/3 of frames 640-729", 30},
         {"TAG:comment=a=b\nnb_frames=7", true, "a=b", 7},
         {"nb_frames=30\n", true, "", 30},
         {"nb_frames=N/A\nTAG:comment=x\n", false, "", 0},

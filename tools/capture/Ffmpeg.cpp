@@ -126,7 +126,7 @@ std::vector<std::string> encodePartCommand(unsigned int width, unsigned int heig
 
 std::vector<std::string> partFactsCommand(const std::string& part, const std::string& facts)
 {
-    return {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=nb_frames:format_tags=comment",
+    return {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=nb_frames:format_tags",
             "-of", "default=noprint_wrappers=1", "-o", facts, part};
 }
 
