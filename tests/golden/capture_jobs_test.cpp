@@ -254,13 +254,10 @@ std::size_t processesNaming(const fs::path& folder)
     return count;
 }
 
-// A worker killed midway: the job ends with the reason and status 1, the other workers and the
-// encoders are gone, and the earlier video at that path and the folder are as they were.
-TEST_F(CaptureJobs, AKilledWorkerEndsTheJobAndLeavesTheEarlierVideo)
+// A long job of three workers into `video`, its stderr in `dir`/tool.log, half a second into its
+// frames: the tool's process id, and its workers (fewer when they did not all start in 10 s).
+pid_t startLongJob(const fs::path& dir, const fs::path& video, std::vector<pid_t>& workers)
 {
-    const fs::path dir = freshFolder("killed");
-    const fs::path video = dir / "film.mp4";
-    std::ofstream(video) << "an earlier film";
     const pid_t tool = fork();
     if (tool == 0)
     {
@@ -270,14 +267,26 @@ TEST_F(CaptureJobs, AKilledWorkerEndsTheJobAndLeavesTheEarlierVideo)
               "0-3000", "--jobs", "3", "--video", video.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    std::vector<pid_t> workers;
     for (int wait = 0; wait < 200 && workers.size() < 3; ++wait)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         workers = workersOf(tool);
     }
+    if (workers.size() == 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // into the frames
+    return tool;
+}
+
+// A worker killed midway: the job ends with the reason and status 1, the other workers and the
+// encoders are gone, and the earlier video at that path and the folder are as they were.
+TEST_F(CaptureJobs, AKilledWorkerEndsTheJobAndLeavesTheEarlierVideo)
+{
+    const fs::path dir = freshFolder("killed");
+    const fs::path video = dir / "film.mp4";
+    std::ofstream(video) << "an earlier film";
+    std::vector<pid_t> workers;
+    const pid_t tool = startLongJob(dir, video, workers);
     ASSERT_EQ(workers.size(), 3u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // into the frames
     kill(workers[1], SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(tool, &status, 0), tool);
@@ -292,6 +301,29 @@ TEST_F(CaptureJobs, AKilledWorkerEndsTheJobAndLeavesTheEarlierVideo)
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"film.mp4", "tool.log"}));
+}
+
+// The watcher killed (SIGKILL: nothing of its own runs): its workers stop, told by the kernel (the
+// parent-death signal) or by their next progress byte, which finds no reader, and they and their
+// encoders are gone within seconds, with no video written. (Its empty work folder stays.)
+TEST_F(CaptureJobs, AKilledWatcherTakesItsWorkersAndEncodersWithIt)
+{
+    const fs::path dir = freshFolder("watcher");
+    const fs::path video = dir / "film.mp4";
+    std::vector<pid_t> workers;
+    const pid_t tool = startLongJob(dir, video, workers);
+    ASSERT_EQ(workers.size(), 3u);
+    kill(tool, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(tool, &status, 0), tool);
+    std::size_t left = processesNaming(dir);
+    for (int wait = 0; wait < 100 && left > 0; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        left = processesNaming(dir);
+    }
+    EXPECT_EQ(left, 0u) << "a worker or an encoder outlived its watcher by 5 s";
+    EXPECT_FALSE(fs::exists(video));
 }
 
 // A name no muxer takes for H.264 and AAC is a mistake of the command line, found before any frame,
