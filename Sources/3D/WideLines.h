@@ -54,8 +54,9 @@ public:
 
     // While one lives, the TRIANGLES draws of every WideLines are gathered into `into` and go out
     // as one draw when it ends, not sent again when they come out as the ones it sent last:
-    // nothing they are drawn with (the program, its uniforms, the GL state) may change meanwhile. LINES draws go out at once. One made while another lives (or
-    // with no object) gathers nothing itself: the draws go to the one already open.
+    // nothing they are drawn with (the program, its uniforms, the GL state) may change meanwhile.
+    // LINES draws go out at once. One made while another lives (or with no object) gathers
+    // nothing itself: the draws go to the one already open.
     class Batch
     {
     public:
