@@ -55,3 +55,9 @@ install_missing()
 # The Debian packages the browser build and its tests need (scripts/web.sh, scripts/web-test.sh):
 # the compiler, the tools that unpack and build libmpg123 from its source package, the browser.
 VURKEL_WEB_PACKAGES=(emscripten dpkg-dev bzip2 xz-utils patch make chromium-headless-shell)
+
+# The Debian packages the Windows build and its tests need (scripts/windows.sh,
+# scripts/windows-test.sh): mingw-w64's cross-compilers with POSIX threads (std::thread), the tools
+# that unpack and build the libraries from their source packages, wine and zip for the release.
+VURKEL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
+                         cmake dpkg-dev bzip2 xz-utils patch make zip)

@@ -9,6 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
+source scripts/debian-sources.sh
 
 out=build/web/site
 while [ $# -gt 0 ]; do
@@ -30,7 +31,7 @@ install_missing "${VURKEL_WEB_PACKAGES[@]}" || fail "cannot install ${VURKEL_WEB
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 deps=$PWD/build/web/deps
-mkdir -p "$deps/downloads"
+sources_folder=$deps/downloads
 
 # The source files taken from Debian, with their checksums from the packages' .dsc files.
 SOURCE_FILES=(
@@ -39,68 +40,14 @@ SOURCE_FILES=(
   "kissfft 131.1.0-4.1~deb12u1 kissfft_131.1.0.orig.tar.gz 76c1aac87ddb7258f34b08a13f0eebf9e53afa299857568346aa5c82bcafaf1a"
 )
 
-# Debian 12's deb-src lines in a private list, so that the machine's apt configuration is left
-# as it is.
-private_apt_options()
-{
-  local apt=$deps/apt
-  mkdir -p "$apt/lists/partial"
-  local key=/usr/share/keyrings/debian-archive-keyring.gpg
-  cat >"$apt/sources.list" <<LIST
-deb-src [signed-by=$key] http://deb.debian.org/debian bookworm main
-deb-src [signed-by=$key] http://deb.debian.org/debian bookworm-updates main
-deb-src [signed-by=$key] http://deb.debian.org/debian-security bookworm-security main
-LIST
-  echo "-o Dir::Etc::SourceList=$apt/sources.list -o Dir::Etc::SourceParts=/nonexistent -o Dir::State::Lists=$apt/lists"
-}
-
-checksum_ok()
-{
-  [ -f "$1" ] && [ "$(sha256sum "$1" | cut -d' ' -f1)" = "$2" ]
-}
-
-# Downloads the source packages whose files are not yet here with their checksums.
-fetch_sources()
-{
-  local entry package version file sum wanted=()
-  for entry in "${SOURCE_FILES[@]}"; do
-    read -r package version file sum <<<"$entry"
-    checksum_ok "$deps/downloads/$file" "$sum" || wanted+=("$package=$version")
-  done
-  [ ${#wanted[@]} -eq 0 ] && return 0
-  mapfile -t wanted < <(printf '%s\n' "${wanted[@]}" | sort -u)
-  local options
-  options=$(private_apt_options)
-  echo "Fetching Debian source packages: ${wanted[*]}"
-  # shellcheck disable=SC2086
-  as_root apt-get $options update -qq || fail "apt-get update of the deb-src list failed"
-  # apt stops on an upstream signature file that the archive no longer holds; the files it needs
-  # are downloaded by then and checked below. What it says goes to a log.
-  # shellcheck disable=SC2086
-  (cd "$deps/downloads" && as_root apt-get $options source --download-only -qq "${wanted[@]}") \
-    >"$deps/apt-source.log" 2>&1 || true
-  for entry in "${SOURCE_FILES[@]}"; do
-    read -r package version file sum <<<"$entry"
-    checksum_ok "$deps/downloads/$file" "$sum" ||
-      fail "$file is missing or does not match its checksum (apt's output in $deps/apt-source.log)"
-  done
-}
-
 # libmpg123 as a static WebAssembly library, with Debian's patches, into $deps/mpg123.
 build_mpg123()
 {
-  local prefix=$deps/mpg123 source=$deps/mpg123-build/mpg123-1.31.2
+  local prefix=$deps/mpg123 source
   [ -f "$prefix/lib/libmpg123.a" ] && [ -f "$prefix/include/mpg123.h" ] && return 0
   echo "Building libmpg123 for WebAssembly"
   rm -rf "$deps/mpg123-build" "$prefix"
-  mkdir -p "$deps/mpg123-build"
-  tar -xjf "$deps/downloads/mpg123_1.31.2.orig.tar.bz2" -C "$deps/mpg123-build"
-  tar -xJf "$deps/downloads/mpg123_1.31.2-1+deb12u1.debian.tar.xz" -C "$source"
-  local patch
-  while read -r patch; do
-    [ -n "$patch" ] && [ "${patch#\#}" = "$patch" ] || continue
-    patch -d "$source" -p1 -s <"$source/debian/patches/$patch"
-  done <"$source/debian/patches/series"
+  source=$(unpack_with_patches mpg123_1.31.2.orig.tar.bz2 mpg123_1.31.2-1+deb12u1.debian.tar.xz "$deps/mpg123-build")
   (
     cd "$source"
     emconfigure ./configure --host=wasm32-unknown-linux --with-cpu=generic_fpu --disable-shared \
