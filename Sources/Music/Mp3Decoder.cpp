@@ -84,13 +84,13 @@ bool startsLikeMp3(const std::string& path)
     if (fd < 0)
         return false;
     unsigned char head[4096];
-    const ssize_t got = pread(fd, head, sizeof(head), 0);
+    const long long got = readInputAt(fd, head, sizeof(head), 0);
     close(fd);
     if (got < 4)
         return false;
     if (std::memcmp(head, "ID3", 3) == 0)
         return true;
-    ssize_t at = 0;
+    long long at = 0;
     while (at < got && head[at] == 0)
         ++at;
     return at + 1 < got && head[at] == 0xFF && (head[at + 1] & 0xE0) == 0xE0;
@@ -114,14 +114,14 @@ TaggedStream taggedStream(int fd)
 {
     TaggedStream tagged;
     unsigned char id3[10];
-    if (pread(fd, id3, sizeof(id3), 0) == sizeof(id3) && std::memcmp(id3, "ID3", 3) == 0)
+    if (readInputAt(fd, id3, sizeof(id3), 0) == sizeof(id3) && std::memcmp(id3, "ID3", 3) == 0)
     {
         // Its size in seven bits a byte, then the header and any footer.
         const std::uintmax_t size = (id3[6] & 0x7Fu) << 21 | (id3[7] & 0x7Fu) << 14 | (id3[8] & 0x7Fu) << 7 | (id3[9] & 0x7Fu);
         tagged.start = 10 + size + (id3[5] & 0x10 ? 10 : 0);
     }
     unsigned char frame[64];
-    if (pread(fd, frame, sizeof(frame), static_cast<off_t>(tagged.start)) != sizeof(frame) || frame[0] != 0xFF ||
+    if (readInputAt(fd, frame, sizeof(frame), tagged.start) != sizeof(frame) || frame[0] != 0xFF ||
         (frame[1] & 0xE0) != 0xE0)
         return {};
     // The tag follows the header, its checksum if any, and the side information.

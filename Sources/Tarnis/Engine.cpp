@@ -18,16 +18,6 @@ namespace
 // program (a second copy of the demo) may hold it that long.
 constexpr std::chrono::milliseconds POINTER_PATIENCE{3000};
 
-// When X11 cannot be reached (no display, or one that refuses the connection) SDL would fall back
-// to its text-mode drivers, which cannot give an OpenGL context and paint the terminal before
-// failing. Ask for X11 alone, so that the failure is clean. Under Wayland the SDL 2 compatibility
-// layer may pick a native driver: left alone, as is a driver the user chose.
-void avoidTextModeVideo()
-{
-    if (!std::getenv("WAYLAND_DISPLAY"))
-        setenv("SDL_VIDEODRIVER", "x11", 0);
-}
-
 // Shuts down what the engine started (the display mode is put back with the video), then SDL
 // itself, unless an audio device given up on still holds SDL's audio: a call into it (as SDL_Quit
 // would make) waits for a sound server that does not answer.
@@ -51,7 +41,6 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
 {
     if (apis & EAPI_SDL)
     {
-        avoidTextModeVideo();
         prepareXDisplay();
         Uint32 flags = SDL_INIT_VIDEO;
         if (apis & EAPI_SDL_Mixer)

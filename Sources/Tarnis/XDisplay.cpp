@@ -142,8 +142,22 @@ void rememberDisplayMode(Display* display, const char* name)
 }
 }
 
+namespace
+{
+// When X11 cannot be reached (no display, or one that refuses the connection) SDL would fall back
+// to its text-mode drivers, which cannot give an OpenGL context and paint the terminal before
+// failing. Ask for X11 alone, so that the failure is clean. Under Wayland the SDL 2 compatibility
+// layer may pick a native driver: left alone, as is a driver the user chose.
+void avoidTextModeVideo()
+{
+    if (!std::getenv("WAYLAND_DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "x11", 0);
+}
+}
+
 void prepareXDisplay()
 {
+    avoidTextModeVideo();
     XInitThreads();
     XSetErrorHandler(onXError);
     XSetIOErrorHandler(onXConnectionLost);

@@ -14,8 +14,9 @@
 
 #include <chrono>
 
-// Before SDL starts: makes Xlib thread-safe, installs the error handlers above (SDL chains its
-// own to them) and remembers the screen's video mode. Does nothing without an X display.
+// Before SDL starts: asks SDL for its X11 video driver (unless under Wayland), makes Xlib
+// thread-safe, installs the error handlers above (SDL chains its own to them) and remembers the
+// screen's video mode. Without an X display, only the first.
 void prepareXDisplay();
 // Remembers the screen's video mode through a connection opened and closed here, holding none
 // afterwards: for a process that is about to split (the supervisor). Does nothing without an X

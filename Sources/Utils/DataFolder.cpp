@@ -46,13 +46,6 @@ std::string noDataFolderMessage(const std::vector<DataPlace>& places)
     return message;
 }
 
-fs::path runningExecutable()
-{
-    std::error_code ec;
-    fs::path executable = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : executable;
-}
-
 std::vector<DataPlace> ownDataPlaces()
 {
     std::error_code ec;

@@ -35,7 +35,8 @@ std::optional<std::filesystem::path> findDataFolder(const std::vector<DataPlace>
 // One line naming every place searched, for when none holds data/.
 std::string noDataFolderMessage(const std::vector<DataPlace>& places);
 
-// The running program's file, from /proc/self/exe (symbolic links resolved); empty if unknown.
+// The running program's file, from /proc/self/exe (symbolic links resolved) on Linux, from
+// GetModuleFileNameW on Windows; empty if unknown.
 std::filesystem::path runningExecutable();
 
 // The places for this process: its working folder and its executable.

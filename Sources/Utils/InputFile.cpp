@@ -35,6 +35,11 @@ int openInputFile(const std::string& path, std::uintmax_t maxBytes, std::string&
     return -1;
 }
 
+long long readInputAt(int fd, void* buffer, std::size_t count, std::uintmax_t offset)
+{
+    return pread(fd, buffer, count, static_cast<off_t>(offset));
+}
+
 bool readInputFile(const std::string& path, std::uintmax_t maxBytes, std::string& contents, std::string& reason)
 {
     std::uintmax_t size = 0;

@@ -13,6 +13,10 @@
 int openInputFile(const std::string& path, std::uintmax_t maxBytes, std::string& reason,
                   std::uintmax_t* size = nullptr);
 
+// Up to `count` bytes at `offset` of an open descriptor, the descriptor's own position left alone
+// on POSIX systems (pread); the number read, or -1.
+long long readInputAt(int fd, void* buffer, std::size_t count, std::uintmax_t offset);
+
 // The whole file, under the same rules. False with `reason` set on any failure.
 bool readInputFile(const std::string& path, std::uintmax_t maxBytes, std::string& contents, std::string& reason);
 

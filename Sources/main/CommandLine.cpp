@@ -55,15 +55,14 @@ std::string helpText(const std::string& version, const std::vector<std::string>&
             "  vres 480\n"
             "  fullscreen 1    1 full screen, 0 a window\n"
             "  stats 0         1: a frame report at the end (did this machine keep up?),\n"
-            "                  also kept in $XDG_STATE_HOME/vurkel/ (~/.local/state/vurkel/)\n"
+            "                  also kept in " + systemHelp().reportFolder + "\n"
             "Keys: hold Escape to leave early.\n"
             "\n";
     const auto status = [](int returned) { return std::to_string(shellStatus(returned)); };
     text += "Exit status: " + status(DEMO_EXIT_NORMAL) + " normal end (also when the graphics driver is too old),\n"
             "  " + status(DEMO_EXIT_OTHER) + " other failures (no display...), " + status(DEMO_EXIT_SHADERS_OR_GL) +
             " shaders or OpenGL error,\n"
-            "  " + status(DEMO_EXIT_ENGINE) + " the engine could not start, 130/143 stopped by SIGINT/SIGTERM,\n"
-            "  128 + N ended by another signal N (137 killed), the display mode put back.\n";
+            "  " + status(DEMO_EXIT_ENGINE) + " the engine could not start, " + systemHelp().stopStatuses;
     return text;
 }
 

@@ -19,6 +19,16 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, const st
 // The --help screen: what the demo is, where it looks for data/ (the places named, in order), the
 // settings file, the keys and the exit statuses. At most 24 lines of at most 80 columns.
 std::string helpText(const std::string& version, const std::vector<std::string>& dataPlaces);
+// What the --help screen says differently on each system (main/SystemHelp.cpp, its Windows/
+// counterpart): where the frame report is kept, and the statuses of a stop from outside, the end
+// of a line and what follows, each line ended.
+struct SystemHelp
+{
+    std::string reportFolder;
+    std::string stopStatuses;
+};
+const SystemHelp& systemHelp();
+
 // The same for these places, each named by its folder and its role. Its manual page is this text
 // for the places of the installed demo.
 std::string helpTextFor(const std::string& version, const std::vector<DataPlace>& dataPlaces);

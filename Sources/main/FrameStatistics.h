@@ -83,4 +83,9 @@ private:
 // neither is known. Either argument may be null.
 std::filesystem::path frameReportFile(const char* stateHome, const char* home);
 
+// This user's report file: frameReportFile of $XDG_STATE_HOME and $HOME on Linux,
+// %LOCALAPPDATA%\vurkel\frame-report.txt on Windows. Empty, with `unknown` saying why, when what
+// it is made from is not set.
+std::filesystem::path ownFrameReportFile(std::string& unknown);
+
 #endif

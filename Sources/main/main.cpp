@@ -41,15 +41,16 @@ void reportStatistics(const DemoCore& demo)
     for (std::string line; std::getline(lines, line);)
         std::cout << line << std::endl;
 
-    const std::filesystem::path file = frameReportFile(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    std::string unknown;
+    const std::filesystem::path file = ownFrameReportFile(unknown);
     if (file.empty())
     {
-        std::cerr << "Fail to keep the frame report: neither XDG_STATE_HOME nor HOME is set" << std::endl;
+        std::cerr << "Fail to keep the frame report: " << unknown << std::endl;
         return;
     }
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
-    std::ofstream out(file, std::ios::trunc);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << report.str();
     out.close();
     if (!out)
