@@ -5,22 +5,28 @@
 # icon, and the texts for viewers: README.txt, RELEASE.txt and LICENSE. The developers' README.md
 # stays in the source tree.
 # Then the web archive vurkel-<version>-web.tar.gz: the page's folder (scripts/web.sh), to unpack
-# on any static web server (docs/web.md); --no-web leaves it out.
-# Usage: scripts/release.sh [--out DIR] [--build DIR] [--no-web]   (defaults: dist/ and build-release/)
-# Prints the web archive's path, then the Linux archive's on the last line. Exits non-zero, saying
-# why, on any failure.
+# on any static web server (docs/web.md); --no-web leaves it out. Then the Windows archive
+# vurkel-<version>-windows-x86_64.zip (scripts/windows.sh): vurkel.exe with SDL.dll and
+# libmpg123-0.dll beside it, data/, README.txt, LICENSE and licences/ (docs/install.md);
+# --no-windows leaves it out.
+# Usage: scripts/release.sh [--out DIR] [--build DIR] [--no-web] [--no-windows]
+#        (defaults: dist/ and build-release/)
+# Prints the web and Windows archives' paths, then the Linux archive's on the last line. Exits
+# non-zero, saying why, on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 out=dist
 build=build-release
 web=1
+windows=1
 while [ $# -gt 0 ]; do
   case $1 in
     --out) out=${2:?--out needs a folder}; shift 2 ;;
     --build) build=${2:?--build needs a folder}; shift 2 ;;
     --no-web) web=0; shift ;;
-    *) echo "release.sh: unknown argument '$1' (--out DIR, --build DIR, --no-web)" >&2; exit 2 ;;
+    --no-windows) windows=0; shift ;;
+    *) echo "release.sh: unknown argument '$1' (--out DIR, --build DIR, --no-web, --no-windows)" >&2; exit 2 ;;
   esac
 done
 
@@ -117,5 +123,26 @@ if [ "$web" = 1 ]; then
   cp README.md LICENSE "$stage/$web_name/"
   pack "$web_name" "$out/$web_name.tar.gz"
   echo "$out/$web_name.tar.gz"
+fi
+if [ "$windows" = 1 ]; then
+  windows_name=vurkel-$version-windows-x86_64
+  windows_build=$(scripts/windows.sh | tail -n 1) || fail "the Windows build failed (scripts/windows.sh)"
+  folder=$stage/$windows_name
+  mkdir "$folder"
+  for file in vurkel.exe SDL.dll libmpg123-0.dll; do
+    x86_64-w64-mingw32-strip -o "$folder/$file" "$windows_build/$file"
+  done
+  cp -r data "$folder/data"
+  cp LICENSE "$folder/"
+  cp -r "$windows_build/deps/prefix/licences" "$folder/licences"
+  # Notepad and every Windows editor read CR LF line ends.
+  sed -e "s/@PLAYING_TIME@/$playing/g" -e 's/$/\r/' packaging/README.windows.txt >"$folder/README.txt"
+  windows_archive=$(cd "$out" && pwd)/$windows_name.zip
+  rm -f "$windows_archive"
+  find "$folder" -exec touch -h -d "@$stamp" {} +
+  (cd "$stage" && find "$windows_name" | LC_ALL=C sort | TZ=UTC zip -q -X -9 "$windows_archive.part" -@) ||
+    fail "zip could not pack $windows_name"
+  mv "$windows_archive.part" "$windows_archive"
+  echo "$out/$windows_name.zip"
 fi
 echo "$archive"

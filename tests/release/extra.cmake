@@ -5,7 +5,7 @@
 if(TARGET e2e_tests)
   set(shipped ${CMAKE_BINARY_DIR}/shipped)
   add_test(NAME Shipped.MakeReleaseArchive
-    COMMAND ${CMAKE_SOURCE_DIR}/scripts/release.sh --out ${shipped}/archive --build ${shipped}/release-build --no-web)
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/release.sh --out ${shipped}/archive --build ${shipped}/release-build --no-web --no-windows)
   add_test(NAME Shipped.InstallIntoATemporaryPrefix
     COMMAND sh -c "rm -rf '${shipped}/prefix' && '${CMAKE_COMMAND}' --install '${CMAKE_BINARY_DIR}' --prefix '${shipped}/prefix'")
   add_test(NAME Shipped.MakeDebianPackage
