@@ -80,10 +80,11 @@ void watchdog()
 void catchStopSignals()
 {
     static std::once_flag started;
-    std::call_once(started, [] {
-        SetConsoleCtrlHandler(onConsoleEvent, TRUE);
-        std::thread(watchdog).detach();
-    });
+    std::call_once(started, [] { std::thread(watchdog).detach(); });
+    // The handler added last is asked first: SDL's SIGINT handler (the C library's, through
+    // signal()) would turn Ctrl-C into a quit event and status 0. Ours goes to the front again.
+    SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
 
 int stopSignal()

@@ -1,8 +1,8 @@
 // vurkel.exe is a program of the GUI subsystem, so that a double click opens no console window.
-// Such a program gets no console of its own: started from a console (cmd, PowerShell), its lines
-// are written to that console by attaching to it; started with its output redirected (a file, a
-// pipe, wine from a terminal), the handles it was given are kept; otherwise (a double click)
-// the lines go nowhere.
+// Such a program gets no console of its own. Started from a console (cmd, PowerShell), it attaches
+// to that console: its lines are written there unless they were redirected (a file, a pipe: the
+// handles it was given are kept), and Ctrl-C and Ctrl-Break typed there reach it. Otherwise (a
+// double click) the lines go nowhere.
 #include "Utils/StandardStreams.h"
 
 #include <windows.h>
@@ -22,8 +22,6 @@ void openClosedStandardStreams()
 {
     const bool out = usable(STD_OUTPUT_HANDLE);
     const bool err = usable(STD_ERROR_HANDLE);
-    if (out && err)
-        return;
     if (AttachConsole(ATTACH_PARENT_PROCESS))
     {
         if (!out)
@@ -32,6 +30,8 @@ void openClosedStandardStreams()
             std::freopen("CONOUT$", "w", stderr);
         return;
     }
+    if (out && err)
+        return;
     if (!out)
         std::freopen("NUL", "w", stdout);
     if (!err)
