@@ -2,7 +2,8 @@
 # From a fresh clone to green tests: installs what is missing (test packages too), builds, and runs
 # every suite headless. GL suites share one Xvfb display; end-to-end tests start their own.
 # Then the sanitizer build (scripts/sanitize.sh), the fuzzers (scripts/fuzz.sh, a minute each) and
-# the page in headless Chromium (scripts/web-test.sh).
+# the page in headless Chromium (scripts/web-test.sh) and the Windows build under wine
+# (scripts/windows-test.sh).
 # Every part runs even when an earlier one fails, so that one run shows all failures; the status
 # is non-zero when any part failed. Arguments go to ctest.
 set -euo pipefail
@@ -29,6 +30,7 @@ part ctest suites "$@"
 part sanitizers scripts/sanitize.sh
 part fuzzing scripts/fuzz.sh 60
 part web scripts/web-test.sh
+part windows scripts/windows-test.sh
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "test.sh: FAILED: ${failed[*]}" >&2

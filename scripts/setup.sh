@@ -27,6 +27,8 @@ if [ "$mode" = test ]; then
   packages+=(glslang-tools)
   # The browser build and its headless browser (scripts/web.sh, scripts/web-test.sh).
   packages+=("${VURKEL_WEB_PACKAGES[@]}")
+  # The Windows build and wine to run it (scripts/windows.sh, scripts/windows-test.sh).
+  packages+=("${VURKEL_WINDOWS_PACKAGES[@]}")
 fi
 
 install_missing "${packages[@]}"

@@ -1,11 +1,9 @@
 #include "GLTestContext.h"
+#include "Portable.h"
 #include "TempFolder.h"
 
 #include "3D/Shader.h"
 
-#include <malloc.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <typeinfo>
@@ -83,11 +81,13 @@ TEST_F(Shaders, OneMissingFileIsEnough)
 TEST_F(Shaders, SourcesThatAreNotSaneFilesAreReportedAsUnopenable)
 {
     const std::string fifo = folder.file("pipe.ps");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const bool fifoMade = makeFifo(fifo);
     const std::string oversize = folder.write("huge.ps", std::string(Shader::MAX_SOURCE_BYTES + 1, ' '));
     const std::string vs = folder.write("good.vs", GOOD_VERTEX);
     for (const std::string& ps : {folder.path, fifo, oversize})
     {
+        if (ps == fifo && !fifoMade)
+            continue;
         const Outcome o = build(vs, ps);
         EXPECT_EQ(o.err, "Erreur d'ouverture du fichier: '" + ps + "'\n");
         EXPECT_EQ(o.message, "Fail to read shaders");
@@ -199,18 +199,13 @@ TEST_F(Shaders, NoMemoryForASourceIsReportedInLatin1)
     // In a fresh copy of this program (the death-test machinery runs it again with only this
     // test): a process that ran other tests first keeps freed blocks that a request of this size
     // would reuse without asking for address space.
+    if (!SYSTEM_LIMITS_ADDRESS_SPACE)
+        GTEST_SKIP() << "no limit on the address space here";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string expected = "Erreur d'allocation de la m\xE9moire pour y placer le contenu du fichier\n\n";
     EXPECT_EXIT(
         {
-            mallopt(M_MMAP_THRESHOLD, 128 * 1024); // large blocks from fresh mappings
-            rlimit tight{};
-            getrlimit(RLIMIT_AS, &tight);
-            std::ifstream status("/proc/self/statm");
-            std::size_t pages = 0;
-            status >> pages;
-            tight.rlim_cur = static_cast<rlim_t>(pages) * 4096 + (rlim_t(256) << 10);
-            setrlimit(RLIMIT_AS, &tight);
+            limitAddressSpace(std::size_t(256) << 10);
             const Outcome o = build(vs, ps);
             std::_Exit(o.err == expected && o.message == "Fail to read shaders" ? 0 : 1);
         },

@@ -5,8 +5,7 @@
 #include "Music/Mp3Decoder.h"
 #include "Music/Music.h"
 
-#include <sys/resource.h>
-#include <sys/stat.h>
+#include "Portable.h"
 
 #include <cstdlib>
 #include <random>
@@ -21,7 +20,7 @@ protected:
     void SetUp() override
     {
         VURKEL_REQUIRE_LAME();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setEnvironment("SDL_AUDIODRIVER", "dummy");
     }
     TempFolder dir;
 };
@@ -229,7 +228,7 @@ TEST_F(DecodingTest, BrokenFilesAreRefusedWithOneErrorLine)
     std::string musicError;
     ASSERT_TRUE(decodeMp3File(VURKEL_SOURCE_DIR "/data/music/vurkel.mp3", music, musicError)) << musicError;
     musictest::writeWav(dir.file("wave.mp3"), music.rate, music.channels, music.samples);
-    ASSERT_EQ(mkfifo(dir.file("fifo.mp3").c_str(), 0600), 0);
+    const bool fifoMade = makeFifo(dir.file("fifo.mp3"));
     // The documented limit of 64 MB, as sparse files: at it the decoder reads the file, one byte
     // more and it is not opened.
     const std::uintmax_t limit = 64ull * 1024 * 1024;
@@ -260,6 +259,8 @@ TEST_F(DecodingTest, BrokenFilesAreRefusedWithOneErrorLine)
     };
     for (const Case& c : cases)
     {
+        if (c.path == dir.file("fifo.mp3") && !fifoMade)
+            continue;
         SCOPED_TRACE(c.what);
         Pcm pcm;
         std::string error;
@@ -305,14 +306,6 @@ TEST(DecoderTrust, AnAnnouncedLengthIsBelievedOnlyWhereTheFileCanHoldIt)
     for (const Case& c : cases)
         EXPECT_EQ(trustedLength(c.announced, c.fileBytes, c.rate), c.trusted)
             << c.announced << " frames in " << c.fileBytes << " bytes at " << c.rate;
-}
-
-// The peak memory of this process, in bytes.
-std::size_t peakResidentBytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
 }
 
 // A short file whose Info tag claims 26 minutes: refused as truncated without first taking the
@@ -365,7 +358,7 @@ TEST_F(DecodingTest, WithoutAnAudioDeviceEveryOperationIsHarmless)
 {
     const std::string good = dir.file("good.mp3");
     ASSERT_TRUE(writeMp3(good, 44100, 2, sines(44100, {440.0, 660.0}, 4410, 0.5), 128));
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    setEnvironment("SDL_AUDIODRIVER", "no-such-driver");
 
     Music music;
     testing::internal::CaptureStderr();

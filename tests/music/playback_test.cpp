@@ -1,6 +1,7 @@
 // The channel the device mixes from, driven step by step, and the real output through SDL's
 // disk driver.
 #include "MusicTestSupport.h"
+#include "Portable.h"
 
 #include "Music/Mp3Decoder.h"
 #include "Music/Music.h"
@@ -153,9 +154,9 @@ TEST(MusicOutputTest, TheDiskDriverReceivesTheDecodedMusicFromItsStartAndLooping
     // Two passes and a bit: the loop point is in the comparison.
     const std::size_t compared = trackFrames * 2 + trackFrames / 4;
 
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "2", 1);
+    setEnvironment("SDL_AUDIODRIVER", "disk");
+    setEnvironment("SDL_DISKAUDIOFILE", raw.c_str());
+    setEnvironment("SDL_DISKAUDIODELAY", "2");
     {
         Music music;
         ASSERT_TRUE(music.create());
@@ -171,8 +172,8 @@ TEST(MusicOutputTest, TheDiskDriverReceivesTheDecodedMusicFromItsStartAndLooping
         ASSERT_TRUE(enough) << "the disk driver wrote too little";
         music.stop();
     }
-    unsetenv("SDL_DISKAUDIOFILE");
-    unsetenv("SDL_DISKAUDIODELAY");
+    unsetEnvironment("SDL_DISKAUDIOFILE");
+    unsetEnvironment("SDL_DISKAUDIODELAY");
 
     const std::vector<std::int16_t> stream = readStream(raw);
     const std::size_t loud = firstLoudFrame(stream);

@@ -1,5 +1,6 @@
 // The spectrum: scale and placement of the bins, and what the real player hands the scenes.
 #include "MusicTestSupport.h"
+#include "Portable.h"
 
 #include "Music/Music.h"
 #include "Music/SpectrumAnalyser.h"
@@ -111,7 +112,7 @@ protected:
     void SetUp() override
     {
         VURKEL_REQUIRE_LAME();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setEnvironment("SDL_AUDIODRIVER", "dummy");
     }
 
     // Waits (bounded) until the device has taken at least `ms` of music.

@@ -1,4 +1,4 @@
-// A private folder under /tmp for files a test writes, removed with its contents afterwards.
+// A private folder in the system's temporary folder (/tmp) for files a test writes, removed with its contents afterwards.
 #ifndef VURKEL_TESTS_TEMPFOLDER_H
 #define VURKEL_TESTS_TEMPFOLDER_H
 
@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 class TempFolder
@@ -13,9 +14,16 @@ class TempFolder
 public:
     TempFolder()
     {
-        char pattern[] = "/tmp/vurkel-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path = made ? made : "";
+        // A fresh name made here (create_directory fails on one that exists), as mkdtemp does.
+        std::random_device entropy;
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        for (int attempt = 0; attempt < 100 && path.empty(); ++attempt)
+        {
+            const std::filesystem::path candidate = base / ("vurkel-test-" + std::to_string(entropy()));
+            if (std::filesystem::create_directory(candidate, ec))
+                path = candidate.string();
+        }
     }
     ~TempFolder()
     {

@@ -136,7 +136,7 @@ TEST(DataFolder, TheRunningExecutableIsThisTestProgram)
     const fs::path executable = runningExecutable();
     ASSERT_FALSE(executable.empty());
     EXPECT_TRUE(executable.is_absolute());
-    EXPECT_EQ(executable.filename(), "unit_tests");
+    EXPECT_EQ(executable.stem(), "unit_tests"); // unit_tests.exe on Windows
 }
 
 // The process's own search: this program's folder holds no data/, nor does the installed data

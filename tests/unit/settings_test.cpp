@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <filesystem>
 #include <string>
 
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "Portable.h"
 
 namespace
 {
@@ -222,18 +224,20 @@ TEST(Settings, PathsThatAreNotSettingsFilesSaySo)
 {
     const std::string folder = testing::TempDir() + "vurkel-settings-folder-" + std::to_string(::getpid());
     const std::string fifo = folder + "/pipe.ini";
-    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const bool fifoMade = makeFifo(fifo);
     SettingsFile huge("seed 3\n" + std::string(Settings::MAX_FILE_BYTES, ' '));
     for (const std::string& path : {folder, fifo, huge.path})
     {
+        if (path == fifo && !fifoMade)
+            continue;
         testing::internal::CaptureStderr();
         Settings settings(path);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fail to open the setting file\n") << path;
         EXPECT_TRUE(settings.getAll().empty()) << path;
     }
     std::remove(fifo.c_str());
-    rmdir(folder.c_str());
+    std::filesystem::remove(folder);
 }
 
 TEST(Settings, SeedsMayBeNegativeButMustFitAnInt)
