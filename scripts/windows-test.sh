@@ -73,7 +73,7 @@ for suite in unit_tests scene_tests music_tests gl_tests; do
     grep -a '^\[  FAILED' "$work/$suite.log" || true
   fi
   # How many ran and how many skipped (the music suite's lame-made files are a Linux program's).
-  tr -d '\r' <"$work/$suite.log" | grep -a -E '^\[  (PASSED|SKIPPED) \] [0-9]+ test' | sed "s/^/windows:   $suite /" || true
+  tr -d '\r' <"$work/$suite.log" | grep -a -E '^\[  (PASSED|SKIPPED) +\] [0-9]+ test' | sed "s/^/windows:   $suite /" || true
 done
 
 # A folder with the demo, as the release zip unpacks.
@@ -246,7 +246,8 @@ else
 fi
 
 # Ctrl-C in the console it was started from (wine hands a SIGINT to a console program's control
-# handlers; console_parent.exe passes it on to its console): the normal end, status 130.
+# handlers; console_parent.exe passes it on to its console): the normal end, status 130. Wine does
+# not pass a Ctrl-Break on to other programs of a console: that one is not a row.
 printf 'fullscreen 0\n' >"$play/data/settings.ini"
 (cd "$play" && exec wine "$work/console_parent.exe" vurkel.exe) >"$work/ctrlc.out" 2>"$work/ctrlc.err" &
 pid=$!
