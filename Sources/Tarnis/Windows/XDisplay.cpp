@@ -2,8 +2,11 @@
 // CDS_FULLSCREEN change) when the process ends, and SDL does when its video shuts down; the demo
 // itself only has to for the watchdog, which leaves without SDL_Quit: the mode is compared with
 // the one found at start-up and the registry's mode set again. There is no pointer grab to wait
-// for, and the window is lost when its handle no longer names a window.
+// for, and the window is lost (a stop request, status -4, as on Linux) when its handle no longer
+// names a window.
 #include "Tarnis/XDisplay.h"
+
+#include "Tarnis/StopSignals.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -67,7 +70,11 @@ void watchWindow()
 bool windowGone()
 {
     const HWND handle = window;
-    return handle != nullptr && !IsWindow(handle);
+    if (handle == nullptr || IsWindow(handle))
+        return false;
+    // As an X error does on Linux: the loop ends, status -4.
+    noteWindowLost();
+    return true;
 }
 
 bool waitForFreePointer(std::chrono::milliseconds)
