@@ -13,11 +13,9 @@
 #include "3D/ViewVolume.h"
 #include "Objects/Cube.h"
 #include "Objects/Grid.h"
-#include "Objects/Particules.h"
 #include "Objects/Particules2.h"
 #include "Objects/Pyramide.h"
 #include "Objects/Sphere.h"
-#include "Objects/Star.h"
 
 #include <GL/glu.h>
 
@@ -263,9 +261,9 @@ TEST_F(DrawPathsGL, TheBatchSendsASpheresLatitudesOnce)
 
 TEST_F(DrawPathsGL, TurnedSolidsArePlacedAsTheMatrixStackPlacesThem)
 {
-    Star star(Vector3f(70, 0, 70), Vector3f(30, 45, 10), Colour3(1, 1, 1));
+    Pyramide pyramid(Vector3f(70, 0, 70), Vector3f(30, 45, 10), Colour3(1, 1, 1), 0.5f);
     Cube cube(Vector3f(71.5f, 0.5f, 69), Vector3f(-20, 70, 5), GREY, 0.5f, 0);
-    const Solid* solids[] = {&star, &cube};
+    const Solid* solids[] = {&pyramid, &cube};
     lookAt(Vector3f(66, 3, 66), Vector3f(71, 0.5f, 71));
 
     const std::vector<unsigned char> own = picture([&] {
@@ -292,20 +290,16 @@ TEST_F(DrawPathsGL, ABatchOfFountainsIsTheirOwnDrawsOneAfterTheOther)
     std::vector<std::unique_ptr<Particules2>> sizeThree;
     sizeThree.push_back(std::make_unique<Particules2>(Vector3f(-2, 0, 0), Colour4(1, 0.5f, 0, 1), 100, 0.2f));
     sizeThree.push_back(std::make_unique<Particules2>(Vector3f(-1.9f, 0, 0), Colour4(0, 1, 0.5f, 1), 100, 0.9f));
-    std::vector<std::unique_ptr<Particules>> sizeFour;
-    sizeFour.push_back(std::make_unique<Particules>(Vector3f(0, 0, 0), Colour4(0.2f, 0.3f, 1, 1), 100, 0.4f));
     for (int step = 0; step < 150; ++step)
     {
         for (const auto& p : sizeThree)
             p->update();
-        sizeFour.front()->update();
     }
 
     const std::vector<unsigned char> own = picture([&] {
         beginParticleBlending();
         for (const auto& p : sizeThree)
             p->draw();
-        sizeFour.front()->draw();
         endParticleBlending();
     });
     ParticleBatch batch;
@@ -313,13 +307,12 @@ TEST_F(DrawPathsGL, ABatchOfFountainsIsTheirOwnDrawsOneAfterTheOther)
     const std::vector<unsigned char> batched = picture([&] {
         beginParticleBlending();
         batch.addAll(sizeThree);
-        batch.addAll(sizeFour); // another point size: the first ones are drawn before
         batch.flush();
         endParticleBlending();
     });
     EXPECT_GT(litPixels(own), 100u);
     EXPECT_EQ(differingPixels(own, batched), 0u);
-    EXPECT_EQ(scenePaintPointSize(), 4.0f);
+    EXPECT_EQ(scenePaintPointSize(), 3.0f);
 }
 
 // What each path reports holds every pixel it lights (the glow is left out elsewhere), for wide

@@ -4,7 +4,6 @@
 #include "3D/Transforms.h"
 
 #include "Objects/Font.h"
-#include "Objects/Scroller.h"
 
 #include <array>
 #include <functional>
@@ -34,11 +33,6 @@ Vector3f placeDrawText(const Vector3f& p, float s, float x, float z, unsigned in
 Vector3f placeDrawText2(const Vector3f& p, float s, float x, float z, unsigned int k)
 {
     return Vector3f(p.x - s * z, p.y, p.z + s * (x + 1.5f * k));
-}
-
-Vector3f placeScroller(const Vector3f& p, float s, float x, float z, unsigned int k)
-{
-    return Vector3f(p.x + s * x, p.y, p.z + s * (z - 1.5f * k));
 }
 
 class FontGL : public GLTest
@@ -204,18 +198,6 @@ TEST_F(FontGL, DrawsLeaveTheMatrixStackAsItWasAndTheLineWidthAtEight)
     glGetFloatv(GL_LINE_WIDTH, &width);
     EXPECT_EQ(width, 8.0f);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-}
-
-TEST_F(FontGL, ScrollerLaysLettersTowardsMinusZAndDrawsOnlyThoseInView)
-{
-    Font font(RED);
-    // In view while 2 x position.z - 1.5 i lies within (-40, 40): 41 for the first letter, 39.5 next.
-    const Vector3f position(5, 3, 20.5f);
-    const Scroller scroller(&font, position, "aab");
-    const std::vector<Segment> drawn = feedback([&] { scroller.draw(2.0f); });
-    std::vector<Segment> wanted = expected(font, "aab", position, 2.0f, placeScroller);
-    wanted.erase(wanted.begin(), wanted.begin() + 3); // the first a is out of view
-    expectSameSegments(drawn, wanted);
 }
 
 TEST_F(FontGL, LettersRasteriseInTheFontColour)

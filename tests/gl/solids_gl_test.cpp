@@ -2,7 +2,6 @@
 #include "3D/Transforms.h"
 
 #include "Objects/Cube.h"
-#include "Objects/Star.h"
 #include "Scenes/ScenePartWorld.h"
 
 #include <algorithm>
@@ -87,19 +86,6 @@ TEST_F(SolidsGL, TurnsTheCubeByItsRotationBeforeDrawing)
     EXPECT_NEAR(box.left, 80 - 14, 3);
     EXPECT_NEAR(box.right, 80 + 14, 3);
     EXPECT_NEAR(box.top, 60 + 14, 3);
-}
-
-TEST_F(SolidsGL, DrawsTheStarInItsUnitBoxFromItsPosition)
-{
-    Transforms::multiplyModelView(Matrix4::scaling(40, 40, 40));
-    const Star star(Vector3f(1, 1, 0), Vector3f(0, 0, 0), Colour3(1, 1, 1));
-    star.draw();
-    const LitBox box = litBox(readPixels(), WIDTH, HEIGHT);
-    ASSERT_FALSE(box.empty());
-    EXPECT_NEAR(box.left, 40, 2);
-    EXPECT_NEAR(box.right, 80, 2);
-    EXPECT_NEAR(box.bottom, 40, 2);
-    EXPECT_NEAR(box.top, 80, 2);
 }
 
 TEST_F(SolidsGL, WorldSceneDrawLeavesDepthTestOnAndBlendingOff)

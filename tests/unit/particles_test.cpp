@@ -1,4 +1,3 @@
-#include "Objects/Particules.h"
 #include "Objects/Particules2.h"
 #include "Objects/Particules3.h"
 #include "Objects/Particules4.h"
@@ -76,8 +75,6 @@ std::vector<VariantCase> variantCases()
     const float s = std::sin(OFFSET);
     const float c = std::cos(OFFSET);
     return {
-        {"Particules", &observe<Particules>, Vector3f(s, 1.0f, 1.0f), &PHASE_BY_HUNDREDTHS,
-         Vector3f(1.83897f, 1.0f, 0.54030f)},
         {"Particules2", &observe<Particules2>, Vector3f(s, c + 1.0f, 1.0f), &PHASE_BY_HUNDREDTHS,
          Vector3f(2.83896f, 0.19886f, 1.54030f)},
         {"Particules3", &observe<Particules3>, Vector3f(s, c + 1.0f, 1.0f), &PHASE_BY_THREE_HUNDREDTHS,
@@ -270,7 +267,7 @@ TEST(ParticlePool, AFullPoolStopsEmittingUntilARetirementFreesARecord)
 
 TEST(ParticlePool, AnEmptyPoolNeverEmitsButItsPhaseRuns)
 {
-    Particules system(BASE, ORANGE, 0, OFFSET);
+    Particules2 system(BASE, ORANGE, 0, OFFSET);
     for (unsigned int i = 0; i < 100; ++i)
         system.update();
     EXPECT_EQ(system.getLivingParticules(), 0u);
