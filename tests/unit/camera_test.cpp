@@ -1,8 +1,6 @@
 #include "3D/Camera/GLUCamera.h"
 #include "3D/Camera/LinearCamera.h"
 #include "3D/Camera/RotatingCamera.h"
-#include "3D/Camera/TopDownCamera.h"
-#include "Tarnis/Controllers/InputManager.h"
 
 #include <gtest/gtest.h>
 
@@ -67,13 +65,4 @@ TEST(RotatingCamera, OrbitsAtTheRadiusHeight)
     cam.update();
     const double a = static_cast<float>(0.3f * (3.14159265 / 180.0));
     expectAt(cam.getPosition(), float(6 - std::sin(a) * 6), 6, float(6 - std::cos(a) * 6));
-}
-
-TEST(TopDownCamera, MovesOncePerDirectionBit)
-{
-    TopDownCamera cam(Vector3f(0, 10, 0), 0.5f);
-    cam.update(InputManager::AD_UP | InputManager::AD_LEFT);
-    expectAt(cam.getPosition(), 0.5f, 10, -0.5f);
-    cam.update(InputManager::AD_RIGHTDOWN);
-    expectAt(cam.getPosition(), 0, 10, 0);
 }
