@@ -12,7 +12,6 @@
 // The settings are the desktop's data/settings.ini, with the page's URL parameters added after
 // its own pairs by the page (?seed=7&stats=1), so that the same rules and messages apply.
 // ?at=SECONDS shows the timeline frozen at that moment, without sound and without a gesture.
-#include "Music/Impulsor.h"
 #include "Music/Music.h"
 #include "Scenes/Timeline.h"
 #include "Tarnis/Controllers/InputManager.h"
@@ -48,7 +47,6 @@ struct Run
 {
     std::unique_ptr<DemoCore> demo;
     bool reportStatistics = false;
-    Impulsor imp{1000};
     bool pictureShown = false;
 };
 
@@ -116,7 +114,6 @@ bool playOneFrame(Run& run)
     // to finish here (as the desktop does before its wait) would only hold the page up.
     demo.compose();
     demo.input().update();
-    run.imp.update();
     demo.present();
     if (!run.pictureShown)
     {

@@ -242,12 +242,6 @@ void finishComposition()
     glFinish();
 }
 
-void showFrame(Window& window, SceneManager& sm, const FrameResources& resources)
-{
-    composeFrame(window, sm, resources);
-    window.refresh();
-}
-
 void reportPendingGLError()
 {
     const GLenum error = glGetError();

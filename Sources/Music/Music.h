@@ -55,8 +55,6 @@ public:
     unsigned int getMsLength() const;   // 0 without a sound
     unsigned int getMsPosition() const; // 0 without a channel
     void setMsPosition(unsigned int newPosition);
-    // The sound's name in a new 50-character buffer that the caller releases with delete[].
-    char* getName() const;
 
     // Offline rendering (capture tools): instead of create(), a channel without any audio device.
     // Nothing mixes by itself; mixOffline hands out the next samples exactly as the device

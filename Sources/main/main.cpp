@@ -8,7 +8,6 @@
 // Before all that: closed standard streams are opened on /dev/null, --help and --version are
 // answered, the process splits so that a supervisor outlives the demo (any death puts the display
 // mode back), and the folder holding data/ is entered.
-#include "Music/Impulsor.h"
 #include "Tarnis/Controllers/InputManager.h"
 #include "Tarnis/Engine.h"
 #include "Tarnis/Host.h"
@@ -86,11 +85,9 @@ int runDemo()
     // at the pacing's interval even when their cost varies.
     for (;;)
     {
-        static Impulsor imp(1000);
         demo.prepare();
 
         demo.input().update();
-        imp.update();
         demo.engine().waitFrame();
         demo.present();
 

@@ -46,7 +46,8 @@ struct FrameSetting
     {
         sm.addScene(new EmptyScene);
         // The render textures hold a frame, as they do after the first frame of the demo.
-        showFrame(window(), sm, composer.resources());
+        composeFrame(window(), sm, composer.resources());
+        window().refresh();
     }
     Window& window() { return *engine.getWindow(); }
 
@@ -118,7 +119,8 @@ void BM_ComposedFrame(benchmark::State& state)
     const FrameResources resources = s->composer.resources();
     for (auto _ : state)
     {
-        showFrame(s->window(), s->sm, resources);
+        composeFrame(s->window(), s->sm, resources);
+        s->window().refresh();
         glFinish();
     }
 }
