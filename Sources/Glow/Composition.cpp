@@ -216,7 +216,7 @@ void drawBlurQuad(const Texture& source, const Window& window)
 void drawBlurQuadParts(const Texture& source, const Window& window, const std::vector<DrawnArea::Rect>& parts)
 {
     setSampling(source, GL_NEAREST, GL_CLAMP_TO_EDGE);
-    ScreenQuad::drawParts(source, window, parts);
+    ScreenQuad::drawParts(source, window.getWidth(), window.getHeight(), parts);
     setSampling(source, GL_LINEAR, GL_REPEAT);
 }
 

@@ -12,7 +12,6 @@
 #include "3D/ScreenQuad.h"
 #include "Tarnis/Engine.h"
 
-#include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -143,7 +142,7 @@ void runQuad(benchmark::State& state, std::unique_ptr<Shader> GlowResources::*pr
             drawBlurQuad(c.textureBucket, s->window());
         }
         else
-            ScreenQuad::draw(c.textureBucket, s->window());
+            ScreenQuad::draw(c.textureBucket, s->window().getWidth(), s->window().getHeight());
         Shader::disable();
         FrameBuffer::unbind(GL_FRAMEBUFFER);
         glFinish();

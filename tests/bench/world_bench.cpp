@@ -7,7 +7,6 @@
 #include "Tarnis/Engine.h"
 
 #include <GL/glew.h>
-#include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -17,7 +17,6 @@
 #include "Objects/Pyramide.h"
 #include "Objects/Sphere.h"
 
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cstdlib>

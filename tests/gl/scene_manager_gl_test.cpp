@@ -4,7 +4,6 @@
 #include "Scenes/SceneManager.h"
 #include "Scenes/SceneSadSpectrum.h"
 
-#include <GL/glu.h>
 
 #include <array>
 #include <vector>
