@@ -59,8 +59,8 @@ bool escapeAsked = false;
 bool buildRun(bool offlineMusic, int& status)
 {
     Settings setting("data/settings.ini");
-    std::srand(static_cast<unsigned int>(setting.getInteger("seed", 42)));
     DemoSetup setup;
+    setup.seed = static_cast<unsigned int>(setting.getInteger("seed", 42));
     setup.height = setting.getUnsigned("vres", 480, 1);
     setup.width = setting.getUnsigned("hres", 640, 1);
     setup.fullscreen = false; // the page asks the browser for full screen

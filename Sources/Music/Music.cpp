@@ -313,16 +313,17 @@ void Music::update()
     // The audio thread pulls its samples by itself: there is no periodic work.
 }
 
-void Music::getSpectrum(float* spectrum, unsigned int precision)
+bool Music::getSpectrum(float* spectrum, unsigned int precision)
 {
     if (!channel || !channel->playback.isPlaying() || !spectrum)
-        return;
+        return false;
     if (channel->momentSet && sound)
         SpectrumAnalyser::windowAt(sound->stereo.data(), sound->stereo.size() / 2, 2, 0, channel->moment,
                                    channel->window.data());
     else
         channel->playback.latestSamples(channel->window.data(), channel->window.size());
     channel->analyser.analyse(channel->window.data(), spectrum, precision);
+    return true;
 }
 
 void Music::setSpectrumMoment(std::uint64_t frame)

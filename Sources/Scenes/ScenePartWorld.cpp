@@ -79,7 +79,7 @@ bool randomImpulseCoordinate(float fraction, unsigned int nbPoints, unsigned int
 }
 }
 
-ScenePartWorld::ScenePartWorld()
+ScenePartWorld::ScenePartWorld(GlibcRandom& random)
 {
     addCamera(Vector3f(20, 5.5f, 20), Vector3f(75, 0, 75), Vector3f(30, 1, 30), Vector3f(78, 1, 78), SHOT_MS);
 
@@ -88,9 +88,9 @@ ScenePartWorld::ScenePartWorld()
         addFountainGroup(parts2, group);
 
     // x is drawn before z for every solid; the order of the 900 draws fixes the layout.
-    auto randomPlace = [] {
-        const float x = randomFraction() * FIELD_SIZE;
-        const float z = randomFraction() * FIELD_SIZE;
+    auto randomPlace = [&random] {
+        const float x = randomFraction(random) * FIELD_SIZE;
+        const float z = randomFraction(random) * FIELD_SIZE;
         return Vector3f(x, 0.0f, z);
     };
     for (unsigned int i = 0; i < SOLIDS_PER_KIND; ++i)
@@ -137,25 +137,25 @@ void ScenePartWorld::draw(Window*)
     endParticleBlending();
 }
 
-bool ScenePartWorld::update(const Camera&, Grid* pGrid, Music* pMusic, unsigned int time)
+bool ScenePartWorld::update(const SceneStep& step)
 {
-    pGrid->setImpulsionValue(GRID_GAIN);
+    step.grid.setImpulsionValue(GRID_GAIN);
     updateAll(cubes);
     updateAll(piramides);
     updateAll(spheres);
     updateAll(parts2);
     updateAll(parts);
     if (startTime == 0)
-        startTime = time;
+        startTime = step.time;
     // The edge fades below only write near the shot's ends; in between the picture is at full.
     fadeValue = 1.0f;
-    if (!runFadedShots(time, FADE_EDGE_MS))
+    if (!runFadedShots(step.time, FADE_EDGE_MS))
         return finish();
-    readSpectrum(pMusic);
-    fireImpulses(*pGrid);
-    pGrid->updateImpulsion();
+    readSpectrum(step);
+    fireImpulses(step.grid, step.random);
+    step.grid.updateImpulsion();
     pulseOnBass(PULSE_DECAY);
-    const unsigned int elapsed = time - startTime;
+    const unsigned int elapsed = step.time - startTime;
     if (elapsed > FADE_OUT_FROM_MS)
         fadeValue = (SHOT_MS - elapsed) / FADE_OUT_MS;
     return true;
@@ -170,15 +170,15 @@ void ScenePartWorld::launch()
 
 // The wave operations take `y` along world x, so the first draw, scaled by the lattice's
 // x count, is the `y` argument.
-void ScenePartWorld::fireImpulses(Grid& grid)
+void ScenePartWorld::fireImpulses(Grid& grid, GlibcRandom& random)
 {
     bool started = false;
     for (unsigned int band = 0; band < IMPULSE_BANDS; ++band)
     {
         if (spectrum[band] <= IMPULSE_THRESHOLD)
             continue;
-        const float yFraction = randomFraction();
-        const float xFraction = randomFraction();
+        const float yFraction = randomFraction(random);
+        const float xFraction = randomFraction(random);
         unsigned int yImp = 0;
         unsigned int xImp = 0;
         const bool onGridY = randomImpulseCoordinate(yFraction, grid.getNumberPointsX(), yImp);

@@ -21,9 +21,9 @@ class ScenePartWorld : public ShotScene
 public:
     static const unsigned int SOLIDS_PER_KIND = 150;
 
-    // Builds the shot, the fountains, then the solids: 900 rand() draws, x then z of each cube,
-    // then of each pyramid, then of each sphere.
-    ScenePartWorld();
+    // Builds the shot, the fountains, then the solids: 900 draws from `random`, x then z of each
+    // cube, then of each pyramid, then of each sphere.
+    explicit ScenePartWorld(GlibcRandom& random);
     // Solids first, then fountains; the camera last.
     ~ScenePartWorld() override;
 
@@ -31,8 +31,8 @@ public:
     // test on and blending off. Changes no scene state.
     void draw(Window* pWindow) override;
     bool reportsDrawnArea() const override { return true; }
-    // Draws two rand() values per loud band (y coordinate first); none in a quiet frame.
-    bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) override;
+    // Draws two random values per loud band (y coordinate first); none in a quiet step.
+    bool update(const SceneStep& step) override;
 
     // Inspection for tests and tools.
     const Cube& getCube(unsigned int index) const { return *cubes[index]; }
@@ -47,7 +47,7 @@ private:
     // Sets the first resting cube, pyramid and sphere rising; nothing once all are up.
     void launch();
     // One impulse per loud band among the lowest ten, and at most one launch.
-    void fireImpulses(Grid& grid);
+    void fireImpulses(Grid& grid, GlibcRandom& random);
 
     std::vector<std::unique_ptr<Particules4>> parts;
     std::vector<std::unique_ptr<Particules5>> parts2;

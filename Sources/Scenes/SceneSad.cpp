@@ -28,7 +28,7 @@ SceneSad::SceneSad() : f(TITLE_COLOUR)
 
 const FontText* SceneSad::getTitle() const
 {
-    return step < TITLES.size() ? &TITLES[step] : nullptr;
+    return titleIndex < TITLES.size() ? &TITLES[titleIndex] : nullptr;
 }
 
 void SceneSad::draw(Window*)
@@ -37,14 +37,14 @@ void SceneSad::draw(Window*)
         f.draw(*title);
 }
 
-bool SceneSad::update(const Camera&, Grid*, Music*, unsigned int time)
+bool SceneSad::update(const SceneStep& step)
 {
     if (startTime == 0)
-        startTime = time;
-    const bool playing = runCameras(time, false);
-    step = currentCam;
+        startTime = step.time;
+    const bool playing = runCameras(step.time, false);
+    titleIndex = currentCam;
     if (!playing)
         return finish();
-    fadeInOut((time - startTime) % SHOT_MS, SHOT_MS, FADE_OUT_AFTER, FADE_OUT_LENGTH);
+    fadeInOut((step.time - startTime) % SHOT_MS, SHOT_MS, FADE_OUT_AFTER, FADE_OUT_LENGTH);
     return true;
 }

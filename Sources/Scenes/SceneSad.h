@@ -14,19 +14,19 @@ public:
 
     SceneSad();
 
-    // The title of the current step.
+    // The title in view.
     void draw(Window* pWindow) override;
     bool reportsDrawnArea() const override { return true; }
     // Starts the scene and its first shot in the same call; false once the fourth shot is over.
-    bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) override;
+    bool update(const SceneStep& step) override;
 
-    unsigned int getStep() const { return step; }
-    // The title draw() writes for the current step; null once the titles are over.
+    unsigned int getTitleIndex() const { return titleIndex; }
+    // The title draw() writes now; null once the titles are over.
     const FontText* getTitle() const;
 
 private:
     Font f;
-    unsigned int step = 0; // the title shown; follows currentCam
+    unsigned int titleIndex = 0; // the title shown; follows currentCam
 };
 
 #endif

@@ -21,21 +21,20 @@ void SceneSadSpectrum::draw(Window* /*pWindow*/)
 {
 }
 
-bool SceneSadSpectrum::update(const Camera& /*camera*/, Grid* pGrid, Music* pMusic, unsigned int time)
+bool SceneSadSpectrum::update(const SceneStep& step)
 {
     // The first update only fixes the origin of the fade cycle; the first shot starts its own
     // clock one frame later.
     if (startTime == 0)
     {
-        startTime = time;
+        startTime = step.time;
         return true;
     }
-    if (!runCameras(time, false))
+    if (!runCameras(step.time, false))
         return finish();
 
-    fadeInOut((time - startTime) % FADE_CYCLE_MS, FADE_CYCLE_MS, FADE_OUT_AFTER_MS, FADE_OUT_MS);
-    readSpectrum(pMusic);
-    if (pGrid)
-        pGrid->updateSpectrum(spectrum.data(), SPECTRUM_SIZE);
+    fadeInOut((step.time - startTime) % FADE_CYCLE_MS, FADE_CYCLE_MS, FADE_OUT_AFTER_MS, FADE_OUT_MS);
+    readSpectrum(step);
+    step.grid.updateSpectrum(spectrum.data(), SPECTRUM_SIZE);
     return true;
 }

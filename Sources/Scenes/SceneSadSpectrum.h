@@ -17,7 +17,7 @@ public:
     bool reportsDrawnArea() const override { return true; }
     // The first call only records the start time. Later calls run the shots, the fade and one
     // spectrum step of the grid; false once the fourth shot is over.
-    bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) override;
+    bool update(const SceneStep& step) override;
 };
 
 #endif

@@ -38,24 +38,24 @@ void SceneSadSpectrumGreet::draw(Window*)
         f.draw(getRow(row));
 }
 
-bool SceneSadSpectrumGreet::update(const Camera&, Grid* pGrid, Music*, unsigned int time)
+bool SceneSadSpectrumGreet::update(const SceneStep& step)
 {
     if (startTime == 0)
     {
-        startTime = time;
+        startTime = step.time;
         return true;
     }
-    if (!runCameras(time, false))
+    if (!runCameras(step.time, false))
     {
-        pGrid->clearColour();
+        step.grid.clearColour();
         return finish();
     }
-    const unsigned int camTime = time - startTime;
+    const unsigned int camTime = step.time - startTime;
     fadeIn(camTime);
     // The previous scene leaves its spectrum relief behind: flatten it at once and keep it flat.
-    pGrid->clearElevation();
+    step.grid.clearElevation();
     advanceGreetings(camTime);
-    pGrid->updateImpulsion();
+    step.grid.updateImpulsion();
     return true;
 }
 

@@ -22,7 +22,7 @@ public:
     bool reportsDrawnArea() const override { return true; }
     // The first call only records the start. Then keeps the grid flat, brings the greetings up
     // and runs the grid's wave; false (grid colours reset) once the shot is over.
-    bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) override;
+    bool update(const SceneStep& step) override;
 
     unsigned int getStep() const { return step; }
     bool isLatched(unsigned int k) const { return latches[k]; }

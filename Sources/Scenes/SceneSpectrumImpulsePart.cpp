@@ -35,39 +35,39 @@ void SceneSpectrumImpulsePart::draw(Window*)
     particleBatch.drawBlended(parts);
 }
 
-bool SceneSpectrumImpulsePart::update(const Camera&, Grid* pGrid, Music* pMusic, unsigned int time)
+bool SceneSpectrumImpulsePart::update(const SceneStep& step)
 {
-    pGrid->setImpulsionValue(GRID_GAIN);
+    step.grid.setImpulsionValue(GRID_GAIN);
     for (const auto& pPart : parts)
         pPart->update();
     if (startTime == 0)
-        startTime = time;
+        startTime = step.time;
     // The fade rule below only writes during the ramps; in between the picture is at full.
     fadeValue = 1.0f;
-    if (!runFadedShots(time, FADE_OUT_MS))
+    if (!runFadedShots(step.time, FADE_OUT_MS))
         return finish();
-    readSpectrum(pMusic);
-    pGrid->updateSpectrum(spectrum.data(), SPECTRUM_SIZE);
-    fireImpulses(*pGrid);
-    pGrid->updateImpulsion();
+    readSpectrum(step);
+    step.grid.updateSpectrum(spectrum.data(), SPECTRUM_SIZE);
+    fireImpulses(step.grid, step.random);
+    step.grid.updateImpulsion();
     pulseOnBass(PULSE_DECAY);
     return true;
 }
 
 // The grid's wave `y` runs along world x (its `x` along world z), so the camera's world x turns
 // into lattice points for `y`. The five draws per wave come in the order red, green, blue, y, x.
-void SceneSpectrumImpulsePart::fireImpulses(Grid& grid)
+void SceneSpectrumImpulsePart::fireImpulses(Grid& grid, GlibcRandom& random)
 {
     const float cameraX = currentCamera().getPosition().x;
     for (unsigned int band = 0; band < IMPULSE_BANDS; ++band)
     {
         if (spectrum[band] <= IMPULSE_THRESHOLD)
             continue;
-        const float red = randomFraction();
-        const float green = randomFraction();
-        const float blue = randomFraction();
-        const unsigned int y = static_cast<unsigned int>(randomFraction() * AHEAD_POINTS + cameraX / GRID_STEP);
-        const unsigned int x = static_cast<unsigned int>(randomFraction() * SIDE_POINTS + SIDE_FIRST);
+        const float red = randomFraction(random);
+        const float green = randomFraction(random);
+        const float blue = randomFraction(random);
+        const unsigned int y = static_cast<unsigned int>(randomFraction(random) * AHEAD_POINTS + cameraX / GRID_STEP);
+        const unsigned int x = static_cast<unsigned int>(randomFraction(random) * SIDE_POINTS + SIDE_FIRST);
         grid.makeImpulsion(x, y, Colour4(red, green, blue, IMPULSE_ALPHA), IMPULSE_START_STEP, IMPULSE_LIMIT);
     }
 }

@@ -19,8 +19,8 @@ public:
     // The fountains, additively blended without depth test; leaves depth test on, blending off.
     void draw(Window* pWindow) override;
     bool reportsDrawnArea() const override { return true; }
-    // Acts from the first update on (no warm-up update). Draws five rand() values per impulse.
-    bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) override;
+    // Acts from the first step on (no warm-up step). Draws five random values per impulse.
+    bool update(const SceneStep& step) override;
 
     // Inspection for tests and tools.
     unsigned int getParticleSystemCount() const { return static_cast<unsigned int>(parts.size()); }
@@ -28,7 +28,7 @@ public:
 
 private:
     // One wave per band above the threshold, around the camera's current x.
-    void fireImpulses(Grid& grid);
+    void fireImpulses(Grid& grid, GlibcRandom& random);
 
     std::vector<std::unique_ptr<Particules3>> parts;
     ParticleBatch particleBatch; // all fountains in one draw

@@ -27,21 +27,21 @@ void SceneSpectrumPart::draw(Window*)
     particleBatch.drawBlended(parts);
 }
 
-bool SceneSpectrumPart::update(const Camera&, Grid* pGrid, Music* pMusic, unsigned int time)
+bool SceneSpectrumPart::update(const SceneStep& step)
 {
-    pGrid->setImpulsionValue(GRID_GAIN);
+    step.grid.setImpulsionValue(GRID_GAIN);
     for (const auto& pPart : parts)
         pPart->update();
     if (startTime == 0)
     {
-        startTime = time;
+        startTime = step.time;
         return true;
     }
     // Each shot's fade is counted from where the previous shot's 5000 ms ended, not from the cut.
-    if (!runFadedShots(time, FADE_OUT_MS))
+    if (!runFadedShots(step.time, FADE_OUT_MS))
         return finish();
-    readSpectrum(pMusic);
-    pGrid->updateSpectrum(spectrum.data(), SPECTRUM_SIZE);
+    readSpectrum(step);
+    step.grid.updateSpectrum(spectrum.data(), SPECTRUM_SIZE);
     pulseOnBass(PULSE_DECAY);
     return true;
 }

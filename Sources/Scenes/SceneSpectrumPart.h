@@ -21,7 +21,7 @@ public:
     bool reportsDrawnArea() const override { return true; }
     // The first update only moves the fountains and records the start time; the shots run from
     // the next one on.
-    bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) override;
+    bool update(const SceneStep& step) override;
 
     // Inspection for tests and tools.
     unsigned int getParticleSystemCount() const { return static_cast<unsigned int>(parts.size()); }

@@ -1,7 +1,5 @@
 #include "Scenes/Timeline.h"
 
-#include "3D/Camera/RotatingCamera.h"
-#include "Music/Music.h"
 #include "Scenes/SceneManager.h"
 #include "Scenes/ScenePartWorld.h"
 #include "Scenes/SceneSad.h"
@@ -10,8 +8,9 @@
 #include "Scenes/SceneSpectrumImpulsePart.h"
 #include "Scenes/SceneSpectrumPart.h"
 
+#include "Utils/GlibcRandom.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -27,23 +26,16 @@ const char* const TIMELINE_SCENE_NAMES[TIMELINE_SCENE_COUNT] = {"titles",    "sp
 
 void addTimelineScenes(SceneManager& sm)
 {
-    auto titles = std::make_unique<SceneSad>();
-    auto spectrum = std::make_unique<SceneSadSpectrum>();
-    sm.addScene(std::move(titles));
-    sm.addScene(std::move(spectrum));
+    sm.addScene(std::make_unique<SceneSad>());
+    sm.addScene(std::make_unique<SceneSadSpectrum>());
     sm.addScene(std::make_unique<SceneSadSpectrumGreet>());
     sm.addScene(std::make_unique<SceneSpectrumPart>());
     sm.addScene(std::make_unique<SceneSpectrumImpulsePart>());
-    sm.addScene(std::make_unique<ScenePartWorld>());
+    sm.addScene(std::make_unique<ScenePartWorld>(sm.getRandom()));
 }
 
-std::unique_ptr<RotatingCamera> makeEntryCamera()
-{
-    return std::make_unique<RotatingCamera>(Vector3f(6, 0, 6), 6.0f, 0.3f);
-}
-
-TimelineSteps::TimelineSteps(SceneManager& sm, RotatingCamera& camera, Music* pMusic, unsigned int startTime)
-    : sm(sm), camera(camera), pMusic(pMusic), startTime(startTime)
+TimelineSteps::TimelineSteps(SceneManager& sm, StepSpectrumSource* pSpectrum, unsigned int startTime)
+    : sm(sm), pSpectrum(pSpectrum), startTime(startTime)
 {
 }
 
@@ -55,11 +47,9 @@ unsigned int TimelineSteps::currentScene() const
 unsigned int TimelineSteps::runStep()
 {
     const std::uint64_t k = steps + 1;
-    if (pMusic)
-        pMusic->setSpectrumMoment(musicFrameOf(k));
-    camera.update();
+    const bool heard = pSpectrum && pSpectrum->read(musicFrameOf(k), spectrum.data());
     const unsigned int scene = currentScene();
-    over = sm.update(camera, pMusic, timeOf(k));
+    over = sm.update(timeOf(k), heard ? spectrum.data() : nullptr);
     steps = k;
     return scene;
 }
@@ -89,20 +79,17 @@ std::uint64_t TimelinePlan::runStop(std::uint64_t done, std::uint64_t target) co
 
 TimelinePlan planTimeline(unsigned int seed)
 {
-    std::srand(seed);
+    GlibcRandom random(seed);
     TimelinePlan plan;
     {
-        std::unique_ptr<RotatingCamera> camera = makeEntryCamera();
-        SceneManager scenes;
+        SceneManager scenes(random);
         addTimelineScenes(scenes);
-        // Without music the scenes keep their spectrum arrays as they are.
-        TimelineSteps timeline(scenes, *camera, nullptr, PLAN_START_TIME);
+        TimelineSteps timeline(scenes, nullptr, PLAN_START_TIME);
         plan.sceneStarts.push_back(0);
         while (!timeline.runTo(timeline.stepsRun() + 1))
             if (scenes.getCurrentSceneIndex() != plan.sceneStarts.size() - 1)
                 plan.sceneStarts.push_back(timeline.stepsRun());
         plan.stepCount = timeline.stepsRun();
     }
-    std::srand(seed);
     return plan;
 }

@@ -6,14 +6,13 @@
 #ifndef VURKEL_SCENES_TIMELINE_H
 #define VURKEL_SCENES_TIMELINE_H
 
+#include "Scenes/Scene.h"
 #include "Utils/DemoRates.h"
 
+#include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-class Music;
-class RotatingCamera;
 class SceneManager;
 
 constexpr unsigned int TIMELINE_STEP_MS = DEMO_STEP_MS;
@@ -21,17 +20,23 @@ constexpr unsigned int TIMELINE_SCENE_COUNT = 6;
 // Short names of the scenes in playing order, for reports and tools.
 extern const char* const TIMELINE_SCENE_NAMES[TIMELINE_SCENE_COUNT];
 
-// Builds the six scenes and adds them in playing order. The first two are both built before
-// either is added; every scene draws its random numbers in its constructor, so this order fixes
-// what a seed gives.
+// Builds the six scenes in playing order and adds them; the scenes that draw from the manager's
+// random sequence while they are built do so in this order, after the grid.
 void addTimelineScenes(SceneManager& sm);
 
-// The entry's orbiting camera, handed to every update and used by no scene.
-std::unique_ptr<RotatingCamera> makeEntryCamera();
+// Where the steps' spectra come from: the music, read at a moment of its track.
+class StepSpectrumSource
+{
+public:
+    virtual ~StepSpectrumSource() = default;
+    // The 512 bins at music frame `frame` (44.1 kHz) into `bins`; false, with `bins` untouched,
+    // when there is no sound to read.
+    virtual bool read(std::uint64_t frame, float* bins) = 0;
+};
 
-// Runs a scene manager's timeline step by step. Step k points the music's spectrum at moment
-// k x TIMELINE_STEP_MS of the track, updates the entry's orbiting camera, then the scenes with the
-// time start + k x TIMELINE_STEP_MS.
+// Runs a scene manager's timeline step by step. Step k reads the spectrum at moment
+// k x TIMELINE_STEP_MS of the track and hands it to the current scene with the time
+// start + k x TIMELINE_STEP_MS.
 class TimelineSteps
 {
 public:
@@ -39,9 +44,9 @@ public:
     // No cap: every step up to the target.
     static constexpr unsigned int NO_CAP = ~0u;
 
-    // `pMusic` may be null (no spectrum is read then). `startTime` is the engine time of step 0,
-    // not 0 ("not started yet" to the cameras).
-    TimelineSteps(SceneManager& sm, RotatingCamera& camera, Music* pMusic, unsigned int startTime);
+    // `pSpectrum` may be null (the steps bring no spectrum then). `startTime` is the engine time
+    // of step 0, not 0 ("not started yet" to the cameras).
+    TimelineSteps(SceneManager& sm, StepSpectrumSource* pSpectrum, unsigned int startTime);
 
     // Runs the steps not yet run up to step `target`, at most `cap` of them, and stops after one
     // in which a scene ended, so that the next scene is composed once, as constructed, before its
@@ -83,8 +88,8 @@ private:
     unsigned int currentScene() const;
 
     SceneManager& sm;
-    RotatingCamera& camera;
-    Music* pMusic;
+    StepSpectrumSource* pSpectrum;
+    std::array<float, SceneStep::SPECTRUM_SIZE> spectrum{}; // the current step's bins
     unsigned int startTime;
     std::uint64_t steps = 0;
     bool over = false;
@@ -121,7 +126,7 @@ struct TimelinePlan
 };
 
 // Runs the timeline once without any drawing or sound (a scene's length follows only its cameras
-// and the steps) to find its length and scene boundaries. Leaves rand() reseeded with `seed`.
+// and the steps) to find its length and scene boundaries.
 TimelinePlan planTimeline(unsigned int seed);
 
 #endif

@@ -64,9 +64,9 @@ int runDemo()
     // nobody reads. Taken again once the engine is up, in case a library did not.
     Host::catchStopRequests();
     Settings setting("data/settings.ini", DEMO_SETTING_NAMES);
-    std::srand(static_cast<unsigned int>(setting.getInteger("seed", 42)));
 
     DemoSetup setup;
+    setup.seed = static_cast<unsigned int>(setting.getInteger("seed", 42));
     setup.height = setting.getUnsigned("vres", 480, 1);
     setup.width = setting.getUnsigned("hres", 640, 1);
     setup.fullscreen = setting.getFlag("fullscreen", true);

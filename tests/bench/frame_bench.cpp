@@ -25,7 +25,7 @@ public:
     EmptyScene() : camera(Vector3f(74.0f, 14.0f, -6.0f), Vector3f(0.0f, -6.0f, 30.0f), Vector3f(0.0f, 1.0f, 0.0f)) {}
     void setSceneRender() override { camera.apply(); }
     void draw(Window*) override {}
-    bool update(const Camera&, Grid*, Music*, unsigned int) override { return true; }
+    bool update(const SceneStep&) override { return true; }
 
 private:
     GLUCamera camera;
@@ -52,7 +52,8 @@ struct FrameSetting
 
     Engine engine;
     GlowComposer composer;
-    SceneManager sm;
+    GlibcRandom random{1};
+    SceneManager sm{random};
 };
 
 // Benchmarks run size by size, so a window is opened once per size.
@@ -161,7 +162,8 @@ void runGridPass(benchmark::State& state, bool culled)
     FrameSetting* s = settingFor(state);
     if (!s)
         return;
-    Grid grid(100, 100, 1.5f);
+    GlibcRandom random(1);
+    Grid grid(100, 100, 1.5f, random);
     const std::vector<float> spectrum(512, 0.5f);
     grid.updateSpectrum(spectrum.data(), 512);
     LineRenderer lr;

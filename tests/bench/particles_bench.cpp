@@ -1,11 +1,11 @@
 // Particle systems in steady state (about 202 live points) and whole updates of the two particle
 // scenes. The draw cases need a display (run the program under xvfb-run); without one they skip.
-#include "3D/Camera/LinearCamera.h"
 #include "Objects/Grid.h"
 #include "Objects/Particules2.h"
 #include "Scenes/SceneSpectrumImpulsePart.h"
 #include "Scenes/SceneSpectrumPart.h"
 #include "Tarnis/Engine.h"
+#include "Utils/GlibcRandom.h"
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
@@ -81,38 +81,39 @@ public:
     }
 };
 
-const LinearCamera& unusedCamera()
+// Without music the step brings no spectrum: the scene keeps what setFirstBands wrote.
+SceneStep quietStep(unsigned int time, Grid& grid, GlibcRandom& random)
 {
-    static const LinearCamera camera(Vector3f(), Vector3f(), Vector3f(), Vector3f(), Vector3f(0, 1, 0), 1);
-    return camera;
+    return SceneStep{time, nullptr, grid, random};
 }
 
 void BM_SceneSpectrumPartUpdate(benchmark::State& state)
 {
-    Grid grid(100, 100, 1.5f);
+    GlibcRandom random(1);
+    Grid grid(100, 100, 1.5f, random);
     ScriptedSpectrum<SceneSpectrumPart> scene;
     scene.setFirstBands(0.3f);
-    scene.update(unusedCamera(), &grid, nullptr, FIRST_TIME);
-    scene.update(unusedCamera(), &grid, nullptr, FIRST_TIME + 15);
+    scene.update(quietStep(FIRST_TIME, grid, random));
+    scene.update(quietStep(FIRST_TIME + 15, grid, random));
     for (unsigned int i = 0; i < WARM_UP_UPDATES; ++i)
-        scene.update(unusedCamera(), &grid, nullptr, FIRST_TIME + 2500);
+        scene.update(quietStep(FIRST_TIME + 2500, grid, random));
     for (auto _ : state)
-        benchmark::DoNotOptimize(scene.update(unusedCamera(), &grid, nullptr, FIRST_TIME + 2500));
+        benchmark::DoNotOptimize(scene.update(quietStep(FIRST_TIME + 2500, grid, random)));
 }
 BENCHMARK(BM_SceneSpectrumPartUpdate);
 
 // arg: the value of the eight lowest bands; 0.3 fires eight impulses a frame, 0 none.
 void BM_SceneSpectrumImpulsePartUpdate(benchmark::State& state)
 {
-    std::srand(1);
-    Grid grid(100, 100, 1.5f);
+    GlibcRandom random(1);
+    Grid grid(100, 100, 1.5f, random);
     ScriptedSpectrum<SceneSpectrumImpulsePart> scene;
     scene.setFirstBands(static_cast<float>(state.range(0)) / 10.0f);
-    scene.update(unusedCamera(), &grid, nullptr, FIRST_TIME);
+    scene.update(quietStep(FIRST_TIME, grid, random));
     for (unsigned int i = 0; i < WARM_UP_UPDATES; ++i)
-        scene.update(unusedCamera(), &grid, nullptr, FIRST_TIME + 7000);
+        scene.update(quietStep(FIRST_TIME + 7000, grid, random));
     for (auto _ : state)
-        benchmark::DoNotOptimize(scene.update(unusedCamera(), &grid, nullptr, FIRST_TIME + 7000));
+        benchmark::DoNotOptimize(scene.update(quietStep(FIRST_TIME + 7000, grid, random)));
 }
 BENCHMARK(BM_SceneSpectrumImpulsePartUpdate)->Arg(0)->Arg(3);
 }

@@ -13,6 +13,7 @@
 #include "Glow/Composition.h"
 #include "Scenes/Scene.h"
 #include "Scenes/SceneManager.h"
+#include "Utils/GlibcRandom.h"
 #include "Tarnis/Window.h"
 
 #include <GL/glew.h>
@@ -49,7 +50,7 @@ public:
             glDisable(GL_DEPTH_TEST);
         }
     }
-    bool update(const Camera&, Grid*, Music*, unsigned int) override
+    bool update(const SceneStep&) override
     {
         ++updateCount;
         return true;
@@ -127,7 +128,8 @@ struct GlowComposer : GlowResources
 struct StillTimeline
 {
     StillTimeline() : scene(new StillScene) { sm.addScene(scene); }
-    SceneManager sm;
+    GlibcRandom random{1};
+    SceneManager sm{random};
     StillScene* scene;
 };
 

@@ -6,7 +6,6 @@
 
 #include "3D/Camera/GLUCamera.h"
 #include "3D/Camera/LinearCamera.h"
-#include "3D/Camera/RotatingCamera.h"
 #include "3D/Transforms.h"
 #include "Scenes/ScenePartWorld.h"
 #include "Scenes/SceneSad.h"
@@ -15,6 +14,7 @@
 #include "Scenes/SceneSpectrumImpulsePart.h"
 #include "Scenes/SceneSpectrumPart.h"
 #include "Scenes/Timeline.h"
+#include "Utils/GlibcRandom.h"
 
 #include <GL/glu.h>
 
@@ -108,19 +108,13 @@ TEST_F(CameraGL, GluCameraLooksAlongItsDirectionLinearCameraAtItsPoint)
 
 TEST_F(CameraGL, EveryCameraOfTheDemoSeesWhatGlusLookAtSees)
 {
-    std::unique_ptr<RotatingCamera> entry = makeEntryCamera();
-    for (int step = 0; step < 1200; ++step)
-    {
-        entry->update();
-        if (step % 100 == 0)
-            expectNear(applied(*entry), gluView(*entry, entry->getDirection()), "entry, step " + std::to_string(step));
-    }
+    GlibcRandom random(1);
     std::unique_ptr<ShotScene> scenes[] = {std::make_unique<SceneSad>(),
                                            std::make_unique<SceneSadSpectrum>(),
                                            std::make_unique<SceneSadSpectrumGreet>(),
                                            std::make_unique<SceneSpectrumPart>(),
                                            std::make_unique<SceneSpectrumImpulsePart>(),
-                                           std::make_unique<ScenePartWorld>()};
+                                           std::make_unique<ScenePartWorld>(random)};
     unsigned int cameras = 0;
     for (std::size_t s = 0; s < std::size(scenes); ++s)
         for (unsigned int c = 0; c < scenes[s]->getCameraCount(); ++c, ++cameras)

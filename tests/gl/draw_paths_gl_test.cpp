@@ -16,6 +16,7 @@
 #include "Objects/Particules2.h"
 #include "Objects/Pyramide.h"
 #include "Objects/Sphere.h"
+#include "Utils/GlibcRandom.h"
 
 
 #include <algorithm>
@@ -90,10 +91,11 @@ struct GridView
     bool anyChunkDrawn;
 };
 
-// A grid with peaks, so that the boxes' height matters too.
+// A grid with peaks, so that the boxes' height matters too (its groups drawn from seed 1).
 Grid raisedGrid()
 {
-    Grid grid(100, 100, 1.5f);
+    GlibcRandom random(1);
+    Grid grid(100, 100, 1.5f, random);
     std::vector<float> spectrum(512, 0.5f);
     grid.updateSpectrum(spectrum.data(), 512);
     return grid;
@@ -329,7 +331,6 @@ TEST_F(DrawPathsGL, WhatEachPathReportsHoldsEveryPixelItLights)
     frameBuffer.bind(GL_FRAMEBUFFER);
     glViewport(0, 0, width, height);
 
-    std::srand(1); // the grid's groups, and so its peaks, are drawn at random
     const Grid grid = raisedGrid();
     HeightFieldLines gridLines;
     LineRenderer scattered; // around and through the eye, some far past the sides

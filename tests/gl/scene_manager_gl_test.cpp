@@ -2,6 +2,7 @@
 #include "3D/Transforms.h"
 
 #include "Scenes/SceneManager.h"
+#include "Utils/GlibcRandom.h"
 #include "Scenes/SceneSadSpectrum.h"
 
 
@@ -53,7 +54,7 @@ public:
         viewAtDraw = modelView();
         glGetFloatv(GL_LINE_WIDTH, &widthAtDraw);
     }
-    bool update(const Camera&, Grid*, Music*, unsigned int) override { return true; }
+    bool update(const SceneStep&) override { return true; }
 
     unsigned int greyBeforeView = 0;
     unsigned int greyAtDraw = 0;
@@ -83,7 +84,8 @@ protected:
 
 TEST_F(SceneManagerGL, DrawsTheGridThroughTheScenesViewBeforeTheScenesOwnObjects)
 {
-    SceneManager manager;
+    GlibcRandom random(1);
+    SceneManager manager(random);
     ProbeScene* probe = new ProbeScene;
     manager.addScene(probe);
     manager.draw(window());
@@ -97,7 +99,8 @@ TEST_F(SceneManagerGL, DrawsTheGridThroughTheScenesViewBeforeTheScenesOwnObjects
 
 TEST_F(SceneManagerGL, DrawsTheGridWithLinesOfWidthFourWhateverWasLeftBefore)
 {
-    SceneManager manager;
+    GlibcRandom random(1);
+    SceneManager manager(random);
     ProbeScene* probe = new ProbeScene;
     manager.addScene(probe);
     glLineWidth(8); // what the letters of an earlier scene leave behind
@@ -111,7 +114,8 @@ TEST_F(SceneManagerGL, DrawsTheGridWithLinesOfWidthFourWhateverWasLeftBefore)
 
 TEST_F(SceneManagerGL, TheSpectrumSceneShowsTheGridThroughItsFirstShot)
 {
-    SceneManager manager;
+    GlibcRandom random(1);
+    SceneManager manager(random);
     manager.addScene(new SceneSadSpectrum);
     manager.draw(window()); // the first frame is drawn before any update
     const std::array<GLfloat, 16> seen = modelView();

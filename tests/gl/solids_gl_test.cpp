@@ -3,6 +3,7 @@
 
 #include "Objects/Cube.h"
 #include "Scenes/ScenePartWorld.h"
+#include "Utils/GlibcRandom.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -90,8 +91,8 @@ TEST_F(SolidsGL, TurnsTheCubeByItsRotationBeforeDrawing)
 
 TEST_F(SolidsGL, WorldSceneDrawLeavesDepthTestOnAndBlendingOff)
 {
-    std::srand(1);
-    ScenePartWorld scene;
+    GlibcRandom random(1);
+    ScenePartWorld scene(random);
     glEnable(GL_BLEND);
     const GLint depth = modelViewDepth();
     scene.draw(window());

@@ -1,5 +1,5 @@
-#include "3D/Camera/LinearCamera.h"
 #include "Objects/Grid.h"
+#include "Utils/GlibcRandom.h"
 #include "Scenes/SceneSadSpectrumGreet.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ const unsigned int SHOT = 19530;
 class GreetTest : public ::testing::Test
 {
 protected:
-    bool updateAt(unsigned int time) { return scene.update(unused, &grid, nullptr, time); }
+    bool updateAt(unsigned int time) { return scene.update(SceneStep{time, nullptr, grid, random}); }
 
     bool gridIsFlat() const
     {
@@ -30,8 +30,8 @@ protected:
         return c.r == gridColour.r && c.g == gridColour.g && c.b == gridColour.b && c.a == gridColour.a;
     }
 
-    LinearCamera unused{Vector3f(), Vector3f(), Vector3f(), Vector3f(), Vector3f(0, 1, 0), 1};
-    Grid grid{20, 20, 1.5f};
+    GlibcRandom random{1};
+    Grid grid{20, 20, 1.5f, random};
     SceneSadSpectrumGreet scene;
 };
 

@@ -1,14 +1,12 @@
-#include "FakeMusic.h"
 #include "GridGroups.h"
+#include "ScriptedSpectrum.h"
 
-#include "3D/Camera/LinearCamera.h"
-#include "Music/Music.h"
 #include "Objects/Grid.h"
 #include "Scenes/SceneSpectrumImpulsePart.h"
+#include "Utils/GlibcRandom.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace
@@ -23,14 +21,10 @@ struct Draws
     float red, green, blue, along, side;
 };
 
-float fraction()
-{
-    return std::rand() / 2147483648.0f;
-}
-
 Draws replayDraws(unsigned int seed)
 {
-    std::srand(seed);
+    GlibcRandom random(seed);
+    const auto fraction = [&random] { return random.next() / 2147483648.0f; };
     Draws draws{};
     draws.red = fraction();
     draws.green = fraction();
@@ -40,13 +34,13 @@ Draws replayDraws(unsigned int seed)
     return draws;
 }
 
-// The value rand() gives after `skipped` draws from `seed`.
+// The value the sequence gives after `skipped` draws from `seed`.
 int randAfter(unsigned int seed, unsigned int skipped)
 {
-    std::srand(seed);
+    GlibcRandom random(seed);
     for (unsigned int i = 0; i < skipped; ++i)
-        std::rand();
-    return std::rand();
+        random.next();
+    return random.next();
 }
 
 unsigned int markedPoints(const Grid& grid)
@@ -60,18 +54,16 @@ unsigned int markedPoints(const Grid& grid)
 class SceneImpulsePartTest : public ::testing::Test
 {
 protected:
-    
-
-    bool at(unsigned int time) { return scene.update(unused, &grid, &music, time); }
+    bool at(unsigned int time) { return scene.update(music.at(time, grid, random)); }
     void setFirstBands(float value)
     {
         for (unsigned int band = 0; band < 8; ++band)
             music.setBin(band, value);
     }
 
-    LinearCamera unused{Vector3f(), Vector3f(), Vector3f(), Vector3f(), Vector3f(0, 1, 0), 1};
-    Grid grid{GRID_SIZE, GRID_SIZE, 1.5f};
-    FakeMusic music;
+    GlibcRandom random{1};
+    Grid grid{GRID_SIZE, GRID_SIZE, 1.5f, random};
+    ScriptedSpectrum music;
     SceneSpectrumImpulsePart scene;
 };
 
@@ -95,7 +87,6 @@ TEST_F(SceneImpulsePartTest, FirstUpdateAlreadyPlays)
     EXPECT_EQ(scene.getStartTime(), T);
     EXPECT_EQ(scene.getFadeValue(), 0.0f);
     EXPECT_EQ(grid.getImpulsionValue(), 8.0f);
-    EXPECT_EQ(music.spectrumCalls(), 1u);
     const std::optional<unsigned int> alone = pointOfGroupAlone(grid, 0);
     ASSERT_TRUE(alone);
     EXPECT_FLOAT_EQ(grid.getPoints()[*alone].position.y, 0.8f);
@@ -126,20 +117,20 @@ TEST_F(SceneImpulsePartTest, FadeRampsAroundAFullHold)
 TEST_F(SceneImpulsePartTest, BandsAtTheThresholdStartNoImpulseAndDrawNothing)
 {
     setFirstBands(0.2f);
-    std::srand(SEED);
+    random.reseed(SEED);
     at(T);
     EXPECT_EQ(markedPoints(grid), 0u);
     EXPECT_EQ(grid.getImpulsionUpdateStep(), 0u);
-    const int next = std::rand();
+    const int next = random.next();
     EXPECT_EQ(next, randAfter(SEED, 0)) << "no draw";
 }
 
 TEST_F(SceneImpulsePartTest, OneLoudBandStartsOneImpulseFromFiveDrawsInOrder)
 {
     music.setBin(5, 0.21f);
-    std::srand(SEED);
+    random.reseed(SEED);
     at(T);
-    const int next = std::rand();
+    const int next = random.next();
     EXPECT_EQ(next, randAfter(SEED, 5)) << "exactly five draws";
 
     const Draws draws = replayDraws(SEED);
@@ -157,7 +148,7 @@ TEST_F(SceneImpulsePartTest, OneLoudBandStartsOneImpulseFromFiveDrawsInOrder)
     EXPECT_EQ(grid.getImpulsionUpdateStep(), 2u);
 }
 
-// rand() never gives 0 on demand, so find a seed whose two position draws are small enough to
+// The sequence never gives 0 on demand, so find a seed whose two position draws are small enough to
 // land where zeros would: 16 + 2/3 + 20u < 17 and 20 + 10u < 21.
 TEST_F(SceneImpulsePartTest, WithTheCameraAtX25AndZeroFractionsTheImpulseLandsAt20And16)
 {
@@ -170,7 +161,7 @@ TEST_F(SceneImpulsePartTest, WithTheCameraAtX25AndZeroFractionsTheImpulseLandsAt
     }
     ASSERT_LT(seed, 1000000u);
     music.setBin(3, 0.5f);
-    std::srand(seed);
+    random.reseed(seed);
     at(T);
     EXPECT_EQ(scene.getCamera(0).getPosition().x, 25.0f);
     EXPECT_EQ(grid.getImpulsionMarks()[16 * GRID_SIZE + 20], 1u);
@@ -180,9 +171,9 @@ TEST_F(SceneImpulsePartTest, WithTheCameraAtX25AndZeroFractionsTheImpulseLandsAt
 TEST_F(SceneImpulsePartTest, EveryLoudBandFiresAndAStrongThirdBandPulses)
 {
     setFirstBands(0.3f);
-    std::srand(SEED);
+    random.reseed(SEED);
     at(T);
-    const int next = std::rand();
+    const int next = random.next();
     EXPECT_EQ(next, randAfter(SEED, 8 * 5)) << "five draws per loud band";
     EXPECT_EQ(scene.getPulseValue(), 1.0f);
     EXPECT_GT(markedPoints(grid), 41u);

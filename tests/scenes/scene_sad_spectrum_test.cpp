@@ -1,13 +1,11 @@
-#include "FakeMusic.h"
+#include "ScriptedSpectrum.h"
 
-#include "3D/Camera/LinearCamera.h"
-#include "Music/Music.h"
 #include "Objects/Grid.h"
 #include "Scenes/SceneSadSpectrum.h"
+#include "Utils/GlibcRandom.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -47,14 +45,14 @@ protected:
 
     static std::unique_ptr<Grid> newGrid()
     {
-        std::srand(SEED);
-        return std::make_unique<Grid>(100, 100, 1.5f);
+        GlibcRandom random(SEED);
+        return std::make_unique<Grid>(100, 100, 1.5f, random);
     }
 
-    bool update(unsigned int time) { return scene.update(camera, grid.get(), &music, time); }
+    bool update(unsigned int time) { return scene.update(music.at(time, *grid, random)); }
 
-    LinearCamera camera{Vector3f(), Vector3f(1, 0, 0), Vector3f(), Vector3f(), Vector3f(0, 1, 0), 1000};
-    FakeMusic music;
+    GlibcRandom random{SEED};
+    ScriptedSpectrum music;
     std::unique_ptr<Grid> grid;
     SceneSadSpectrum scene;
 };
@@ -100,7 +98,6 @@ TEST_F(SadSpectrumTest, FirstUpdateOnlyRecordsTheStart)
     EXPECT_TRUE(update(T));
     EXPECT_EQ(scene.getStartTime(), T);
     EXPECT_EQ(scene.getFadeValue(), 0.0f);
-    EXPECT_EQ(music.spectrumCalls(), 0u);
     EXPECT_TRUE(samePoints(grid->getPoints(), before));
 
     // The first shot starts its own clock at the next update, not at T.
@@ -136,7 +133,7 @@ TEST_F(SadSpectrumTest, FadesOnAFiveSecondCycleFromTheSceneStart)
     }
 }
 
-TEST_F(SadSpectrumTest, ReadsTheSpectrumOnceAndRaisesTheGridOncePerUpdate)
+TEST_F(SadSpectrumTest, RaisesTheGridOncePerStepWithTheStepsSpectrum)
 {
     std::unique_ptr<Grid> reference = newGrid();
     // A peak then silence: a doubled grid step would sink twice as fast.
@@ -147,13 +144,26 @@ TEST_F(SadSpectrumTest, ReadsTheSpectrumOnceAndRaisesTheGridOncePerUpdate)
         SCOPED_TRACE(k);
         music.setSpectrum(spectra[k]);
         EXPECT_TRUE(update(T + FRAME * (k + 1)));
-        EXPECT_EQ(music.spectrumCalls(), k + 1);
-        EXPECT_EQ(music.lastPrecision(), 512u);
         std::vector<float> full(512, 0.0f);
         std::copy(spectra[k].begin(), spectra[k].end(), full.begin());
         reference->updateSpectrum(full.data(), 512);
         EXPECT_TRUE(samePoints(grid->getPoints(), reference->getPoints()));
     }
+}
+
+TEST_F(SadSpectrumTest, AStepWithoutMusicRaisesTheGridWithTheLastSpectrumHeard)
+{
+    std::unique_ptr<Grid> reference = newGrid();
+    std::vector<float> loud(512, 0.0f);
+    loud[3] = 0.3f;
+    update(T);
+    music.setSpectrum(loud);
+    update(T + FRAME);
+    music.setPlaying(false);
+    update(T + 2 * FRAME);
+    reference->updateSpectrum(loud.data(), 512);
+    reference->updateSpectrum(loud.data(), 512);
+    EXPECT_TRUE(samePoints(grid->getPoints(), reference->getPoints()));
 }
 
 TEST_F(SadSpectrumTest, EndsOnBlackTheUpdateAfterTheFourthTravel)
@@ -163,18 +173,15 @@ TEST_F(SadSpectrumTest, EndsOnBlackTheUpdateAfterTheFourthTravel)
     const unsigned int expectedEnd = T + 15 + 5520 * 3 + 5535;
     update(T);
     unsigned int time = T;
-    unsigned int updates = 0;
     bool playing = true;
     while (playing && time < T + 30000)
     {
         time += FRAME;
         playing = update(time);
-        ++updates;
         ASSERT_EQ(scene.getPulseValue(), 0.0f);
     }
     EXPECT_FALSE(playing);
     EXPECT_EQ(time, expectedEnd);
     EXPECT_EQ(scene.getCurrentCam(), 4u);
     EXPECT_EQ(scene.getFadeValue(), 0.0f);
-    EXPECT_EQ(music.spectrumCalls(), updates - 1); // the finishing update reads nothing
 }

@@ -1,5 +1,5 @@
-#include "3D/Camera/LinearCamera.h"
 #include "Objects/Grid.h"
+#include "Utils/GlibcRandom.h"
 #include "Scenes/SceneSad.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +17,10 @@ const unsigned int SHOT = 2820;
 class SceneSadTest : public ::testing::Test
 {
 protected:
-    bool updateAt(unsigned int time) { return scene.update(unused, &grid, nullptr, time); }
+    bool updateAt(unsigned int time) { return scene.update(SceneStep{time, nullptr, grid, random}); }
 
-    LinearCamera unused{Vector3f(), Vector3f(), Vector3f(), Vector3f(), Vector3f(0, 1, 0), 1};
-    Grid grid{4, 4, 1.5f};
+    GlibcRandom random{1};
+    Grid grid{4, 4, 1.5f, random};
     SceneSad scene;
 };
 
@@ -37,7 +37,7 @@ TEST_F(SceneSadTest, FirstUpdateStartsTheSceneAndItsFirstShotOnBlack)
     EXPECT_TRUE(updateAt(T));
     EXPECT_EQ(scene.getStartTime(), T);
     EXPECT_EQ(scene.getFadeValue(), 0.0f);
-    EXPECT_EQ(scene.getStep(), 0u);
+    EXPECT_EQ(scene.getTitleIndex(), 0u);
     // The camera's clock started at T too: half its travel later it is half-way.
     EXPECT_TRUE(updateAt(T + SHOT / 2));
     expectNear(scene.getCamera(0).getPosition(), Vector3f(36, 4, 34));
@@ -77,9 +77,9 @@ TEST_F(SceneSadTest, FadeCycleCountsFromTheSceneStartNotFromTheShot)
 {
     ASSERT_TRUE(updateAt(T));
     ASSERT_TRUE(updateAt(T + SHOT));      // elapsed equal to the travel: still shot 1
-    EXPECT_EQ(scene.getStep(), 0u);
+    EXPECT_EQ(scene.getTitleIndex(), 0u);
     ASSERT_TRUE(updateAt(T + SHOT + 15)); // the cut; camTime is 15 in the cycle
-    EXPECT_EQ(scene.getStep(), 1u);
+    EXPECT_EQ(scene.getTitleIndex(), 1u);
     EXPECT_FLOAT_EQ(scene.getFadeValue(), 15.0f / 500.0f);
     ASSERT_TRUE(updateAt(T + SHOT + 265)); // shot 2 started at +15; the cycle says 265
     EXPECT_FLOAT_EQ(scene.getFadeValue(), 265.0f / 500.0f);
@@ -108,16 +108,16 @@ TEST_F(SceneSadTest, ShowsOneTitlePerShotInViewAndEndsAfterTheFourth)
     {
         playing = updateAt(time);
         EXPECT_EQ(scene.getPulseValue(), 0.0f);
-        EXPECT_EQ(scene.getStep(), scene.getCurrentCam());
-        if (scene.getStep() != lastStep)
+        EXPECT_EQ(scene.getTitleIndex(), scene.getCurrentCam());
+        if (scene.getTitleIndex() != lastStep)
         {
             cuts.push_back(time);
             shotStarts.push_back(time + 15);
-            lastStep = scene.getStep();
+            lastStep = scene.getTitleIndex();
         }
         if (!playing)
             break;
-        const unsigned int step = scene.getStep();
+        const unsigned int step = scene.getTitleIndex();
         ASSERT_LT(step, 4u);
         const FontText* title = scene.getTitle();
         ASSERT_NE(title, nullptr);
@@ -138,7 +138,7 @@ TEST_F(SceneSadTest, ShowsOneTitlePerShotInViewAndEndsAfterTheFourth)
     EXPECT_FALSE(playing);
     EXPECT_EQ(titlesLookedAt, 4u);
     EXPECT_EQ(scene.getFadeValue(), 0.0f);
-    EXPECT_EQ(scene.getStep(), 4u);
+    EXPECT_EQ(scene.getTitleIndex(), 4u);
     EXPECT_EQ(scene.getTitle(), nullptr);
     // A shot is over in the first update past its 2820 ms; the next one starts its clock in
     // the update after the cut.
@@ -162,9 +162,9 @@ TEST_F(SceneSadTest, EachShotTravelsOverTheGridForItsWholeLengthThenCuts)
         EXPECT_GE(std::min(start.y, end.y), 4.0f) << "above the titles";
         EXPECT_EQ(camera.getDirection().y, 0.0f) << "looking at the grid";
         expectNear(camera.getUp(), Vector3f(0, 1, 0));
-        EXPECT_EQ(scene.getStep(), shot);
+        EXPECT_EQ(scene.getTitleIndex(), shot);
         EXPECT_EQ(updateAt(time + SHOT + 1), shot < 3);
         time += SHOT + 2;
     }
-    EXPECT_EQ(scene.getStep(), 4u);
+    EXPECT_EQ(scene.getTitleIndex(), 4u);
 }

@@ -1,10 +1,9 @@
-#include "FakeMusic.h"
 #include "GridGroups.h"
+#include "ScriptedSpectrum.h"
 
-#include "3D/Camera/LinearCamera.h"
-#include "Music/Music.h"
 #include "Objects/Grid.h"
 #include "Scenes/SceneSpectrumPart.h"
+#include "Utils/GlibcRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +17,7 @@ const unsigned int T = 1000; // engine time of the scene's first update
 class SceneSpectrumPartTest : public ::testing::Test
 {
 protected:
-    
-
-    bool at(unsigned int time) { return scene.update(unused, &grid, &music, time); }
+    bool at(unsigned int time) { return scene.update(music.at(time, grid, random)); }
     // First update at T, then the first camera starts at T + 15.
     void startShots()
     {
@@ -36,9 +33,9 @@ protected:
         return true;
     }
 
-    LinearCamera unused{Vector3f(), Vector3f(), Vector3f(), Vector3f(), Vector3f(0, 1, 0), 1};
-    Grid grid{100, 100, 1.5f};
-    FakeMusic music;
+    GlibcRandom random{1};
+    Grid grid{100, 100, 1.5f, random};
+    ScriptedSpectrum music;
     SceneSpectrumPart scene;
 };
 
@@ -70,7 +67,6 @@ TEST_F(SceneSpectrumPartTest, FirstUpdateOnlyMovesTheFountainsAndRecordsTheStart
     EXPECT_EQ(scene.getStartTime(), T);
     EXPECT_EQ(scene.getFadeValue(), 0.0f);
     EXPECT_EQ(scene.getPulseValue(), 0.0f);
-    EXPECT_EQ(music.spectrumCalls(), 0u);
     EXPECT_TRUE(gridIsFlat());
     EXPECT_EQ(scene.getCurrentCam(), 0u);
 }
@@ -80,8 +76,6 @@ TEST_F(SceneSpectrumPartTest, TheFirstShotStartsOnTheSecondUpdate)
     startShots();
     at(T + 15 + 2500);
     EXPECT_FLOAT_EQ(scene.getCamera(0).getPosition().x, 64.0f); // halfway from 49 to 79
-    EXPECT_EQ(music.spectrumCalls(), 2u);
-    EXPECT_EQ(music.lastPrecision(), 512u);
 }
 
 TEST_F(SceneSpectrumPartTest, FadesInOverHalfASecondHoldsThenFadesOut)

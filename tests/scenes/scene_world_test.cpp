@@ -1,15 +1,13 @@
-#include "FakeMusic.h"
+#include "ScriptedSpectrum.h"
 
-#include "3D/Camera/LinearCamera.h"
-#include "Music/Music.h"
 #include "Objects/Grid.h"
 #include "Objects/ParticleSystem.h"
 #include "Scenes/ScenePartWorld.h"
+#include "Utils/GlibcRandom.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,9 +29,9 @@ unsigned int seedWhere(unsigned int count, const std::function<bool(const std::v
     std::vector<float> fractions(count);
     for (unsigned int seed = 1; seed < 20000000; ++seed)
     {
-        std::srand(seed);
+        GlibcRandom random(seed);
         for (float& f : fractions)
-            f = fraction(std::rand());
+            f = fraction(random.next());
         if (wanted(fractions))
             return seed;
     }
@@ -54,11 +52,11 @@ class WorldScene : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::srand(SEED);
-        scene = std::make_unique<ScenePartWorld>();
+        random.reseed(SEED);
+        scene = std::make_unique<ScenePartWorld>(random);
     }
 
-    bool updateAt(unsigned int ms) { return scene->update(camera, &grid, &music, T0 + ms); }
+    bool updateAt(unsigned int ms) { return scene->update(music.at(T0 + ms, grid, random)); }
     // The first update, in a quiet frame: the shot starts at T0.
     void start() { ASSERT_TRUE(updateAt(0)); }
     void loudBands(unsigned int count, float level = 0.5f)
@@ -75,26 +73,25 @@ protected:
         return active;
     }
 
-    Grid grid{100, 100, 1.5f};
-    FakeMusic music;
-    LinearCamera camera{Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(1, 0, 0), Vector3f(1, 0, 0),
-                        Vector3f(0, 1, 0), 1000};
+    GlibcRandom random{1};
+    Grid grid{100, 100, 1.5f, random};
+    ScriptedSpectrum music;
     std::unique_ptr<ScenePartWorld> scene;
 };
 }
 
 TEST_F(WorldScene, PlacesTheSolidsFromNineHundredDrawsXThenZCubesPyramidsSpheres)
 {
-    std::srand(SEED);
-    auto place = [] {
-        const float x = fraction(std::rand()) * 150.0f;
-        const float z = fraction(std::rand()) * 150.0f;
+    random.reseed(SEED);
+    auto place = [this] {
+        const float x = fraction(random.next()) * 150.0f;
+        const float z = fraction(random.next()) * 150.0f;
         return Vector3f(x, 0.0f, z);
     };
     std::vector<Vector3f> expected;
     for (unsigned int i = 0; i < 3 * KINDS; ++i)
         expected.push_back(place());
-    const int nextDraw = std::rand();
+    const int nextDraw = random.next();
 
     for (unsigned int i = 0; i < KINDS; ++i)
     {
@@ -110,10 +107,10 @@ TEST_F(WorldScene, PlacesTheSolidsFromNineHundredDrawsXThenZCubesPyramidsSpheres
         }
     }
     // The constructor draws nothing else.
-    std::srand(SEED);
+    random.reseed(SEED);
     for (unsigned int i = 0; i < 6 * KINDS; ++i)
-        std::rand();
-    EXPECT_EQ(std::rand(), nextDraw);
+        random.next();
+    EXPECT_EQ(random.next(), nextDraw);
     EXPECT_EQ(scene->getCube(0).getRenderer().getNbPoints(), 8u);
     EXPECT_EQ(scene->getSphere(0).getRenderer().getNbPoints(), 400u);
 }
@@ -187,11 +184,11 @@ TEST_F(WorldScene, AFrameWithoutALoudLowBandDrawsNothingAndLaunchesNothing)
     for (const Case& c : cases)
     {
         music.setSpectrum(c.bins);
-        std::srand(SEED + 1);
-        const int expected = std::rand();
-        std::srand(SEED + 1);
+        random.reseed(SEED + 1);
+        const int expected = random.next();
+        random.reseed(SEED + 1);
         ASSERT_TRUE(updateAt(ms += 15));
-        EXPECT_EQ(std::rand(), expected) << c.name;
+        EXPECT_EQ(random.next(), expected) << c.name;
         EXPECT_EQ(activeCubes(), 0u) << c.name;
         EXPECT_EQ(countMarked(grid), 0u) << c.name;
         EXPECT_EQ(grid.getImpulsionUpdateStep(), 0u) << c.name;
@@ -211,20 +208,20 @@ TEST_F(WorldScene, TenLoudBandsDrawTwentyNumbersMakeTenImpulsesAndLaunchOneOfEac
         }
         return true;
     });
-    std::srand(seed);
+    random.reseed(seed);
     std::vector<unsigned int> origins; // lattice index of each impulse: y * 100 + x
     for (unsigned int i = 0; i < 10; ++i)
     {
-        const unsigned int y = static_cast<unsigned int>(std::floor(fraction(std::rand()) * 100.0)) - 10;
-        const unsigned int x = static_cast<unsigned int>(std::floor(fraction(std::rand()) * 100.0)) - 10;
+        const unsigned int y = static_cast<unsigned int>(std::floor(fraction(random.next()) * 100.0)) - 10;
+        const unsigned int x = static_cast<unsigned int>(std::floor(fraction(random.next()) * 100.0)) - 10;
         origins.push_back(y * 100 + x);
     }
-    const int twentyFirst = std::rand();
+    const int twentyFirst = random.next();
 
     loudBands(10);
-    std::srand(seed);
+    random.reseed(seed);
     ASSERT_TRUE(updateAt(15));
-    EXPECT_EQ(std::rand(), twentyFirst);
+    EXPECT_EQ(random.next(), twentyFirst);
     for (unsigned int origin : origins)
         EXPECT_EQ(grid.getImpulsionMarks()[origin], 1u) << origin;
     EXPECT_EQ(grid.getColourTable()[origins[0]].r, 0.0f);
@@ -265,13 +262,13 @@ TEST_F(WorldScene, ImpulsesWhoseCoordinateFallsBeforeTheGridAreDropped)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Grid fresh(100, 100, 1.5f);
+        Grid fresh(100, 100, 1.5f, random);
         const unsigned int seed = seedWhere(2, [&c](const std::vector<float>& f) {
             return f[0] > c.yLow && f[0] < c.yHigh && f[1] > c.xLow && f[1] < c.xHigh;
         });
         loudBands(1);
-        std::srand(seed);
-        ASSERT_TRUE(scene->update(camera, &fresh, &music, T0 + (ms += 15)));
+        random.reseed(seed);
+        ASSERT_TRUE(scene->update(music.at(T0 + (ms += 15), fresh, random)));
         EXPECT_EQ(countMarked(fresh), c.marked);
         if (c.origin < 0)
             EXPECT_EQ(fresh.getImpulsionUpdateStep(), 0u);
@@ -330,5 +327,4 @@ TEST_F(WorldScene, PulseJumpsOnTheThirdBandAndFallsByEightHundredthsPerUpdate)
     music.setBin(2, 0.249f);
     ASSERT_TRUE(updateAt(ms += 15));
     EXPECT_EQ(scene->getPulseValue(), 0.0f);
-    EXPECT_EQ(music.lastPrecision(), 512u);
 }

@@ -1,7 +1,6 @@
 // The committed track against the picture and against what a listener's meters read. Cut times
 // come from the timeline itself, event times from the decoded MP3, so a change to either side
 // (a camera's length, the score, a stale MP3) fails here.
-#include "3D/Camera/RotatingCamera.h"
 #include "Instruments.h"
 #include "Mixer.h"
 #include "Music/Mp3Decoder.h"
@@ -10,6 +9,7 @@
 #include "Scenes/Timeline.h"
 #include "Score.h"
 #include "TrackAnalysis.h"
+#include "Utils/GlibcRandom.h"
 #include "Utils/Settings.h"
 
 #include <gtest/gtest.h>
@@ -121,16 +121,14 @@ struct Ramp
 Ramp pictureFade()
 {
     const unsigned int seed = static_cast<unsigned int>(Settings(SOURCE_DIR + "/data/settings.ini").getInteger("seed", 42));
-    std::srand(seed);
-    SceneManager scenes;
+    GlibcRandom random(seed);
+    SceneManager scenes(random);
     addTimelineScenes(scenes);
-    std::unique_ptr<RotatingCamera> camera = makeEntryCamera();
-    TimelineSteps timeline(scenes, *camera, nullptr, 1000);
+    TimelineSteps timeline(scenes, nullptr, 1000);
     std::vector<std::pair<double, float>> fades; // (seconds, fade) through the last scene
     while (!timeline.runTo(timeline.stepsRun() + 1))
         if (scenes.getCurrentSceneIndex() == TIMELINE_SCENE_COUNT - 1)
             fades.emplace_back(TimelinePlan::secondsAt(timeline.stepsRun()), scenes.getCurrentScene()->getFadeValue());
-    std::srand(seed);
     bool full = false;
     for (std::size_t i = 0; i + 1 < fades.size(); ++i)
     {

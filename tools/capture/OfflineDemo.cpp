@@ -85,8 +85,8 @@ std::vector<std::int16_t> mixSoundtrack(const FrameClock& clock, std::uint64_t f
 OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int seed, const FrameClock& frameClock)
     : pictureWidth(width), pictureHeight(height), clock(frameClock)
 {
-    std::srand(seed);
     DemoSetup setup;
+    setup.seed = seed;
     setup.width = width;
     setup.height = height;
     setup.fullscreen = false;
