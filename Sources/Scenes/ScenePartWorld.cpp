@@ -15,8 +15,6 @@ const float FADE_OUT_MS = 15000.0f;
 const float GRID_GAIN = 8.0f;
 const float PULSE_DECAY = 0.08f;
 
-const unsigned int IMPULSE_BANDS = 10;
-const float IMPULSE_THRESHOLD = 0.2f;
 const Colour4 IMPULSE_COLOUR(0.0f, 0.0f, 0.0f, 1.0f); // black: the waves darken the floor
 const float IMPULSE_SHIFT = 10.0f; // lattice points the random coordinates are moved back by
 const unsigned int IMPULSE_START_STEP = 1;

@@ -20,6 +20,9 @@ class ScenePartWorld : public ShotScene
 {
 public:
     static const unsigned int SOLIDS_PER_KIND = 150;
+    // An impulse per band among the lowest IMPULSE_BANDS above IMPULSE_THRESHOLD.
+    static constexpr unsigned int IMPULSE_BANDS = 10;
+    static constexpr float IMPULSE_THRESHOLD = 0.2f;
 
     // Builds the shot, the fountains, then the solids: 900 draws from `random`, x then z of each
     // cube, then of each pyramid, then of each sphere.

@@ -10,8 +10,6 @@ const unsigned int FADE_OUT_MS = 500;
 const float GRID_GAIN = 8.0f;
 const float PULSE_DECAY = 0.04f;
 
-const unsigned int IMPULSE_BANDS = 8;
-const float IMPULSE_THRESHOLD = 0.2f;
 const float IMPULSE_ALPHA = 0.7f;
 const unsigned int IMPULSE_START_STEP = 1;
 const unsigned int IMPULSE_LIMIT = 6;

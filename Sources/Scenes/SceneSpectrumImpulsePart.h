@@ -13,6 +13,10 @@
 class SceneSpectrumImpulsePart : public ShotScene
 {
 public:
+    // A wave per band among the lowest IMPULSE_BANDS above IMPULSE_THRESHOLD.
+    static constexpr unsigned int IMPULSE_BANDS = 8;
+    static constexpr float IMPULSE_THRESHOLD = 0.2f;
+
     // Builds the shot, then the six fountains.
     SceneSpectrumImpulsePart();
 

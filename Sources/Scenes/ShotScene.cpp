@@ -7,8 +7,6 @@
 namespace
 {
 const unsigned int FADE_IN_MS = 500;
-const unsigned int BASS_BIN = 2;
-const float BASS_TRIGGER = 0.25f;
 }
 
 void ShotScene::setSceneRender()

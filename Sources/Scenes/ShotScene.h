@@ -15,6 +15,9 @@ class ShotScene : public Scene
 {
 public:
     static const unsigned int SPECTRUM_SIZE = SceneStep::SPECTRUM_SIZE;
+    // The beat pulse (pulseOnBass) fires on this bin at this level or more.
+    static constexpr unsigned int BASS_BIN = 2;
+    static constexpr float BASS_TRIGGER = 0.25f;
 
     // Applies the camera in use.
     void setSceneRender() override;

@@ -21,17 +21,42 @@ namespace
 const unsigned int PLAN_START_TIME = 1000;
 }
 
-const char* const TIMELINE_SCENE_NAMES[TIMELINE_SCENE_COUNT] = {"titles",    "spectrum", "greetings",
-                                                                "particles", "impulses", "world"};
+namespace
+{
+template <typename SomeScene>
+std::unique_ptr<Scene> make(GlibcRandom&)
+{
+    return std::make_unique<SomeScene>();
+}
+
+template <typename SomeScene>
+std::unique_ptr<Scene> makeDrawing(GlibcRandom& random)
+{
+    return std::make_unique<SomeScene>(random);
+}
+}
+
+const TimelineScene TIMELINE_SCENES[TIMELINE_SCENE_COUNT] = {
+    {"titles", &make<SceneSad>, 4.0, MusicCue::Opening},
+    {"spectrum", &make<SceneSadSpectrum>, 20.0, MusicCue::DrumsIn},
+    {"greetings", &make<SceneSadSpectrumGreet>, 42.0, MusicCue::DrumsOut},
+    {"particles", &make<SceneSpectrumPart>, 58.0, MusicCue::Drop},
+    {"impulses", &make<SceneSpectrumImpulsePart>, 70.0, MusicCue::Peak},
+    {"world", &makeDrawing<ScenePartWorld>, 88.0, MusicCue::Finale},
+};
+
+unsigned int timelineSceneOf(MusicCue cue)
+{
+    unsigned int scene = 0;
+    while (scene < TIMELINE_SCENE_COUNT && TIMELINE_SCENES[scene].cue != cue)
+        ++scene;
+    return scene;
+}
 
 void addTimelineScenes(SceneManager& sm)
 {
-    sm.addScene(std::make_unique<SceneSad>());
-    sm.addScene(std::make_unique<SceneSadSpectrum>());
-    sm.addScene(std::make_unique<SceneSadSpectrumGreet>());
-    sm.addScene(std::make_unique<SceneSpectrumPart>());
-    sm.addScene(std::make_unique<SceneSpectrumImpulsePart>());
-    sm.addScene(std::make_unique<ScenePartWorld>(sm.getRandom()));
+    for (const TimelineScene& scene : TIMELINE_SCENES)
+        sm.addScene(scene.make(sm.getRandom()));
 }
 
 TimelineSteps::TimelineSteps(SceneManager& sm, StepSpectrumSource* pSpectrum, unsigned int startTime)

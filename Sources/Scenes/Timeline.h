@@ -1,4 +1,6 @@
-// The demo's timeline: the six scenes in the order they play, and the fixed steps it runs in.
+// The demo's timeline: the table of its scenes in the order they play, and the fixed steps it
+// runs in. Everything that needs a fact about the scenes (the reports, the stills, the score's
+// sections, the soundtrack's checks) reads it from TIMELINE_SCENES.
 //
 // The timeline advances in steps of TIMELINE_STEP_MS of its own clock: step k (k >= 1) updates the
 // current scene with the time start + k x TIMELINE_STEP_MS, whatever the machine's speed, so every
@@ -11,17 +13,42 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class GlibcRandom;
 
 class SceneManager;
 
 constexpr unsigned int TIMELINE_STEP_MS = DEMO_STEP_MS;
 constexpr unsigned int TIMELINE_SCENE_COUNT = 6;
-// Short names of the scenes in playing order, for reports and tools.
-extern const char* const TIMELINE_SCENE_NAMES[TIMELINE_SCENE_COUNT];
 
-// Builds the six scenes in playing order and adds them; the scenes that draw from the manager's
-// random sequence while they are built do so in this order, after the grid.
+// What the music does at the cut into a scene: the score lays its sections on these cuts.
+enum class MusicCue
+{
+    Opening,   // the piece begins (the first scene)
+    DrumsIn,   // the drums come in
+    DrumsOut,  // the drums stop
+    Drop,      // the drop
+    Peak,      // crash and lead
+    Finale,    // back down, then the fade-out that ends with the picture
+};
+
+struct TimelineScene
+{
+    const char* name;                                     // short name, for reports, tools, stills
+    std::unique_ptr<Scene> (*make)(GlibcRandom& random); // builds the scene (may draw from random)
+    double stillSeconds;                                  // a moment well inside it: its still
+    MusicCue cue;                                         // the music at the cut into it
+};
+
+// The scenes in playing order.
+extern const TimelineScene TIMELINE_SCENES[TIMELINE_SCENE_COUNT];
+// The index of the scene whose cut carries `cue` (TIMELINE_SCENE_COUNT if none does).
+unsigned int timelineSceneOf(MusicCue cue);
+
+// Builds the scenes of the table in playing order and adds them; the scenes that draw from the
+// manager's random sequence while they are built do so in this order, after the grid.
 void addTimelineScenes(SceneManager& sm);
 
 // Where the steps' spectra come from: the music, read at a moment of its track.

@@ -183,7 +183,9 @@ bool DemoCore::advanceInRealTime(const double* heardMs)
 
 void DemoCore::printStatistics(std::ostream& out) const
 {
-    const std::vector<std::string> names(TIMELINE_SCENE_NAMES, TIMELINE_SCENE_NAMES + TIMELINE_SCENE_COUNT);
+    std::vector<std::string> names;
+    for (const TimelineScene& scene : TIMELINE_SCENES)
+        names.push_back(scene.name);
     stats.print(out, names);
 }
 
