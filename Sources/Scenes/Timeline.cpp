@@ -1,12 +1,12 @@
 #include "Scenes/Timeline.h"
 
 #include "Scenes/SceneManager.h"
-#include "Scenes/ScenePartWorld.h"
-#include "Scenes/SceneSad.h"
-#include "Scenes/SceneSadSpectrum.h"
-#include "Scenes/SceneSadSpectrumGreet.h"
-#include "Scenes/SceneSpectrumImpulsePart.h"
-#include "Scenes/SceneSpectrumPart.h"
+#include "Scenes/WorldScene.h"
+#include "Scenes/TitlesScene.h"
+#include "Scenes/SpectrumScene.h"
+#include "Scenes/GreetingsScene.h"
+#include "Scenes/ImpulsesScene.h"
+#include "Scenes/ParticlesScene.h"
 
 #include "Utils/GlibcRandom.h"
 
@@ -37,12 +37,12 @@ std::unique_ptr<Scene> makeDrawing(GlibcRandom& random)
 }
 
 const TimelineScene TIMELINE_SCENES[TIMELINE_SCENE_COUNT] = {
-    {"titles", &make<SceneSad>, 4.0, MusicCue::Opening},
-    {"spectrum", &make<SceneSadSpectrum>, 20.0, MusicCue::DrumsIn},
-    {"greetings", &make<SceneSadSpectrumGreet>, 42.0, MusicCue::DrumsOut},
-    {"particles", &make<SceneSpectrumPart>, 58.0, MusicCue::Drop},
-    {"impulses", &make<SceneSpectrumImpulsePart>, 70.0, MusicCue::Peak},
-    {"world", &makeDrawing<ScenePartWorld>, 88.0, MusicCue::Finale},
+    {"titles", &make<TitlesScene>, 4.0, MusicCue::Opening},
+    {"spectrum", &make<SpectrumScene>, 20.0, MusicCue::DrumsIn},
+    {"greetings", &make<GreetingsScene>, 42.0, MusicCue::DrumsOut},
+    {"particles", &make<ParticlesScene>, 58.0, MusicCue::Drop},
+    {"impulses", &make<ImpulsesScene>, 70.0, MusicCue::Peak},
+    {"world", &makeDrawing<WorldScene>, 88.0, MusicCue::Finale},
 };
 
 unsigned int timelineSceneOf(MusicCue cue)

@@ -2,8 +2,8 @@
 // scenes. The draw cases need a display (run the program under xvfb-run); without one they skip.
 #include "Objects/Grid.h"
 #include "Objects/Particules2.h"
-#include "Scenes/SceneSpectrumImpulsePart.h"
-#include "Scenes/SceneSpectrumPart.h"
+#include "Scenes/ImpulsesScene.h"
+#include "Scenes/ParticlesScene.h"
 #include "Tarnis/Engine.h"
 #include "Utils/GlibcRandom.h"
 
@@ -87,11 +87,11 @@ SceneStep quietStep(unsigned int time, Grid& grid, GlibcRandom& random)
     return SceneStep{time, nullptr, grid, random};
 }
 
-void BM_SceneSpectrumPartUpdate(benchmark::State& state)
+void BM_ParticlesSceneUpdate(benchmark::State& state)
 {
     GlibcRandom random(1);
     Grid grid(100, 100, 1.5f, random);
-    ScriptedSpectrum<SceneSpectrumPart> scene;
+    ScriptedSpectrum<ParticlesScene> scene;
     scene.setFirstBands(0.3f);
     scene.update(quietStep(FIRST_TIME, grid, random));
     scene.update(quietStep(FIRST_TIME + 15, grid, random));
@@ -100,14 +100,14 @@ void BM_SceneSpectrumPartUpdate(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(scene.update(quietStep(FIRST_TIME + 2500, grid, random)));
 }
-BENCHMARK(BM_SceneSpectrumPartUpdate);
+BENCHMARK(BM_ParticlesSceneUpdate);
 
 // arg: the value of the eight lowest bands; 0.3 fires eight impulses a frame, 0 none.
-void BM_SceneSpectrumImpulsePartUpdate(benchmark::State& state)
+void BM_ImpulsesSceneUpdate(benchmark::State& state)
 {
     GlibcRandom random(1);
     Grid grid(100, 100, 1.5f, random);
-    ScriptedSpectrum<SceneSpectrumImpulsePart> scene;
+    ScriptedSpectrum<ImpulsesScene> scene;
     scene.setFirstBands(static_cast<float>(state.range(0)) / 10.0f);
     scene.update(quietStep(FIRST_TIME, grid, random));
     for (unsigned int i = 0; i < WARM_UP_UPDATES; ++i)
@@ -115,5 +115,5 @@ void BM_SceneSpectrumImpulsePartUpdate(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(scene.update(quietStep(FIRST_TIME + 7000, grid, random)));
 }
-BENCHMARK(BM_SceneSpectrumImpulsePartUpdate)->Arg(0)->Arg(3);
+BENCHMARK(BM_ImpulsesSceneUpdate)->Arg(0)->Arg(3);
 }

@@ -2,7 +2,7 @@
 // fountains full, the grid's wave clock running) and, with a display, one draw.
 #include "3D/Transforms.h"
 #include "Objects/Grid.h"
-#include "Scenes/ScenePartWorld.h"
+#include "Scenes/WorldScene.h"
 #include "Tarnis/Engine.h"
 #include "Utils/GlibcRandom.h"
 
@@ -18,10 +18,10 @@ const unsigned int T0 = 100000;
 const unsigned int MID_SHOT = T0 + 5000; // a fixed time inside the shot: the scene never ends
 
 // Plays the scene without a player: with no music the spectrum keeps what is written here.
-class ScriptedWorld : public ScenePartWorld
+class ScriptedWorld : public WorldScene
 {
 public:
-    using ScenePartWorld::ScenePartWorld;
+    using WorldScene::WorldScene;
     void setLowBands(unsigned int count, float level)
     {
         spectrum.fill(0.0f);

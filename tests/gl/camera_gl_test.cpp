@@ -7,12 +7,12 @@
 #include "3D/Camera/GLUCamera.h"
 #include "3D/Camera/LinearCamera.h"
 #include "3D/Transforms.h"
-#include "Scenes/ScenePartWorld.h"
-#include "Scenes/SceneSad.h"
-#include "Scenes/SceneSadSpectrum.h"
-#include "Scenes/SceneSadSpectrumGreet.h"
-#include "Scenes/SceneSpectrumImpulsePart.h"
-#include "Scenes/SceneSpectrumPart.h"
+#include "Scenes/WorldScene.h"
+#include "Scenes/TitlesScene.h"
+#include "Scenes/SpectrumScene.h"
+#include "Scenes/GreetingsScene.h"
+#include "Scenes/ImpulsesScene.h"
+#include "Scenes/ParticlesScene.h"
 #include "Scenes/Timeline.h"
 #include "Utils/GlibcRandom.h"
 
@@ -109,12 +109,12 @@ TEST_F(CameraGL, GluCameraLooksAlongItsDirectionLinearCameraAtItsPoint)
 TEST_F(CameraGL, EveryCameraOfTheDemoSeesWhatGlusLookAtSees)
 {
     GlibcRandom random(1);
-    std::unique_ptr<ShotScene> scenes[] = {std::make_unique<SceneSad>(),
-                                           std::make_unique<SceneSadSpectrum>(),
-                                           std::make_unique<SceneSadSpectrumGreet>(),
-                                           std::make_unique<SceneSpectrumPart>(),
-                                           std::make_unique<SceneSpectrumImpulsePart>(),
-                                           std::make_unique<ScenePartWorld>(random)};
+    std::unique_ptr<ShotScene> scenes[] = {std::make_unique<TitlesScene>(),
+                                           std::make_unique<SpectrumScene>(),
+                                           std::make_unique<GreetingsScene>(),
+                                           std::make_unique<ParticlesScene>(),
+                                           std::make_unique<ImpulsesScene>(),
+                                           std::make_unique<WorldScene>(random)};
     unsigned int cameras = 0;
     for (std::size_t s = 0; s < std::size(scenes); ++s)
         for (unsigned int c = 0; c < scenes[s]->getCameraCount(); ++c, ++cameras)

@@ -2,8 +2,8 @@
 #include "3D/Transforms.h"
 
 #include "Objects/Particules2.h"
-#include "Scenes/SceneSpectrumImpulsePart.h"
-#include "Scenes/SceneSpectrumPart.h"
+#include "Scenes/ImpulsesScene.h"
+#include "Scenes/ParticlesScene.h"
 
 #include <memory>
 #include <string>
@@ -99,8 +99,8 @@ class ParticleScenesGL : public GLTest, public ::testing::WithParamInterface<Pri
 
 TEST_P(ParticleScenesGL, DrawLeavesDepthTestOnAndBlendingOff)
 {
-    SceneSpectrumPart spectrumPart;
-    SceneSpectrumImpulsePart impulsePart;
+    ParticlesScene spectrumPart;
+    ImpulsesScene impulsePart;
     Scene* scenes[] = {&spectrumPart, &impulsePart};
     for (Scene* pScene : scenes)
     {

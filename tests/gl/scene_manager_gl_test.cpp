@@ -3,7 +3,7 @@
 
 #include "Scenes/SceneManager.h"
 #include "Utils/GlibcRandom.h"
-#include "Scenes/SceneSadSpectrum.h"
+#include "Scenes/SpectrumScene.h"
 
 
 #include <array>
@@ -116,7 +116,7 @@ TEST_F(SceneManagerGL, TheSpectrumSceneShowsTheGridThroughItsFirstShot)
 {
     GlibcRandom random(1);
     SceneManager manager(random);
-    manager.addScene(new SceneSadSpectrum);
+    manager.addScene(new SpectrumScene);
     manager.draw(window()); // the first frame is drawn before any update
     const std::array<GLfloat, 16> seen = modelView();
 

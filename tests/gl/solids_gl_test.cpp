@@ -2,7 +2,7 @@
 #include "3D/Transforms.h"
 
 #include "Objects/Cube.h"
-#include "Scenes/ScenePartWorld.h"
+#include "Scenes/WorldScene.h"
 #include "Utils/GlibcRandom.h"
 
 #include <algorithm>
@@ -92,7 +92,7 @@ TEST_F(SolidsGL, TurnsTheCubeByItsRotationBeforeDrawing)
 TEST_F(SolidsGL, WorldSceneDrawLeavesDepthTestOnAndBlendingOff)
 {
     GlibcRandom random(1);
-    ScenePartWorld scene(random);
+    WorldScene scene(random);
     glEnable(GL_BLEND);
     const GLint depth = modelViewDepth();
     scene.draw(window());

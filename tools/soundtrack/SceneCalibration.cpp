@@ -60,8 +60,8 @@ std::vector<SceneFigures> calibrateScenes(const std::vector<StepSpectrum>& steps
         bool low8 = false, low10 = false;
         for (int bin = 0; bin < GRID_BINS; ++bin)
         {
-            low8 = low8 || (bin < int(SceneSpectrumImpulsePart::IMPULSE_BANDS) && step.bins[bin] > IMPULSE_THRESHOLD);
-            low10 = low10 || (bin < int(ScenePartWorld::IMPULSE_BANDS) && step.bins[bin] > IMPULSE_THRESHOLD);
+            low8 = low8 || (bin < int(ImpulsesScene::IMPULSE_BANDS) && step.bins[bin] > IMPULSE_THRESHOLD);
+            low10 = low10 || (bin < int(WorldScene::IMPULSE_BANDS) && step.bins[bin] > IMPULSE_THRESHOLD);
             mean += step.bins[bin] / GRID_BINS;
         }
         scene.low8 += low8;

@@ -6,8 +6,8 @@
 
 #include "Music/Mp3Decoder.h"
 #include "Objects/Grid.h"
-#include "Scenes/ScenePartWorld.h"
-#include "Scenes/SceneSpectrumImpulsePart.h"
+#include "Scenes/WorldScene.h"
+#include "Scenes/ImpulsesScene.h"
 #include "Scenes/Timeline.h"
 
 #include <vector>
@@ -17,8 +17,8 @@ namespace soundtrack
 // The scenes' own thresholds: the glow pulse on one bin, impulse waves from the lowest bins.
 constexpr unsigned int PULSE_BIN = ShotScene::BASS_BIN;
 constexpr float PULSE_THRESHOLD = ShotScene::BASS_TRIGGER;
-constexpr float IMPULSE_THRESHOLD = SceneSpectrumImpulsePart::IMPULSE_THRESHOLD;
-static_assert(ScenePartWorld::IMPULSE_THRESHOLD == IMPULSE_THRESHOLD, "both impulse scenes share one threshold");
+constexpr float IMPULSE_THRESHOLD = ImpulsesScene::IMPULSE_THRESHOLD;
+static_assert(WorldScene::IMPULSE_THRESHOLD == IMPULSE_THRESHOLD, "both impulse scenes share one threshold");
 constexpr double KICK_RESPONSE = 0.060;    // a kick counts as seen if the pulse fires this soon after it
 constexpr double KICK_AFTERGLOW = 0.150;   // a pulse step this soon after a kick belongs to the beat
 constexpr int GRID_BINS = Grid::SPECTRUM_GROUPS;

@@ -1,4 +1,4 @@
-#include "Scenes/SceneSad.h"
+#include "Scenes/TitlesScene.h"
 
 #include <array>
 
@@ -10,7 +10,7 @@ const unsigned int SHOT_MS = 2820;
 const unsigned int FADE_OUT_AFTER = 570;
 const float FADE_OUT_LENGTH = 2250.0f;
 
-const std::array<FontText, SceneSad::TITLE_COUNT> TITLES = {{
+const std::array<FontText, TitlesScene::TITLE_COUNT> TITLES = {{
     {Vector3f(36, 1, 36), "Trevolk", 0.3f, FONT_DRAW_TEXT},
     {Vector3f(42, 1, 36), "Presents", 0.3f, FONT_DRAW_TEXT},
     {Vector3f(42, 1, 42), "A new demo", 0.3f, FONT_DRAW_TEXT},
@@ -18,7 +18,7 @@ const std::array<FontText, SceneSad::TITLE_COUNT> TITLES = {{
 }};
 }
 
-SceneSad::SceneSad() : f(TITLE_COLOUR)
+TitlesScene::TitlesScene() : f(TITLE_COLOUR)
 {
     addCamera(Vector3f(38, 4, 34), Vector3f(34, 4, 34), Vector3f(36, 0, 37), Vector3f(34, 0, 36), SHOT_MS);
     addCamera(Vector3f(44, 4, 34), Vector3f(41, 4, 34), Vector3f(38, 0, 37), Vector3f(41, 0, 36), SHOT_MS);
@@ -26,18 +26,18 @@ SceneSad::SceneSad() : f(TITLE_COLOUR)
     addCamera(Vector3f(34, 5, 40), Vector3f(38, 5, 43), Vector3f(36, 0, 42), Vector3f(34, 0, 42), SHOT_MS);
 }
 
-const FontText* SceneSad::getTitle() const
+const FontText* TitlesScene::getTitle() const
 {
     return titleIndex < TITLES.size() ? &TITLES[titleIndex] : nullptr;
 }
 
-void SceneSad::draw(Window*)
+void TitlesScene::draw(Window*)
 {
     if (const FontText* title = getTitle())
         f.draw(*title);
 }
 
-bool SceneSad::update(const SceneStep& step)
+bool TitlesScene::update(const SceneStep& step)
 {
     if (startTime == 0)
         startTime = step.time;

@@ -2,7 +2,7 @@
 #include "ScriptedSpectrum.h"
 
 #include "Objects/Grid.h"
-#include "Scenes/SceneSpectrumImpulsePart.h"
+#include "Scenes/ImpulsesScene.h"
 #include "Utils/GlibcRandom.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ unsigned int markedPoints(const Grid& grid)
     return count;
 }
 
-class SceneImpulsePartTest : public ::testing::Test
+class ImpulsesSceneTest : public ::testing::Test
 {
 protected:
     bool at(unsigned int time) { return scene.update(music.at(time, grid, random)); }
@@ -64,10 +64,10 @@ protected:
     GlibcRandom random{1};
     Grid grid{GRID_SIZE, GRID_SIZE, 1.5f, random};
     ScriptedSpectrum music;
-    SceneSpectrumImpulsePart scene;
+    ImpulsesScene scene;
 };
 
-TEST_F(SceneImpulsePartTest, BuildsOneShotAndSixFountains)
+TEST_F(ImpulsesSceneTest, BuildsOneShotAndSixFountains)
 {
     ASSERT_EQ(scene.getCameraCount(), 1u);
     EXPECT_EQ(scene.getCamera(0).getMsTime(), 15000u);
@@ -80,7 +80,7 @@ TEST_F(SceneImpulsePartTest, BuildsOneShotAndSixFountains)
     EXPECT_EQ(scene.getParticleSystem(0).getNbParticules(), 500u);
 }
 
-TEST_F(SceneImpulsePartTest, FirstUpdateAlreadyPlays)
+TEST_F(ImpulsesSceneTest, FirstUpdateAlreadyPlays)
 {
     music.setBin(0, 0.1f);
     EXPECT_TRUE(at(T));
@@ -99,7 +99,7 @@ TEST_F(SceneImpulsePartTest, FirstUpdateAlreadyPlays)
     EXPECT_FLOAT_EQ(scene.getCamera(0).getPosition().x, 45.0f);
 }
 
-TEST_F(SceneImpulsePartTest, FadeRampsAroundAFullHold)
+TEST_F(ImpulsesSceneTest, FadeRampsAroundAFullHold)
 {
     at(T);
     at(T + 250);
@@ -114,7 +114,7 @@ TEST_F(SceneImpulsePartTest, FadeRampsAroundAFullHold)
     EXPECT_EQ(scene.getStartTime(), T + 15000);
 }
 
-TEST_F(SceneImpulsePartTest, BandsAtTheThresholdStartNoImpulseAndDrawNothing)
+TEST_F(ImpulsesSceneTest, BandsAtTheThresholdStartNoImpulseAndDrawNothing)
 {
     setFirstBands(0.2f);
     random.reseed(SEED);
@@ -125,7 +125,7 @@ TEST_F(SceneImpulsePartTest, BandsAtTheThresholdStartNoImpulseAndDrawNothing)
     EXPECT_EQ(next, randAfter(SEED, 0)) << "no draw";
 }
 
-TEST_F(SceneImpulsePartTest, OneLoudBandStartsOneImpulseFromFiveDrawsInOrder)
+TEST_F(ImpulsesSceneTest, OneLoudBandStartsOneImpulseFromFiveDrawsInOrder)
 {
     music.setBin(5, 0.21f);
     random.reseed(SEED);
@@ -150,7 +150,7 @@ TEST_F(SceneImpulsePartTest, OneLoudBandStartsOneImpulseFromFiveDrawsInOrder)
 
 // The sequence never gives 0 on demand, so find a seed whose two position draws are small enough to
 // land where zeros would: 16 + 2/3 + 20u < 17 and 20 + 10u < 21.
-TEST_F(SceneImpulsePartTest, WithTheCameraAtX25AndZeroFractionsTheImpulseLandsAt20And16)
+TEST_F(ImpulsesSceneTest, WithTheCameraAtX25AndZeroFractionsTheImpulseLandsAt20And16)
 {
     unsigned int seed = 1;
     for (; seed < 1000000; ++seed)
@@ -168,7 +168,7 @@ TEST_F(SceneImpulsePartTest, WithTheCameraAtX25AndZeroFractionsTheImpulseLandsAt
     EXPECT_EQ(markedPoints(grid), 41u);
 }
 
-TEST_F(SceneImpulsePartTest, EveryLoudBandFiresAndAStrongThirdBandPulses)
+TEST_F(ImpulsesSceneTest, EveryLoudBandFiresAndAStrongThirdBandPulses)
 {
     setFirstBands(0.3f);
     random.reseed(SEED);
@@ -179,7 +179,7 @@ TEST_F(SceneImpulsePartTest, EveryLoudBandFiresAndAStrongThirdBandPulses)
     EXPECT_GT(markedPoints(grid), 41u);
 }
 
-TEST_F(SceneImpulsePartTest, PulseDecaysByPoint04PerUpdate)
+TEST_F(ImpulsesSceneTest, PulseDecaysByPoint04PerUpdate)
 {
     music.setBin(2, 0.25f);
     at(T);

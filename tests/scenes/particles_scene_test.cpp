@@ -2,7 +2,7 @@
 #include "ScriptedSpectrum.h"
 
 #include "Objects/Grid.h"
-#include "Scenes/SceneSpectrumPart.h"
+#include "Scenes/ParticlesScene.h"
 #include "Utils/GlibcRandom.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace
 {
 const unsigned int T = 1000; // engine time of the scene's first update
 
-class SceneSpectrumPartTest : public ::testing::Test
+class ParticlesSceneTest : public ::testing::Test
 {
 protected:
     bool at(unsigned int time) { return scene.update(music.at(time, grid, random)); }
@@ -36,10 +36,10 @@ protected:
     GlibcRandom random{1};
     Grid grid{100, 100, 1.5f, random};
     ScriptedSpectrum music;
-    SceneSpectrumPart scene;
+    ParticlesScene scene;
 };
 
-TEST_F(SceneSpectrumPartTest, BuildsTwoFiveSecondShotsAndTwelveFountains)
+TEST_F(ParticlesSceneTest, BuildsTwoFiveSecondShotsAndTwelveFountains)
 {
     ASSERT_EQ(scene.getCameraCount(), 2u);
     EXPECT_EQ(scene.getCamera(0).getMsTime(), 5000u);
@@ -54,7 +54,7 @@ TEST_F(SceneSpectrumPartTest, BuildsTwoFiveSecondShotsAndTwelveFountains)
     EXPECT_EQ(scene.getParticleSystem(4).getStartColour().g, static_cast<float>(0.3 * static_cast<double>(0.8f)));
 }
 
-TEST_F(SceneSpectrumPartTest, FirstUpdateOnlyMovesTheFountainsAndRecordsTheStart)
+TEST_F(ParticlesSceneTest, FirstUpdateOnlyMovesTheFountainsAndRecordsTheStart)
 {
     music.setSpectrum(std::vector<float>(16, 1.0f)); // loud enough to pulse and raise the grid
     EXPECT_TRUE(at(T));
@@ -71,14 +71,14 @@ TEST_F(SceneSpectrumPartTest, FirstUpdateOnlyMovesTheFountainsAndRecordsTheStart
     EXPECT_EQ(scene.getCurrentCam(), 0u);
 }
 
-TEST_F(SceneSpectrumPartTest, TheFirstShotStartsOnTheSecondUpdate)
+TEST_F(ParticlesSceneTest, TheFirstShotStartsOnTheSecondUpdate)
 {
     startShots();
     at(T + 15 + 2500);
     EXPECT_FLOAT_EQ(scene.getCamera(0).getPosition().x, 64.0f); // halfway from 49 to 79
 }
 
-TEST_F(SceneSpectrumPartTest, FadesInOverHalfASecondHoldsThenFadesOut)
+TEST_F(ParticlesSceneTest, FadesInOverHalfASecondHoldsThenFadesOut)
 {
     startShots();
     EXPECT_FLOAT_EQ(scene.getFadeValue(), 15 / 500.0f);
@@ -90,7 +90,7 @@ TEST_F(SceneSpectrumPartTest, FadesInOverHalfASecondHoldsThenFadesOut)
     EXPECT_FLOAT_EQ(scene.getFadeValue(), 0.5f);
 }
 
-TEST_F(SceneSpectrumPartTest, TheCutMovesTheStartTimeByExactlyOneShot)
+TEST_F(ParticlesSceneTest, TheCutMovesTheStartTimeByExactlyOneShot)
 {
     startShots();
     EXPECT_TRUE(at(T + 15 + 5000)); // the last moment of the first shot
@@ -101,7 +101,7 @@ TEST_F(SceneSpectrumPartTest, TheCutMovesTheStartTimeByExactlyOneShot)
     EXPECT_FLOAT_EQ(scene.getFadeValue(), 16 / 500.0f) << "the second shot fades in from the shifted start";
 }
 
-TEST_F(SceneSpectrumPartTest, FinishesBlackWhenTheSecondShotIsOver)
+TEST_F(ParticlesSceneTest, FinishesBlackWhenTheSecondShotIsOver)
 {
     startShots();
     at(T + 5016);  // cut
@@ -113,7 +113,7 @@ TEST_F(SceneSpectrumPartTest, FinishesBlackWhenTheSecondShotIsOver)
     EXPECT_EQ(scene.getCurrentCam(), 2u);
 }
 
-TEST_F(SceneSpectrumPartTest, TheSpectrumRaisesTheGridWithGainTen)
+TEST_F(ParticlesSceneTest, TheSpectrumRaisesTheGridWithGainTen)
 {
     startShots();
     music.setBin(0, 0.1f);
@@ -123,7 +123,7 @@ TEST_F(SceneSpectrumPartTest, TheSpectrumRaisesTheGridWithGainTen)
     EXPECT_FLOAT_EQ(grid.getPoints()[*alone].position.y, 1.0f);
 }
 
-TEST_F(SceneSpectrumPartTest, PulseDecaysByPoint04PerUpdateAndStopsAtZero)
+TEST_F(ParticlesSceneTest, PulseDecaysByPoint04PerUpdateAndStopsAtZero)
 {
     startShots();
     music.setBin(2, 0.3f);
@@ -147,11 +147,11 @@ struct BassCase
     float pulse;
 };
 
-class SceneSpectrumPartBass : public SceneSpectrumPartTest, public ::testing::WithParamInterface<BassCase>
+class ParticlesSceneBass : public ParticlesSceneTest, public ::testing::WithParamInterface<BassCase>
 {
 };
 
-TEST_P(SceneSpectrumPartBass, PulseJumpsToOneFromAThirdBandOfAQuarter)
+TEST_P(ParticlesSceneBass, PulseJumpsToOneFromAThirdBandOfAQuarter)
 {
     startShots();
     music.setBin(2, GetParam().bin2);
@@ -159,7 +159,7 @@ TEST_P(SceneSpectrumPartBass, PulseJumpsToOneFromAThirdBandOfAQuarter)
     EXPECT_EQ(scene.getPulseValue(), GetParam().pulse);
 }
 
-INSTANTIATE_TEST_SUITE_P(Threshold, SceneSpectrumPartBass,
+INSTANTIATE_TEST_SUITE_P(Threshold, ParticlesSceneBass,
                          ::testing::Values(BassCase{0.25f, 1.0f}, BassCase{std::nextafter(0.25f, 0.0f), 0.0f},
                                            BassCase{0.9f, 1.0f}));
 }

@@ -1,6 +1,6 @@
 #include "Objects/Grid.h"
 #include "Utils/GlibcRandom.h"
-#include "Scenes/SceneSad.h"
+#include "Scenes/TitlesScene.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@ namespace
 const unsigned int T = 1000;
 const unsigned int SHOT = 2820;
 
-class SceneSadTest : public ::testing::Test
+class TitlesSceneTest : public ::testing::Test
 {
 protected:
     bool updateAt(unsigned int time) { return scene.update(SceneStep{time, nullptr, grid, random}); }
 
     GlibcRandom random{1};
     Grid grid{4, 4, 1.5f, random};
-    SceneSad scene;
+    TitlesScene scene;
 };
 
 void expectNear(const Vector3f& actual, const Vector3f& wanted)
@@ -32,7 +32,7 @@ void expectNear(const Vector3f& actual, const Vector3f& wanted)
 }
 }
 
-TEST_F(SceneSadTest, FirstUpdateStartsTheSceneAndItsFirstShotOnBlack)
+TEST_F(TitlesSceneTest, FirstUpdateStartsTheSceneAndItsFirstShotOnBlack)
 {
     EXPECT_TRUE(updateAt(T));
     EXPECT_EQ(scene.getStartTime(), T);
@@ -44,7 +44,7 @@ TEST_F(SceneSadTest, FirstUpdateStartsTheSceneAndItsFirstShotOnBlack)
     expectNear(scene.getCamera(0).getDirection(), Vector3f(35, 0, 36.5f));
 }
 
-TEST_F(SceneSadTest, FadeRisesHoldsThenFallsWithinTheCycle)
+TEST_F(TitlesSceneTest, FadeRisesHoldsThenFallsWithinTheCycle)
 {
     struct Case
     {
@@ -65,7 +65,7 @@ TEST_F(SceneSadTest, FadeRisesHoldsThenFallsWithinTheCycle)
     }
 }
 
-TEST_F(SceneSadTest, HoldKeepsWhateverTheUpdateBeforeSet)
+TEST_F(TitlesSceneTest, HoldKeepsWhateverTheUpdateBeforeSet)
 {
     ASSERT_TRUE(updateAt(T));
     ASSERT_TRUE(updateAt(T + 250));
@@ -73,7 +73,7 @@ TEST_F(SceneSadTest, HoldKeepsWhateverTheUpdateBeforeSet)
     EXPECT_FLOAT_EQ(scene.getFadeValue(), 0.5f);
 }
 
-TEST_F(SceneSadTest, FadeCycleCountsFromTheSceneStartNotFromTheShot)
+TEST_F(TitlesSceneTest, FadeCycleCountsFromTheSceneStartNotFromTheShot)
 {
     ASSERT_TRUE(updateAt(T));
     ASSERT_TRUE(updateAt(T + SHOT));      // elapsed equal to the travel: still shot 1
@@ -87,7 +87,7 @@ TEST_F(SceneSadTest, FadeCycleCountsFromTheSceneStartNotFromTheShot)
 
 // The words the viewer reads, one per shot, each lying where its shot looks: within a few
 // units of the camera's point of interest half-way through the travel.
-TEST_F(SceneSadTest, ShowsOneTitlePerShotInViewAndEndsAfterTheFourth)
+TEST_F(TitlesSceneTest, ShowsOneTitlePerShotInViewAndEndsAfterTheFourth)
 {
     struct Title
     {
@@ -147,7 +147,7 @@ TEST_F(SceneSadTest, ShowsOneTitlePerShotInViewAndEndsAfterTheFourth)
 
 // Every shot films the grid from above while its camera travels, for exactly its 2820 ms: an
 // update on the end of the travel keeps the shot, one a millisecond later cuts.
-TEST_F(SceneSadTest, EachShotTravelsOverTheGridForItsWholeLengthThenCuts)
+TEST_F(TitlesSceneTest, EachShotTravelsOverTheGridForItsWholeLengthThenCuts)
 {
     unsigned int time = T;
     for (unsigned int shot = 0; shot < 4; ++shot)

@@ -1,4 +1,4 @@
-#include "Scenes/ScenePartWorld.h"
+#include "Scenes/WorldScene.h"
 
 #include "3D/ViewVolume.h"
 #include "Objects/Grid.h"
@@ -77,7 +77,7 @@ bool randomImpulseCoordinate(float fraction, unsigned int nbPoints, unsigned int
 }
 }
 
-ScenePartWorld::ScenePartWorld(GlibcRandom& random)
+WorldScene::WorldScene(GlibcRandom& random)
 {
     addCamera(Vector3f(20, 5.5f, 20), Vector3f(75, 0, 75), Vector3f(30, 1, 30), Vector3f(78, 1, 78), SHOT_MS);
 
@@ -109,7 +109,7 @@ ScenePartWorld::ScenePartWorld(GlibcRandom& random)
     particleBatch.reserve((parts.size() + parts2.size()) * FOUNTAIN_POOL_SIZE);
 }
 
-ScenePartWorld::~ScenePartWorld()
+WorldScene::~WorldScene()
 {
     cubes.clear();
     piramides.clear();
@@ -118,7 +118,7 @@ ScenePartWorld::~ScenePartWorld()
     parts2.clear();
 }
 
-void ScenePartWorld::draw(Window*)
+void WorldScene::draw(Window*)
 {
     // Cubes, then pyramids, then spheres, as if each drew itself; those outside the view would
     // have been clipped away whole.
@@ -135,7 +135,7 @@ void ScenePartWorld::draw(Window*)
     endParticleBlending();
 }
 
-bool ScenePartWorld::update(const SceneStep& step)
+bool WorldScene::update(const SceneStep& step)
 {
     step.grid.setImpulsionValue(GRID_GAIN);
     updateAll(cubes);
@@ -159,7 +159,7 @@ bool ScenePartWorld::update(const SceneStep& step)
     return true;
 }
 
-void ScenePartWorld::launch()
+void WorldScene::launch()
 {
     launchFirstResting(cubes);
     launchFirstResting(piramides);
@@ -168,7 +168,7 @@ void ScenePartWorld::launch()
 
 // The wave operations take `y` along world x, so the first draw, scaled by the lattice's
 // x count, is the `y` argument.
-void ScenePartWorld::fireImpulses(Grid& grid, GlibcRandom& random)
+void WorldScene::fireImpulses(Grid& grid, GlibcRandom& random)
 {
     bool started = false;
     for (unsigned int band = 0; band < IMPULSE_BANDS; ++band)

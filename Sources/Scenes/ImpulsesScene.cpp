@@ -1,4 +1,4 @@
-#include "Scenes/SceneSpectrumImpulsePart.h"
+#include "Scenes/ImpulsesScene.h"
 
 #include "Objects/Grid.h"
 #include "Scenes/Fountains.h"
@@ -21,19 +21,19 @@ const float SIDE_POINTS = 10.0f;
 const FountainGroup FOUNTAIN_GROUP = {55.0f, 3.0f, 40.0f, 0.0f};
 }
 
-SceneSpectrumImpulsePart::SceneSpectrumImpulsePart()
+ImpulsesScene::ImpulsesScene()
 {
     addCamera(Vector3f(25, 5.5f, 20), Vector3f(65, 2, 20), Vector3f(35, 1, 30), Vector3f(75, 1, 30), SHOT_MS);
     addFountainGroup(parts, FOUNTAIN_GROUP);
     particleBatch.reserve(parts.size() * FOUNTAIN_POOL_SIZE);
 }
 
-void SceneSpectrumImpulsePart::draw(Window*)
+void ImpulsesScene::draw(Window*)
 {
     particleBatch.drawBlended(parts);
 }
 
-bool SceneSpectrumImpulsePart::update(const SceneStep& step)
+bool ImpulsesScene::update(const SceneStep& step)
 {
     step.grid.setImpulsionValue(GRID_GAIN);
     for (const auto& pPart : parts)
@@ -54,7 +54,7 @@ bool SceneSpectrumImpulsePart::update(const SceneStep& step)
 
 // The grid's wave `y` runs along world x (its `x` along world z), so the camera's world x turns
 // into lattice points for `y`. The five draws per wave come in the order red, green, blue, y, x.
-void SceneSpectrumImpulsePart::fireImpulses(Grid& grid, GlibcRandom& random)
+void ImpulsesScene::fireImpulses(Grid& grid, GlibcRandom& random)
 {
     const float cameraX = currentCamera().getPosition().x;
     for (unsigned int band = 0; band < IMPULSE_BANDS; ++band)

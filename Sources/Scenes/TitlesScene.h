@@ -1,18 +1,18 @@
 // The intro titles: four red titles lying just above the flat grid, one per shot of 2820 ms,
 // each filmed from low height. The fade cycle runs from the scene's start, not from each shot's,
 // so every cut falls a frame later in it than the one before.
-#ifndef VURKEL_SCENES_SCENESAD_H
-#define VURKEL_SCENES_SCENESAD_H
+#ifndef VURKEL_SCENES_TITLESSCENE_H
+#define VURKEL_SCENES_TITLESSCENE_H
 
 #include "Objects/Font.h"
 #include "Scenes/ShotScene.h"
 
-class SceneSad : public ShotScene
+class TitlesScene : public ShotScene
 {
 public:
     static const unsigned int TITLE_COUNT = 4;
 
-    SceneSad();
+    TitlesScene();
 
     // The title in view.
     void draw(Window* pWindow) override;

@@ -1,7 +1,7 @@
 #include "ScriptedSpectrum.h"
 
 #include "Objects/Grid.h"
-#include "Scenes/SceneSadSpectrum.h"
+#include "Scenes/SpectrumScene.h"
 #include "Utils/GlibcRandom.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ bool samePoints(const std::vector<Point>& a, const std::vector<Point>& b)
     return a.size() == b.size();
 }
 
-class SadSpectrumTest : public ::testing::Test
+class SpectrumSceneTest : public ::testing::Test
 {
 protected:
     static const unsigned int SEED = 99;
@@ -54,11 +54,11 @@ protected:
     GlibcRandom random{SEED};
     ScriptedSpectrum music;
     std::unique_ptr<Grid> grid;
-    SceneSadSpectrum scene;
+    SpectrumScene scene;
 };
 }
 
-TEST_F(SadSpectrumTest, FilmsFourTravelsWithTheirStartsEndsAndLengths)
+TEST_F(SpectrumSceneTest, FilmsFourTravelsWithTheirStartsEndsAndLengths)
 {
     struct Shot
     {
@@ -91,7 +91,7 @@ TEST_F(SadSpectrumTest, FilmsFourTravelsWithTheirStartsEndsAndLengths)
     EXPECT_EQ(scene.getPulseValue(), 0.0f);
 }
 
-TEST_F(SadSpectrumTest, FirstUpdateOnlyRecordsTheStart)
+TEST_F(SpectrumSceneTest, FirstUpdateOnlyRecordsTheStart)
 {
     music.setSpectrum(std::vector<float>(16, 0.05f));
     const std::vector<Point> before = grid->getPoints();
@@ -105,7 +105,7 @@ TEST_F(SadSpectrumTest, FirstUpdateOnlyRecordsTheStart)
     expectVector(scene.getCamera(0).getPosition(), Vector3f(92, 4, 56));
 }
 
-TEST_F(SadSpectrumTest, FadesOnAFiveSecondCycleFromTheSceneStart)
+TEST_F(SpectrumSceneTest, FadesOnAFiveSecondCycleFromTheSceneStart)
 {
     struct Frame
     {
@@ -133,7 +133,7 @@ TEST_F(SadSpectrumTest, FadesOnAFiveSecondCycleFromTheSceneStart)
     }
 }
 
-TEST_F(SadSpectrumTest, RaisesTheGridOncePerStepWithTheStepsSpectrum)
+TEST_F(SpectrumSceneTest, RaisesTheGridOncePerStepWithTheStepsSpectrum)
 {
     std::unique_ptr<Grid> reference = newGrid();
     // A peak then silence: a doubled grid step would sink twice as fast.
@@ -151,7 +151,7 @@ TEST_F(SadSpectrumTest, RaisesTheGridOncePerStepWithTheStepsSpectrum)
     }
 }
 
-TEST_F(SadSpectrumTest, AStepWithoutMusicRaisesTheGridWithTheLastSpectrumHeard)
+TEST_F(SpectrumSceneTest, AStepWithoutMusicRaisesTheGridWithTheLastSpectrumHeard)
 {
     std::unique_ptr<Grid> reference = newGrid();
     std::vector<float> loud(512, 0.0f);
@@ -166,7 +166,7 @@ TEST_F(SadSpectrumTest, AStepWithoutMusicRaisesTheGridWithTheLastSpectrumHeard)
     EXPECT_TRUE(samePoints(grid->getPoints(), reference->getPoints()));
 }
 
-TEST_F(SadSpectrumTest, EndsOnBlackTheUpdateAfterTheFourthTravel)
+TEST_F(SpectrumSceneTest, EndsOnBlackTheUpdateAfterTheFourthTravel)
 {
     // With 15 ms frames each shot starts one frame after the cut and is over on the first frame
     // past its length: 15 + (5505 + 15) x 3 + 5535 ms after the first update.

@@ -1,4 +1,4 @@
-#include "Scenes/SceneSadSpectrumGreet.h"
+#include "Scenes/GreetingsScene.h"
 
 #include "Objects/Grid.h"
 
@@ -9,7 +9,7 @@ const unsigned int SHOT_MS = 19530;
 // A seventh of the shot: greeting k + 1 comes up once camTime has passed k times this.
 const unsigned int GREETING_INTERVAL_MS = 2790;
 
-const std::array<FontText, SceneSadSpectrumGreet::GREETING_COUNT> GREETINGS = {{
+const std::array<FontText, GreetingsScene::GREETING_COUNT> GREETINGS = {{
     {Vector3f(45, 1, 50), "Bruxo gang", 1.0f, FONT_DRAW_TEXT},
     {Vector3f(43, 1, 47), "Tovark", 1.0f, FONT_DRAW_TEXT},
     {Vector3f(72, 1, 52), "SkyHarvester", 1.5f, FONT_DRAW_TEXT2},
@@ -20,25 +20,25 @@ const std::array<FontText, SceneSadSpectrumGreet::GREETING_COUNT> GREETINGS = {{
 }};
 }
 
-SceneSadSpectrumGreet::SceneSadSpectrumGreet() : f(GREETING_COLOUR)
+GreetingsScene::GreetingsScene() : f(GREETING_COLOUR)
 {
     // Looking a hundredth off the point straight below: a look-at along the up vector is undefined.
     addCamera(Vector3f(50, 50, 50), Vector3f(50, 80, 50), Vector3f(50.01f, 0, 50.01f), Vector3f(50.01f, 0, 50.01f),
               SHOT_MS);
 }
 
-const FontText& SceneSadSpectrumGreet::getRow(unsigned int row)
+const FontText& GreetingsScene::getRow(unsigned int row)
 {
     return GREETINGS[row];
 }
 
-void SceneSadSpectrumGreet::draw(Window*)
+void GreetingsScene::draw(Window*)
 {
     for (unsigned int row = 0; row < getRowCount(); ++row)
         f.draw(getRow(row));
 }
 
-bool SceneSadSpectrumGreet::update(const SceneStep& step)
+bool GreetingsScene::update(const SceneStep& step)
 {
     if (startTime == 0)
     {
@@ -59,7 +59,7 @@ bool SceneSadSpectrumGreet::update(const SceneStep& step)
     return true;
 }
 
-void SceneSadSpectrumGreet::advanceGreetings(unsigned int camTime)
+void GreetingsScene::advanceGreetings(unsigned int camTime)
 {
     for (unsigned int k = 0; k < GREETING_COUNT; ++k)
     {

@@ -2,7 +2,7 @@
 
 #include "Objects/Grid.h"
 #include "Objects/ParticleSystem.h"
-#include "Scenes/ScenePartWorld.h"
+#include "Scenes/WorldScene.h"
 #include "Utils/GlibcRandom.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace
 {
 const unsigned int SEED = 4242;
 const unsigned int T0 = 100000; // engine time of the scene's first update
-const unsigned int KINDS = ScenePartWorld::SOLIDS_PER_KIND;
+const unsigned int KINDS = WorldScene::SOLIDS_PER_KIND;
 
 float fraction(int drawn)
 {
@@ -47,13 +47,13 @@ unsigned int countMarked(const Grid& grid)
     return marked;
 }
 
-class WorldScene : public ::testing::Test
+class WorldSceneTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         random.reseed(SEED);
-        scene = std::make_unique<ScenePartWorld>(random);
+        scene = std::make_unique<WorldScene>(random);
     }
 
     bool updateAt(unsigned int ms) { return scene->update(music.at(T0 + ms, grid, random)); }
@@ -76,11 +76,11 @@ protected:
     GlibcRandom random{1};
     Grid grid{100, 100, 1.5f, random};
     ScriptedSpectrum music;
-    std::unique_ptr<ScenePartWorld> scene;
+    std::unique_ptr<WorldScene> scene;
 };
 }
 
-TEST_F(WorldScene, PlacesTheSolidsFromNineHundredDrawsXThenZCubesPyramidsSpheres)
+TEST_F(WorldSceneTest, PlacesTheSolidsFromNineHundredDrawsXThenZCubesPyramidsSpheres)
 {
     random.reseed(SEED);
     auto place = [this] {
@@ -115,7 +115,7 @@ TEST_F(WorldScene, PlacesTheSolidsFromNineHundredDrawsXThenZCubesPyramidsSpheres
     EXPECT_EQ(scene->getSphere(0).getRenderer().getNbPoints(), 400u);
 }
 
-TEST_F(WorldScene, BuildsThreeGroupsOfSixFountainsAlongTheDiagonal)
+TEST_F(WorldSceneTest, BuildsThreeGroupsOfSixFountainsAlongTheDiagonal)
 {
     const float offsets[] = {0.2f, 0.4f, 0.6f, 0.7f, 0.9f, 1.1f};
     ASSERT_EQ(scene->getParticules4Count(), 6u);
@@ -142,7 +142,7 @@ TEST_F(WorldScene, BuildsThreeGroupsOfSixFountainsAlongTheDiagonal)
     }
 }
 
-TEST_F(WorldScene, FadesInOverHalfASecondAndOutOverTheLastFifteen)
+TEST_F(WorldSceneTest, FadesInOverHalfASecondAndOutOverTheLastFifteen)
 {
     struct Step
     {
@@ -168,7 +168,7 @@ TEST_F(WorldScene, FadesInOverHalfASecondAndOutOverTheLastFifteen)
     EXPECT_EQ(grid.getImpulsionValue(), 8.0f);
 }
 
-TEST_F(WorldScene, AFrameWithoutALoudLowBandDrawsNothingAndLaunchesNothing)
+TEST_F(WorldSceneTest, AFrameWithoutALoudLowBandDrawsNothingAndLaunchesNothing)
 {
     start();
     struct Case
@@ -195,7 +195,7 @@ TEST_F(WorldScene, AFrameWithoutALoudLowBandDrawsNothingAndLaunchesNothing)
     }
 }
 
-TEST_F(WorldScene, TenLoudBandsDrawTwentyNumbersMakeTenImpulsesAndLaunchOneOfEachKind)
+TEST_F(WorldSceneTest, TenLoudBandsDrawTwentyNumbersMakeTenImpulsesAndLaunchOneOfEachKind)
 {
     start();
     // All twenty fractions comfortably on the grid and away from the truncation steps.
@@ -241,7 +241,7 @@ TEST_F(WorldScene, TenLoudBandsDrawTwentyNumbersMakeTenImpulsesAndLaunchOneOfEac
     EXPECT_FLOAT_EQ(scene->getSphere(0).getPosition().y, 0.05f);
 }
 
-TEST_F(WorldScene, ImpulsesWhoseCoordinateFallsBeforeTheGridAreDropped)
+TEST_F(WorldSceneTest, ImpulsesWhoseCoordinateFallsBeforeTheGridAreDropped)
 {
     start();
     // Each case asks for a seed whose first fraction (y) and second (x) lie in open ranges.
@@ -279,7 +279,7 @@ TEST_F(WorldScene, ImpulsesWhoseCoordinateFallsBeforeTheGridAreDropped)
     EXPECT_EQ(activeCubes(), 4u);
 }
 
-TEST_F(WorldScene, LaunchesInBuildOrderUntilEverySolidRisesThenChangesNothing)
+TEST_F(WorldSceneTest, LaunchesInBuildOrderUntilEverySolidRisesThenChangesNothing)
 {
     start();
     loudBands(1);
@@ -307,7 +307,7 @@ TEST_F(WorldScene, LaunchesInBuildOrderUntilEverySolidRisesThenChangesNothing)
     EXPECT_EQ(activeCubes(), KINDS);
 }
 
-TEST_F(WorldScene, PulseJumpsOnTheThirdBandAndFallsByEightHundredthsPerUpdate)
+TEST_F(WorldSceneTest, PulseJumpsOnTheThirdBandAndFallsByEightHundredthsPerUpdate)
 {
     start();
     music.setBin(2, 0.25f);

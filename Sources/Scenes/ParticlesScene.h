@@ -1,8 +1,8 @@
 // Fourth scene: the spectrum raises the grid (gain 10) while twelve fountains rise from two spots
 // near one corner, drawn additively, and the picture pulses with the bass. Two 5000 ms shots,
 // each with its own fade in and out.
-#ifndef VURKEL_SCENES_SCENESPECTRUMPART_H
-#define VURKEL_SCENES_SCENESPECTRUMPART_H
+#ifndef VURKEL_SCENES_PARTICLESSCENE_H
+#define VURKEL_SCENES_PARTICLESSCENE_H
 
 #include "Objects/Particules2.h"
 #include "Scenes/ShotScene.h"
@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-class SceneSpectrumPart : public ShotScene
+class ParticlesScene : public ShotScene
 {
 public:
     // Builds the two shots, then the twelve fountains.
-    SceneSpectrumPart();
+    ParticlesScene();
 
     // The fountains, additively blended without depth test; leaves depth test on, blending off.
     void draw(Window* pWindow) override;

@@ -1,4 +1,4 @@
-#include "Scenes/SceneSpectrumPart.h"
+#include "Scenes/ParticlesScene.h"
 
 #include "Objects/Grid.h"
 #include "Scenes/Fountains.h"
@@ -13,7 +13,7 @@ const float PULSE_DECAY = 0.04f;
 const FountainGroup FOUNTAIN_GROUPS[] = {{20, 1.0f, 20, 0.0f}, {10, 2.0f, 10, 1.0f}};
 }
 
-SceneSpectrumPart::SceneSpectrumPart()
+ParticlesScene::ParticlesScene()
 {
     addCamera(Vector3f(49, 5.5f, 59), Vector3f(79, 4, 89), Vector3f(98, 1, 89), Vector3f(37, 1, 43), SHOT_MS);
     addCamera(Vector3f(79, 5.5f, 89), Vector3f(40, 4, 40), Vector3f(40, 1, 50), Vector3f(20, 1, 20), SHOT_MS);
@@ -22,12 +22,12 @@ SceneSpectrumPart::SceneSpectrumPart()
     particleBatch.reserve(parts.size() * FOUNTAIN_POOL_SIZE);
 }
 
-void SceneSpectrumPart::draw(Window*)
+void ParticlesScene::draw(Window*)
 {
     particleBatch.drawBlended(parts);
 }
 
-bool SceneSpectrumPart::update(const SceneStep& step)
+bool ParticlesScene::update(const SceneStep& step)
 {
     step.grid.setImpulsionValue(GRID_GAIN);
     for (const auto& pPart : parts)

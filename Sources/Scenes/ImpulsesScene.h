@@ -1,8 +1,8 @@
 // Fifth scene: one 15 000 ms glide along the grid. The spectrum raises the grid (gain 8), every
 // loud band among the eight lowest fires a randomly coloured impulse wave near the camera's path,
 // six fountains rise from one spot, drawn additively, and the picture pulses with the bass.
-#ifndef VURKEL_SCENES_SCENESPECTRUMIMPULSEPART_H
-#define VURKEL_SCENES_SCENESPECTRUMIMPULSEPART_H
+#ifndef VURKEL_SCENES_IMPULSESSCENE_H
+#define VURKEL_SCENES_IMPULSESSCENE_H
 
 #include "Objects/Particules3.h"
 #include "Scenes/ShotScene.h"
@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class SceneSpectrumImpulsePart : public ShotScene
+class ImpulsesScene : public ShotScene
 {
 public:
     // A wave per band among the lowest IMPULSE_BANDS above IMPULSE_THRESHOLD.
@@ -18,7 +18,7 @@ public:
     static constexpr float IMPULSE_THRESHOLD = 0.2f;
 
     // Builds the shot, then the six fountains.
-    SceneSpectrumImpulsePart();
+    ImpulsesScene();
 
     // The fountains, additively blended without depth test; leaves depth test on, blending off.
     void draw(Window* pWindow) override;

@@ -1,6 +1,6 @@
 #include "Objects/Grid.h"
 #include "Utils/GlibcRandom.h"
-#include "Scenes/SceneSadSpectrumGreet.h"
+#include "Scenes/GreetingsScene.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ const unsigned int T = 5000;
 const unsigned int INTERVAL = 2790;
 const unsigned int SHOT = 19530;
 
-class GreetTest : public ::testing::Test
+class GreetingsSceneTest : public ::testing::Test
 {
 protected:
     bool updateAt(unsigned int time) { return scene.update(SceneStep{time, nullptr, grid, random}); }
@@ -32,7 +32,7 @@ protected:
 
     GlibcRandom random{1};
     Grid grid{20, 20, 1.5f, random};
-    SceneSadSpectrumGreet scene;
+    GreetingsScene scene;
 };
 
 void expectNear(const Vector3f& actual, const Vector3f& wanted)
@@ -43,7 +43,7 @@ void expectNear(const Vector3f& actual, const Vector3f& wanted)
 }
 }
 
-TEST_F(GreetTest, FirstUpdateOnlyRecordsTheStart)
+TEST_F(GreetingsSceneTest, FirstUpdateOnlyRecordsTheStart)
 {
     grid.makeElevation(10, 10, 3.0f, 2);
     ASSERT_FALSE(gridIsFlat());
@@ -60,7 +60,7 @@ TEST_F(GreetTest, FirstUpdateOnlyRecordsTheStart)
     expectNear(scene.getCamera(0).getDirection(), Vector3f(50.01f, 0, 50.01f));
 }
 
-TEST_F(GreetTest, EachStepArmsItsLatchThenAdvancesOnTheNextUpdate)
+TEST_F(GreetingsSceneTest, EachStepArmsItsLatchThenAdvancesOnTheNextUpdate)
 {
     ASSERT_TRUE(updateAt(T));
     ASSERT_TRUE(updateAt(T + 16));
@@ -79,7 +79,7 @@ TEST_F(GreetTest, EachStepArmsItsLatchThenAdvancesOnTheNextUpdate)
     EXPECT_EQ(scene.getStep(), 2u);
 }
 
-TEST_F(GreetTest, FadesInOverHalfASecondAndHolds)
+TEST_F(GreetingsSceneTest, FadesInOverHalfASecondAndHolds)
 {
     ASSERT_TRUE(updateAt(T));
     ASSERT_TRUE(updateAt(T + 250));
@@ -91,12 +91,12 @@ TEST_F(GreetTest, FadesInOverHalfASecondAndHolds)
     EXPECT_FLOAT_EQ(scene.getFadeValue(), 0.998f);
 }
 
-TEST_F(GreetTest, StepsFollowTheThresholdsWithSixteenMillisecondUpdates)
+TEST_F(GreetingsSceneTest, StepsFollowTheThresholdsWithSixteenMillisecondUpdates)
 {
     ASSERT_TRUE(updateAt(T));
     unsigned int camTime = 0;
     // Up to its threshold a step holds; the first update past it arms the latch, the next advances.
-    for (unsigned int k = 0; k < SceneSadSpectrumGreet::GREETING_COUNT; ++k)
+    for (unsigned int k = 0; k < GreetingsScene::GREETING_COUNT; ++k)
     {
         SCOPED_TRACE(k);
         for (camTime += 16; camTime <= k * INTERVAL; camTime += 16)
@@ -116,7 +116,7 @@ TEST_F(GreetTest, StepsFollowTheThresholdsWithSixteenMillisecondUpdates)
     EXPECT_EQ(scene.getStep(), 7u);
 }
 
-TEST_F(GreetTest, DrawsRowsOneToStepWithTheirOperationAndScale)
+TEST_F(GreetingsSceneTest, DrawsRowsOneToStepWithTheirOperationAndScale)
 {
     struct Row
     {
@@ -134,10 +134,10 @@ TEST_F(GreetTest, DrawsRowsOneToStepWithTheirOperationAndScale)
         {Vector3f(58, 1, 33), "Q tex", FONT_DRAW_TEXT2, 1.7f},
         {Vector3f(54, 1, 76), "Plinth TWO", FONT_DRAW_TEXT, 1.8f},
     };
-    for (unsigned int row = 0; row < SceneSadSpectrumGreet::GREETING_COUNT; ++row)
+    for (unsigned int row = 0; row < GreetingsScene::GREETING_COUNT; ++row)
     {
         SCOPED_TRACE(row);
-        const FontText& drawn = SceneSadSpectrumGreet::getRow(row);
+        const FontText& drawn = GreetingsScene::getRow(row);
         expectNear(drawn.position, rows[row].position);
         EXPECT_EQ(drawn.text, rows[row].text);
         EXPECT_EQ(drawn.operation, rows[row].operation);
@@ -154,7 +154,7 @@ TEST_F(GreetTest, DrawsRowsOneToStepWithTheirOperationAndScale)
     EXPECT_EQ(scene.getRowCount(), 7u);
 }
 
-TEST_F(GreetTest, KeepsTheGridFlatAndRunsItsWaveEveryUpdate)
+TEST_F(GreetingsSceneTest, KeepsTheGridFlatAndRunsItsWaveEveryUpdate)
 {
     ASSERT_TRUE(updateAt(T));
     grid.makeImpulsion(10, 10, Colour4(1, 0, 0, 1), 0, 8);
@@ -169,7 +169,7 @@ TEST_F(GreetTest, KeepsTheGridFlatAndRunsItsWaveEveryUpdate)
     }
 }
 
-TEST_F(GreetTest, EndsAfterTheShotWithTheGridColoursReset)
+TEST_F(GreetingsSceneTest, EndsAfterTheShotWithTheGridColoursReset)
 {
     ASSERT_TRUE(updateAt(T));
     ASSERT_TRUE(updateAt(T + 16)); // the camera's clock starts here

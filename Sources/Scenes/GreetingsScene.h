@@ -2,20 +2,20 @@
 // come up on the flattened grid one every 2790 ms and stay. Fades in once, never out.
 //
 // Each step advances in the second update past its threshold: the first one only arms its latch.
-#ifndef VURKEL_SCENES_SCENESADSPECTRUMGREET_H
-#define VURKEL_SCENES_SCENESADSPECTRUMGREET_H
+#ifndef VURKEL_SCENES_GREETINGSSCENE_H
+#define VURKEL_SCENES_GREETINGSSCENE_H
 
 #include "Objects/Font.h"
 #include "Scenes/ShotScene.h"
 
 #include <array>
 
-class SceneSadSpectrumGreet : public ShotScene
+class GreetingsScene : public ShotScene
 {
 public:
     static const unsigned int GREETING_COUNT = 7;
 
-    SceneSadSpectrumGreet();
+    GreetingsScene();
 
     // Greetings 1 to step, in order.
     void draw(Window* pWindow) override;

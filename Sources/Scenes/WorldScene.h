@@ -3,8 +3,8 @@
 // ten lowest bands is loud fires a dark impulse at a random place per loud band and sets one more
 // solid of each kind rising. Eighteen fountains in the six palette colours weave along the
 // camera's diagonal. Fade in over 500 ms, fade out over the last 15 s, pulse on the bass.
-#ifndef VURKEL_SCENES_SCENEPARTWORLD_H
-#define VURKEL_SCENES_SCENEPARTWORLD_H
+#ifndef VURKEL_SCENES_WORLDSCENE_H
+#define VURKEL_SCENES_WORLDSCENE_H
 
 #include "Objects/Cube.h"
 #include "Objects/Particules4.h"
@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-class ScenePartWorld : public ShotScene
+class WorldScene : public ShotScene
 {
 public:
     static const unsigned int SOLIDS_PER_KIND = 150;
@@ -26,9 +26,9 @@ public:
 
     // Builds the shot, the fountains, then the solids: 900 draws from `random`, x then z of each
     // cube, then of each pyramid, then of each sphere.
-    explicit ScenePartWorld(GlibcRandom& random);
+    explicit WorldScene(GlibcRandom& random);
     // Solids first, then fountains; the camera last.
-    ~ScenePartWorld() override;
+    ~WorldScene() override;
 
     // Solids with depth test, then the fountains additively blended without it; leaves depth
     // test on and blending off. Changes no scene state.
