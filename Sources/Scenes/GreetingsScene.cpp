@@ -12,10 +12,10 @@ const unsigned int GREETING_INTERVAL_MS = 2790;
 const std::array<FontText, GreetingsScene::GREETING_COUNT> GREETINGS = {{
     {Vector3f(45, 1, 50), "Bruxo gang", 1.0f, FONT_DRAW_TEXT},
     {Vector3f(43, 1, 47), "Tovark", 1.0f, FONT_DRAW_TEXT},
-    {Vector3f(72, 1, 52), "SkyHarvester", 1.5f, FONT_DRAW_TEXT2},
-    {Vector3f(66, 1, 59), "Lumenfall", 1.7f, FONT_DRAW_TEXT2},
-    {Vector3f(64, 1, 33), "KaaaK", 1.7f, FONT_DRAW_TEXT2},
-    {Vector3f(58, 1, 33), "Q tex", 1.7f, FONT_DRAW_TEXT2},
+    {Vector3f(72, 1, 52), "SkyHarvester", 1.5f, FONT_DRAW_TEXT_TOWARDS_Z},
+    {Vector3f(66, 1, 59), "Lumenfall", 1.7f, FONT_DRAW_TEXT_TOWARDS_Z},
+    {Vector3f(64, 1, 33), "KaaaK", 1.7f, FONT_DRAW_TEXT_TOWARDS_Z},
+    {Vector3f(58, 1, 33), "Q tex", 1.7f, FONT_DRAW_TEXT_TOWARDS_Z},
     {Vector3f(54, 1, 76), "Plinth TWO", 1.8f, FONT_DRAW_TEXT},
 }};
 }

@@ -4,7 +4,7 @@
 #ifndef VURKEL_SCENES_IMPULSESSCENE_H
 #define VURKEL_SCENES_IMPULSESSCENE_H
 
-#include "Objects/Particules3.h"
+#include "Objects/ForwardFountain.h"
 #include "Scenes/ShotScene.h"
 
 #include <memory>
@@ -28,13 +28,13 @@ public:
 
     // Inspection for tests and tools.
     unsigned int getParticleSystemCount() const { return static_cast<unsigned int>(parts.size()); }
-    const Particules3& getParticleSystem(unsigned int index) const { return *parts[index]; }
+    const ForwardFountain& getParticleSystem(unsigned int index) const { return *parts[index]; }
 
 private:
     // One wave per band above the threshold, around the camera's current x.
     void fireImpulses(Grid& grid, GlibcRandom& random);
 
-    std::vector<std::unique_ptr<Particules3>> parts;
+    std::vector<std::unique_ptr<ForwardFountain>> parts;
     ParticleBatch particleBatch; // all fountains in one draw
 };
 

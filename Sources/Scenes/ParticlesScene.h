@@ -4,7 +4,7 @@
 #ifndef VURKEL_SCENES_PARTICLESSCENE_H
 #define VURKEL_SCENES_PARTICLESSCENE_H
 
-#include "Objects/Particules2.h"
+#include "Objects/DiagonalFountain.h"
 #include "Scenes/ShotScene.h"
 
 #include <memory>
@@ -25,10 +25,10 @@ public:
 
     // Inspection for tests and tools.
     unsigned int getParticleSystemCount() const { return static_cast<unsigned int>(parts.size()); }
-    const Particules2& getParticleSystem(unsigned int index) const { return *parts[index]; }
+    const DiagonalFountain& getParticleSystem(unsigned int index) const { return *parts[index]; }
 
 private:
-    std::vector<std::unique_ptr<Particules2>> parts;
+    std::vector<std::unique_ptr<DiagonalFountain>> parts;
     ParticleBatch particleBatch; // all fountains in one draw
 };
 

@@ -20,8 +20,8 @@ const float IMPULSE_SHIFT = 10.0f; // lattice points the random coordinates are 
 const unsigned int IMPULSE_START_STEP = 1;
 const unsigned int IMPULSE_LIMIT = 6;
 
-const FountainGroup PARTICULES4_GROUP = {45.0f, 3.0f, 45.0f, 0.0f};
-const FountainGroup PARTICULES5_GROUPS[] = {{55.0f, 2.0f, 45.0f, 0.0f}, {45.0f, 2.0f, 60.0f, 0.0f}};
+const FountainGroup COSINE_WAVE_GROUP = {45.0f, 3.0f, 45.0f, 0.0f};
+const FountainGroup SINE_WAVE_GROUPS[] = {{55.0f, 2.0f, 45.0f, 0.0f}, {45.0f, 2.0f, 60.0f, 0.0f}};
 
 const float FIELD_SIZE = 150.0f; // solids lie on [0, 150) in x and z, the grid's extent
 const Colour3 SOLID_COLOUR(117 / 255.0f, 117 / 255.0f, 117 / 255.0f);
@@ -81,8 +81,8 @@ WorldScene::WorldScene(GlibcRandom& random)
 {
     addCamera(Vector3f(20, 5.5f, 20), Vector3f(75, 0, 75), Vector3f(30, 1, 30), Vector3f(78, 1, 78), SHOT_MS);
 
-    addFountainGroup(parts, PARTICULES4_GROUP);
-    for (const FountainGroup& group : PARTICULES5_GROUPS)
+    addFountainGroup(parts, COSINE_WAVE_GROUP);
+    for (const FountainGroup& group : SINE_WAVE_GROUPS)
         addFountainGroup(parts2, group);
 
     // x is drawn before z for every solid; the order of the 900 draws fixes the layout.
@@ -94,7 +94,7 @@ WorldScene::WorldScene(GlibcRandom& random)
     for (unsigned int i = 0; i < SOLIDS_PER_KIND; ++i)
         cubes.push_back(std::make_unique<Cube>(randomPlace(), NO_ROTATION, SOLID_COLOUR, SOLID_SIZE, 0.0f));
     for (unsigned int i = 0; i < SOLIDS_PER_KIND; ++i)
-        piramides.push_back(std::make_unique<Pyramide>(randomPlace(), NO_ROTATION, SOLID_COLOUR, SOLID_SIZE));
+        pyramids.push_back(std::make_unique<Pyramid>(randomPlace(), NO_ROTATION, SOLID_COLOUR, SOLID_SIZE));
     for (unsigned int i = 0; i < SOLIDS_PER_KIND; ++i)
         spheres.push_back(
             std::make_unique<Sphere>(randomPlace(), NO_ROTATION, SOLID_COLOUR, SOLID_SIZE, SPHERE_CELLS, 0.0f));
@@ -103,16 +103,16 @@ WorldScene::WorldScene(GlibcRandom& random)
     std::size_t vertices = 0;
     std::size_t indices = 0;
     addReach(cubes, vertices, indices);
-    addReach(piramides, vertices, indices);
+    addReach(pyramids, vertices, indices);
     addReach(spheres, vertices, indices);
-    solidBatch.reserve(cubes.size() + piramides.size() + spheres.size(), vertices, indices);
+    solidBatch.reserve(cubes.size() + pyramids.size() + spheres.size(), vertices, indices);
     particleBatch.reserve((parts.size() + parts2.size()) * FOUNTAIN_POOL_SIZE);
 }
 
 WorldScene::~WorldScene()
 {
     cubes.clear();
-    piramides.clear();
+    pyramids.clear();
     spheres.clear();
     parts.clear();
     parts2.clear();
@@ -125,7 +125,7 @@ void WorldScene::draw(Window*)
     const ViewVolume view = ViewVolume::current(Solid::VIEW_MARGIN);
     solidBatch.clear();
     addVisible(solidBatch, view, cubes);
-    addVisible(solidBatch, view, piramides);
+    addVisible(solidBatch, view, pyramids);
     addVisible(solidBatch, view, spheres);
     solidBatch.draw();
     beginParticleBlending();
@@ -139,7 +139,7 @@ bool WorldScene::update(const SceneStep& step)
 {
     step.grid.setImpulsionValue(GRID_GAIN);
     updateAll(cubes);
-    updateAll(piramides);
+    updateAll(pyramids);
     updateAll(spheres);
     updateAll(parts2);
     updateAll(parts);
@@ -162,7 +162,7 @@ bool WorldScene::update(const SceneStep& step)
 void WorldScene::launch()
 {
     launchFirstResting(cubes);
-    launchFirstResting(piramides);
+    launchFirstResting(pyramids);
     launchFirstResting(spheres);
 }
 

@@ -7,9 +7,9 @@
 #define VURKEL_SCENES_WORLDSCENE_H
 
 #include "Objects/Cube.h"
-#include "Objects/Particules4.h"
-#include "Objects/Particules5.h"
-#include "Objects/Pyramide.h"
+#include "Objects/CosineWaveFountain.h"
+#include "Objects/SineWaveFountain.h"
+#include "Objects/Pyramid.h"
 #include "Objects/Sphere.h"
 #include "Scenes/ShotScene.h"
 
@@ -39,12 +39,12 @@ public:
 
     // Inspection for tests and tools.
     const Cube& getCube(unsigned int index) const { return *cubes[index]; }
-    const Pyramide& getPyramide(unsigned int index) const { return *piramides[index]; }
+    const Pyramid& getPyramid(unsigned int index) const { return *pyramids[index]; }
     const Sphere& getSphere(unsigned int index) const { return *spheres[index]; }
-    unsigned int getParticules4Count() const { return static_cast<unsigned int>(parts.size()); }
-    unsigned int getParticules5Count() const { return static_cast<unsigned int>(parts2.size()); }
-    const Particules4& getParticules4(unsigned int index) const { return *parts[index]; }
-    const Particules5& getParticules5(unsigned int index) const { return *parts2[index]; }
+    unsigned int getCosineWaveFountainCount() const { return static_cast<unsigned int>(parts.size()); }
+    unsigned int getSineWaveFountainCount() const { return static_cast<unsigned int>(parts2.size()); }
+    const CosineWaveFountain& getCosineWaveFountain(unsigned int index) const { return *parts[index]; }
+    const SineWaveFountain& getSineWaveFountain(unsigned int index) const { return *parts2[index]; }
 
 private:
     // Sets the first resting cube, pyramid and sphere rising; nothing once all are up.
@@ -52,10 +52,10 @@ private:
     // One impulse per loud band among the lowest ten, and at most one launch.
     void fireImpulses(Grid& grid, GlibcRandom& random);
 
-    std::vector<std::unique_ptr<Particules4>> parts;
-    std::vector<std::unique_ptr<Particules5>> parts2;
+    std::vector<std::unique_ptr<CosineWaveFountain>> parts;
+    std::vector<std::unique_ptr<SineWaveFountain>> parts2;
     std::vector<std::unique_ptr<Cube>> cubes;
-    std::vector<std::unique_ptr<Pyramide>> piramides;
+    std::vector<std::unique_ptr<Pyramid>> pyramids;
     std::vector<std::unique_ptr<Sphere>> spheres;
     // The draw path: the solids the view may show in one draw, the fountains in another.
     SolidBatch solidBatch;

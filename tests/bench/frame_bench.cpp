@@ -28,7 +28,7 @@ public:
     bool update(const SceneStep&) override { return true; }
 
 private:
-    GLUCamera camera;
+    LookAtCamera camera;
 };
 
 std::string shaderDir()

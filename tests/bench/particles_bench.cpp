@@ -1,7 +1,7 @@
 // Particle systems in steady state (about 202 live points) and whole updates of the two particle
 // scenes. The draw cases need a display (run the program under xvfb-run); without one they skip.
 #include "Objects/Grid.h"
-#include "Objects/Particules2.h"
+#include "Objects/DiagonalFountain.h"
 #include "Scenes/ImpulsesScene.h"
 #include "Scenes/ParticlesScene.h"
 #include "Tarnis/Engine.h"
@@ -18,9 +18,9 @@ namespace
 const unsigned int WARM_UP_UPDATES = 1000;
 const unsigned int FIRST_TIME = 1000;
 
-std::unique_ptr<Particules2> steadySystem()
+std::unique_ptr<DiagonalFountain> steadySystem()
 {
-    auto pSystem = std::make_unique<Particules2>(Vector3f(20, 1, 20), Colour4(0.39f, 0.87f, 0.52f, 1), 500, 0.4f);
+    auto pSystem = std::make_unique<DiagonalFountain>(Vector3f(20, 1, 20), Colour4(0.39f, 0.87f, 0.52f, 1), 500, 0.4f);
     for (unsigned int i = 0; i < WARM_UP_UPDATES; ++i)
         pSystem->update();
     return pSystem;

@@ -4,7 +4,7 @@
 // every scene), each element to 1e-6 of its size.
 #include "GLTestContext.h"
 
-#include "3D/Camera/GLUCamera.h"
+#include "3D/Camera/LookAtCamera.h"
 #include "3D/Camera/LinearCamera.h"
 #include "3D/Transforms.h"
 #include "Scenes/WorldScene.h"
@@ -61,7 +61,7 @@ Matrix4 applied(const Camera& camera)
     return Transforms::modelView();
 }
 
-// A LinearCamera looks at its `direction`, a GLUCamera at position + direction.
+// A LinearCamera looks at its `direction`, a LookAtCamera at position + direction.
 void expectViewAsGlu(const LinearCamera& camera, const std::string& what)
 {
     expectNear(applied(camera), gluView(camera, camera.getDirection()), what);
@@ -100,8 +100,8 @@ TEST_F(CameraGL, ModelTransformsComposeAsTheStackDoes)
 TEST_F(CameraGL, GluCameraLooksAlongItsDirectionLinearCameraAtItsPoint)
 {
     const Vector3f position(1, 2, 3), direction(0, 0, -1);
-    const GLUCamera glu(position, direction, Vector3f(0, 1, 0));
-    expectNear(applied(glu), gluView(glu, Vector3f(1, 2, 2)), "GLUCamera");
+    const LookAtCamera glu(position, direction, Vector3f(0, 1, 0));
+    expectNear(applied(glu), gluView(glu, Vector3f(1, 2, 2)), "LookAtCamera");
     const LinearCamera linear(position, position, direction, direction, Vector3f(0, 1, 0), 100);
     expectViewAsGlu(linear, "LinearCamera");
 }

@@ -13,8 +13,8 @@
 #include "3D/ViewVolume.h"
 #include "Objects/Cube.h"
 #include "Objects/Grid.h"
-#include "Objects/Particules2.h"
-#include "Objects/Pyramide.h"
+#include "Objects/DiagonalFountain.h"
+#include "Objects/Pyramid.h"
 #include "Objects/Sphere.h"
 #include "Utils/GlibcRandom.h"
 
@@ -216,7 +216,7 @@ TEST_F(DrawPathsGL, ABatchOfSolidsIsTheirOwnDrawsOneAfterTheOther)
 {
     const Vector3f still(0, 0, 0);
     Cube cube(Vector3f(70, 0.5f, 70), still, GREY, 0.5f, 0);
-    Pyramide pyramide(Vector3f(72, 0, 71), still, GREY, 0.5f);
+    Pyramid pyramide(Vector3f(72, 0, 71), still, GREY, 0.5f);
     Sphere sphere(Vector3f(69, 1, 72), still, Colour3(1, 0.5f, 0), 0.5f, 10, 0);
     Sphere behind(Vector3f(40, 1, 40), still, GREY, 0.5f, 10, 0); // behind the eye
     const Solid* solids[] = {&cube, &pyramide, &sphere, &behind};
@@ -262,7 +262,7 @@ TEST_F(DrawPathsGL, TheBatchSendsASpheresLatitudesOnce)
 
 TEST_F(DrawPathsGL, TurnedSolidsArePlacedAsTheMatrixStackPlacesThem)
 {
-    Pyramide pyramid(Vector3f(70, 0, 70), Vector3f(30, 45, 10), Colour3(1, 1, 1), 0.5f);
+    Pyramid pyramid(Vector3f(70, 0, 70), Vector3f(30, 45, 10), Colour3(1, 1, 1), 0.5f);
     Cube cube(Vector3f(71.5f, 0.5f, 69), Vector3f(-20, 70, 5), GREY, 0.5f, 0);
     const Solid* solids[] = {&pyramid, &cube};
     lookAt(Vector3f(66, 3, 66), Vector3f(71, 0.5f, 71));
@@ -288,9 +288,9 @@ TEST_F(DrawPathsGL, ABatchOfFountainsIsTheirOwnDrawsOneAfterTheOther)
 {
     Transforms::setProjection(Matrix4::ortho(-3, 3, -1, 4, -10, 10));
     Transforms::setModelView(Matrix4());
-    std::vector<std::unique_ptr<Particules2>> sizeThree;
-    sizeThree.push_back(std::make_unique<Particules2>(Vector3f(-2, 0, 0), Colour4(1, 0.5f, 0, 1), 100, 0.2f));
-    sizeThree.push_back(std::make_unique<Particules2>(Vector3f(-1.9f, 0, 0), Colour4(0, 1, 0.5f, 1), 100, 0.9f));
+    std::vector<std::unique_ptr<DiagonalFountain>> sizeThree;
+    sizeThree.push_back(std::make_unique<DiagonalFountain>(Vector3f(-2, 0, 0), Colour4(1, 0.5f, 0, 1), 100, 0.2f));
+    sizeThree.push_back(std::make_unique<DiagonalFountain>(Vector3f(-1.9f, 0, 0), Colour4(0, 1, 0.5f, 1), 100, 0.9f));
     for (int step = 0; step < 150; ++step)
     {
         for (const auto& p : sizeThree)
@@ -342,7 +342,7 @@ TEST_F(DrawPathsGL, WhatEachPathReportsHoldsEveryPixelItLights)
     const Vector3f still(0, 0, 0);
     Cube cube(Vector3f(70, 0.5f, 70), still, GREY, 0.5f, 0);
     Sphere sphere(Vector3f(69, 1, 72), still, Colour3(1, 0.5f, 0), 0.5f, 10, 0);
-    Particules2 fountain(Vector3f(0, 0, 0), Colour4(1, 0.5f, 0, 1), 100, 0.2f);
+    DiagonalFountain fountain(Vector3f(0, 0, 0), Colour4(1, 0.5f, 0, 1), 100, 0.2f);
     for (int step = 0; step < 150; ++step)
         fountain.update();
 

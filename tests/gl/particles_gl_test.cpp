@@ -1,7 +1,7 @@
 #include "GLTestContext.h"
 #include "3D/Transforms.h"
 
-#include "Objects/Particules2.h"
+#include "Objects/DiagonalFountain.h"
 #include "Scenes/ImpulsesScene.h"
 #include "Scenes/ParticlesScene.h"
 
@@ -11,7 +11,7 @@
 
 namespace
 {
-// With identity matrices the first particle of a Particules2 with offset 0, emitted at
+// With identity matrices the first particle of a DiagonalFountain with offset 0, emitted at
 // base + (0, 2, 1), lands on the centre of the viewport.
 const Vector3f CENTRED_BASE(0.0f, -2.0f, -1.0f);
 const Colour4 WHITE(1.0f, 1.0f, 1.0f, 1.0f);
@@ -45,7 +45,7 @@ TEST_F(ParticlesGL, DrawsTheLivePointsInTheirDarkenedColourAndLeavesThePointSize
     identityView();
     glDisable(GL_BLEND);
     clearBlack();
-    Particules2 system(CENTRED_BASE, WHITE, 10, 0.0f);
+    DiagonalFountain system(CENTRED_BASE, WHITE, 10, 0.0f);
     system.update();
     system.draw();
     EXPECT_NEAR(centreRed(), 0.3 * 255, 1.0);
@@ -59,7 +59,7 @@ TEST_F(ParticlesGL, AnEmptyPoolDrawsZeroPointsWithoutError)
 {
     identityView();
     clearBlack();
-    Particules2 system(CENTRED_BASE, WHITE, 0, 0.0f);
+    DiagonalFountain system(CENTRED_BASE, WHITE, 0, 0.0f);
     system.update();
     system.draw();
     EXPECT_EQ(centreRed(), 0);
@@ -71,9 +71,9 @@ TEST_F(ParticlesGL, FountainsAtOneSpotAddUp)
     identityView();
     glEnable(GL_DEPTH_TEST);
     clearBlack();
-    std::vector<std::unique_ptr<Particules2>> systems;
-    systems.push_back(std::make_unique<Particules2>(CENTRED_BASE, WHITE, 10, 0.0f));
-    systems.push_back(std::make_unique<Particules2>(CENTRED_BASE, WHITE, 10, 0.0f));
+    std::vector<std::unique_ptr<DiagonalFountain>> systems;
+    systems.push_back(std::make_unique<DiagonalFountain>(CENTRED_BASE, WHITE, 10, 0.0f));
+    systems.push_back(std::make_unique<DiagonalFountain>(CENTRED_BASE, WHITE, 10, 0.0f));
     for (const auto& pSystem : systems)
         pSystem->update();
     ParticleBatch batch;

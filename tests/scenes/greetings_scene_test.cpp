@@ -128,10 +128,10 @@ TEST_F(GreetingsSceneTest, DrawsRowsOneToStepWithTheirOperationAndScale)
     const Row rows[] = {
         {Vector3f(45, 1, 50), "Bruxo gang", FONT_DRAW_TEXT, 1.0f},
         {Vector3f(43, 1, 47), "Tovark", FONT_DRAW_TEXT, 1.0f},
-        {Vector3f(72, 1, 52), "SkyHarvester", FONT_DRAW_TEXT2, 1.5f},
-        {Vector3f(66, 1, 59), "Lumenfall", FONT_DRAW_TEXT2, 1.7f},
-        {Vector3f(64, 1, 33), "KaaaK", FONT_DRAW_TEXT2, 1.7f},
-        {Vector3f(58, 1, 33), "Q tex", FONT_DRAW_TEXT2, 1.7f},
+        {Vector3f(72, 1, 52), "SkyHarvester", FONT_DRAW_TEXT_TOWARDS_Z, 1.5f},
+        {Vector3f(66, 1, 59), "Lumenfall", FONT_DRAW_TEXT_TOWARDS_Z, 1.7f},
+        {Vector3f(64, 1, 33), "KaaaK", FONT_DRAW_TEXT_TOWARDS_Z, 1.7f},
+        {Vector3f(58, 1, 33), "Q tex", FONT_DRAW_TEXT_TOWARDS_Z, 1.7f},
         {Vector3f(54, 1, 76), "Plinth TWO", FONT_DRAW_TEXT, 1.8f},
     };
     for (unsigned int row = 0; row < GreetingsScene::GREETING_COUNT; ++row)

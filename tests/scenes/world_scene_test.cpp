@@ -95,7 +95,7 @@ TEST_F(WorldSceneTest, PlacesTheSolidsFromNineHundredDrawsXThenZCubesPyramidsSph
 
     for (unsigned int i = 0; i < KINDS; ++i)
     {
-        const RisingSolid* solids[] = {&scene->getCube(i), &scene->getPyramide(i), &scene->getSphere(i)};
+        const RisingSolid* solids[] = {&scene->getCube(i), &scene->getPyramid(i), &scene->getSphere(i)};
         for (unsigned int kind = 0; kind < 3; ++kind)
         {
             const Vector3f& want = expected[kind * KINDS + i];
@@ -118,8 +118,8 @@ TEST_F(WorldSceneTest, PlacesTheSolidsFromNineHundredDrawsXThenZCubesPyramidsSph
 TEST_F(WorldSceneTest, BuildsThreeGroupsOfSixFountainsAlongTheDiagonal)
 {
     const float offsets[] = {0.2f, 0.4f, 0.6f, 0.7f, 0.9f, 1.1f};
-    ASSERT_EQ(scene->getParticules4Count(), 6u);
-    ASSERT_EQ(scene->getParticules5Count(), 12u);
+    ASSERT_EQ(scene->getCosineWaveFountainCount(), 6u);
+    ASSERT_EQ(scene->getSineWaveFountainCount(), 12u);
     auto check = [&](const Vector3f& start, const Colour4& colour, float offset, unsigned int nb, float x,
                      float base, float z, unsigned int k) {
         EXPECT_FLOAT_EQ(start.x, x) << k;
@@ -133,11 +133,11 @@ TEST_F(WorldSceneTest, BuildsThreeGroupsOfSixFountainsAlongTheDiagonal)
     };
     for (unsigned int k = 0; k < 6; ++k)
     {
-        const Particules4& p4 = scene->getParticules4(k);
+        const CosineWaveFountain& p4 = scene->getCosineWaveFountain(k);
         check(p4.getStartPosition(), p4.getStartColour(), p4.getOffset(), p4.getNbParticules(), 45, 3, 45, k);
-        const Particules5& a = scene->getParticules5(k);
+        const SineWaveFountain& a = scene->getSineWaveFountain(k);
         check(a.getStartPosition(), a.getStartColour(), a.getOffset(), a.getNbParticules(), 55, 2, 45, k);
-        const Particules5& b = scene->getParticules5(6 + k);
+        const SineWaveFountain& b = scene->getSineWaveFountain(6 + k);
         check(b.getStartPosition(), b.getStartColour(), b.getOffset(), b.getNbParticules(), 45, 2, 60, k);
     }
 }
@@ -163,8 +163,8 @@ TEST_F(WorldSceneTest, FadesInOverHalfASecondAndOutOverTheLastFifteen)
     EXPECT_EQ(scene->getStartTime(), T0 + 25000);
     EXPECT_EQ(scene->getCurrentCam(), 1u);
     // Objects move in the finishing update too: one emission per update.
-    EXPECT_EQ(scene->getParticules4(0).getLivingParticules(), 9u);
-    EXPECT_EQ(scene->getParticules5(11).getLivingParticules(), 9u);
+    EXPECT_EQ(scene->getCosineWaveFountain(0).getLivingParticules(), 9u);
+    EXPECT_EQ(scene->getSineWaveFountain(11).getLivingParticules(), 9u);
     EXPECT_EQ(grid.getImpulsionValue(), 8.0f);
 }
 
@@ -229,10 +229,10 @@ TEST_F(WorldSceneTest, TenLoudBandsDrawTwentyNumbersMakeTenImpulsesAndLaunchOneO
     EXPECT_EQ(grid.getImpulsionUpdateStep(), 2u);
 
     EXPECT_TRUE(scene->getCube(0).getActive());
-    EXPECT_TRUE(scene->getPyramide(0).getActive());
+    EXPECT_TRUE(scene->getPyramid(0).getActive());
     EXPECT_TRUE(scene->getSphere(0).getActive());
     EXPECT_FALSE(scene->getCube(1).getActive());
-    EXPECT_FALSE(scene->getPyramide(1).getActive());
+    EXPECT_FALSE(scene->getPyramid(1).getActive());
     EXPECT_FALSE(scene->getSphere(1).getActive());
     // Solids move before the launch: the new ones rise from the next update on.
     EXPECT_EQ(scene->getCube(0).getPosition().y, 0.0f);
@@ -289,9 +289,9 @@ TEST_F(WorldSceneTest, LaunchesInBuildOrderUntilEverySolidRisesThenChangesNothin
         ASSERT_TRUE(updateAt(ms += 15));
         ASSERT_EQ(activeCubes(), frame);
         ASSERT_TRUE(scene->getSphere(frame - 1).getActive());
-        ASSERT_TRUE(scene->getPyramide(frame - 1).getActive());
+        ASSERT_TRUE(scene->getPyramid(frame - 1).getActive());
         if (frame < KINDS)
-            ASSERT_FALSE(scene->getPyramide(frame).getActive());
+            ASSERT_FALSE(scene->getPyramid(frame).getActive());
     }
     // Solid i went up in frame i + 1 and has risen once in every frame after it.
     ASSERT_TRUE(updateAt(ms += 15));
@@ -301,7 +301,7 @@ TEST_F(WorldSceneTest, LaunchesInBuildOrderUntilEverySolidRisesThenChangesNothin
     {
         const float expected = 0.05f * (frames - i - 1);
         EXPECT_NEAR(scene->getCube(i).getPosition().y, expected, 1e-3f) << i;
-        EXPECT_NEAR(scene->getPyramide(i).getPosition().y, expected, 1e-3f) << i;
+        EXPECT_NEAR(scene->getPyramid(i).getPosition().y, expected, 1e-3f) << i;
         EXPECT_NEAR(scene->getSphere(i).getPosition().y, expected, 1e-3f) << i;
     }
     EXPECT_EQ(activeCubes(), KINDS);

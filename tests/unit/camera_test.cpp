@@ -1,4 +1,4 @@
-#include "3D/Camera/GLUCamera.h"
+#include "3D/Camera/LookAtCamera.h"
 #include "3D/Camera/LinearCamera.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "Objects/Cube.h"
-#include "Objects/Pyramide.h"
+#include "Objects/Pyramid.h"
 #include "Objects/Sphere.h"
 
 #include <gtest/gtest.h>
@@ -88,9 +88,9 @@ TEST(Cube, OfScaleHalfSpansMinusHalfToHalfWithTwelveUnitEdges)
     EXPECT_FLOAT_EQ(cube.getPosition().z, 5.0f);
 }
 
-TEST(Pyramide, OfScaleHalfHasItsBaseAtMinusHalfAndItsApexAtThreeQuarters)
+TEST(Pyramid, OfScaleHalfHasItsBaseAtMinusHalfAndItsApexAtThreeQuarters)
 {
-    const Pyramide pyramide(ORIGIN, ORIGIN, GREY, 0.5f);
+    const Pyramid pyramide(ORIGIN, ORIGIN, GREY, 0.5f);
     const LineRenderer& r = pyramide.getRenderer();
     ASSERT_EQ(r.getNbPoints(), 5u);
     ASSERT_EQ(r.getNbIndices(), 16u);
@@ -174,16 +174,16 @@ Cube Rising<Cube>::make(const Vector3f& position)
     return Cube(position, ORIGIN, GREY, 0.5f, 0.0f);
 }
 template <>
-Pyramide Rising<Pyramide>::make(const Vector3f& position)
+Pyramid Rising<Pyramid>::make(const Vector3f& position)
 {
-    return Pyramide(position, ORIGIN, GREY, 0.5f);
+    return Pyramid(position, ORIGIN, GREY, 0.5f);
 }
 template <>
 Sphere Rising<Sphere>::make(const Vector3f& position)
 {
     return Sphere(position, ORIGIN, GREY, 0.5f, 10, 0.0f);
 }
-using RisingKinds = ::testing::Types<Cube, Pyramide, Sphere>;
+using RisingKinds = ::testing::Types<Cube, Pyramid, Sphere>;
 TYPED_TEST_SUITE(Rising, RisingKinds);
 
 TYPED_TEST(Rising, StaysPutUntilActiveThenRisesByAFiftiethEachUpdate)

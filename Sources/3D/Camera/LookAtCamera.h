@@ -1,13 +1,13 @@
 // A look-at camera; `direction` is an offset: it looks at position + direction.
-#ifndef VURKEL_3D_CAMERA_GLUCAMERA_H
-#define VURKEL_3D_CAMERA_GLUCAMERA_H
+#ifndef VURKEL_3D_CAMERA_LOOKATCAMERA_H
+#define VURKEL_3D_CAMERA_LOOKATCAMERA_H
 
 #include "3D/Camera/Camera.h"
 
-class GLUCamera : public Camera
+class LookAtCamera : public Camera
 {
 public:
-    GLUCamera(Vector3f position, Vector3f direction, Vector3f up);
+    LookAtCamera(Vector3f position, Vector3f direction, Vector3f up);
     void apply() const override;
 
 protected:

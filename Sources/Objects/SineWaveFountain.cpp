@@ -1,10 +1,10 @@
-#include "Objects/Particules5.h"
+#include "Objects/SineWaveFountain.h"
 
 #include <cmath>
 
-template class ParticleSystem<Particules5>;
+template class ParticleSystem<SineWaveFountain>;
 
-Vector3f Particules5::path(float counter, float offset)
+Vector3f SineWaveFountain::path(float counter, float offset)
 {
     return Vector3f(std::sin(counter) + counter, std::cos(2.0f * counter + offset) + 1.0f,
                     std::sin(counter + offset) + offset + counter);

@@ -1,11 +1,11 @@
 // A particle fountain whose emitter bobs between its base height and two above it, sways along
-// x and drifts along x only.
-#ifndef VURKEL_OBJECTS_PARTICULES3_H
-#define VURKEL_OBJECTS_PARTICULES3_H
+// x and drifts diagonally; the offset also shifts its z wave (a cosine).
+#ifndef VURKEL_OBJECTS_COSINEWAVEFOUNTAIN_H
+#define VURKEL_OBJECTS_COSINEWAVEFOUNTAIN_H
 
 #include "Objects/ParticleSystem.h"
 
-class Particules3 : public ParticleSystem<Particules3>
+class CosineWaveFountain : public ParticleSystem<CosineWaveFountain>
 {
 public:
     using ParticleSystem::ParticleSystem;
@@ -16,6 +16,6 @@ public:
     static Vector3f path(float counter, float offset);
 };
 
-extern template class ParticleSystem<Particules3>;
+extern template class ParticleSystem<CosineWaveFountain>;
 
 #endif

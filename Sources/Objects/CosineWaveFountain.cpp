@@ -1,10 +1,10 @@
-#include "Objects/Particules4.h"
+#include "Objects/CosineWaveFountain.h"
 
 #include <cmath>
 
-template class ParticleSystem<Particules4>;
+template class ParticleSystem<CosineWaveFountain>;
 
-Vector3f Particules4::path(float counter, float offset)
+Vector3f CosineWaveFountain::path(float counter, float offset)
 {
     return Vector3f(std::sin(counter) + counter, std::cos(2.0f * counter + offset) + 1.0f,
                     std::cos(counter + offset) + offset + counter);

@@ -1,4 +1,4 @@
-#include "Objects/Pyramide.h"
+#include "Objects/Pyramid.h"
 
 namespace
 {
@@ -6,7 +6,7 @@ const float APEX_HEIGHT = 1.5f; // in units of the scale
 const std::vector<unsigned int> EDGES = {0, 1, 0, 2, 0, 4, 1, 3, 1, 4, 2, 4, 2, 3, 3, 4};
 }
 
-Pyramide::Pyramide(Vector3f position, Vector3f rotation, Colour3 colour, float scale)
+Pyramid::Pyramid(Vector3f position, Vector3f rotation, Colour3 colour, float scale)
     : RisingSolid(position, rotation)
 {
     const float s = scale;

@@ -1,18 +1,18 @@
-#include "3D/Camera/GLUCamera.h"
+#include "3D/Camera/LookAtCamera.h"
 
 #include "3D/Transforms.h"
 
-GLUCamera::GLUCamera(Vector3f position, Vector3f direction, Vector3f up)
+LookAtCamera::LookAtCamera(Vector3f position, Vector3f direction, Vector3f up)
     : Camera(position, direction, up)
 {
 }
 
-void GLUCamera::apply() const
+void LookAtCamera::apply() const
 {
     lookAt(position + direction);
 }
 
-void GLUCamera::lookAt(const Vector3f& target) const
+void LookAtCamera::lookAt(const Vector3f& target) const
 {
     Transforms::setModelView(Matrix4::lookAt(Vector3<double>(position.x, position.y, position.z),
                                              Vector3<double>(target.x, target.y, target.z),

@@ -1,10 +1,10 @@
-#include "Objects/Particules2.h"
+#include "Objects/DiagonalFountain.h"
 
 #include <cmath>
 
-template class ParticleSystem<Particules2>;
+template class ParticleSystem<DiagonalFountain>;
 
-Vector3f Particules2::path(float counter, float offset)
+Vector3f DiagonalFountain::path(float counter, float offset)
 {
     return Vector3f(std::sin(counter) + counter, std::cos(2.0f * counter + offset) + 1.0f,
                     std::cos(counter) + counter);

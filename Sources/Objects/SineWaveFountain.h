@@ -1,10 +1,10 @@
-// A particle fountain like Particules4, its z wave a sine instead of a cosine.
-#ifndef VURKEL_OBJECTS_PARTICULES5_H
-#define VURKEL_OBJECTS_PARTICULES5_H
+// A particle fountain like CosineWaveFountain, its z wave a sine instead of a cosine.
+#ifndef VURKEL_OBJECTS_SINEWAVEFOUNTAIN_H
+#define VURKEL_OBJECTS_SINEWAVEFOUNTAIN_H
 
 #include "Objects/ParticleSystem.h"
 
-class Particules5 : public ParticleSystem<Particules5>
+class SineWaveFountain : public ParticleSystem<SineWaveFountain>
 {
 public:
     using ParticleSystem::ParticleSystem;
@@ -15,6 +15,6 @@ public:
     static Vector3f path(float counter, float offset);
 };
 
-extern template class ParticleSystem<Particules5>;
+extern template class ParticleSystem<SineWaveFountain>;
 
 #endif
