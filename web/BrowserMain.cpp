@@ -58,18 +58,16 @@ bool escapeAsked = false;
 // desktop would exit with.
 bool buildRun(bool offlineMusic, int& status)
 {
-    Settings setting("data/settings.ini");
-    DemoSetup setup;
-    setup.seed = static_cast<unsigned int>(setting.getInteger("seed", 42));
-    setup.height = setting.getUnsigned("vres", 480, 1);
-    setup.width = setting.getUnsigned("hres", 640, 1);
+    // `at` is the page's own (the moment a still is frozen at, read below).
+    const DemoSettings settings = readDemoSettings(DEMO_SETTINGS_FILE, {"at"});
+    DemoSetup setup = settings.setup;
     setup.fullscreen = false; // the page asks the browser for full screen
     setup.offlineMusic = offlineMusic;
     auto run = std::make_unique<Run>();
-    run->reportStatistics = setting.getFlag("stats", false);
+    run->reportStatistics = settings.statistics;
     run->demo = std::make_unique<DemoCore>(setup);
     DemoCore& demo = *run->demo;
-    if (const std::optional<int> ended = demo.buildForStart("data/music/vurkel.mp3", "data/shaders/"))
+    if (const std::optional<int> ended = demo.buildForStart(DEMO_MUSIC_FILE, DEMO_SHADER_FOLDER))
     {
         status = *ended;
         return false;

@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-const std::vector<std::string> DEMO_SETTING_NAMES = {"seed", "hres", "vres", "fullscreen", "stats"};
-
 namespace
 {
 // Room for the statistics of a whole run at full speed and then some, taken once.

@@ -14,6 +14,7 @@
 #ifndef VURKEL_MAIN_DEMOCORE_H
 #define VURKEL_MAIN_DEMOCORE_H
 
+#include "main/DemoSettings.h"
 #include "main/FrameStatistics.h"
 #include "main/TimelineClock.h"
 
@@ -36,21 +37,6 @@ class StepSpectrumSource;
 class TimelineSteps;
 class Window;
 
-struct DemoSetup
-{
-    unsigned int width = 640;
-    unsigned int height = 480;
-    bool fullscreen = true;
-    std::string caption = "Oxlen";
-    // The start of the random sequence the grid and the scenes draw from.
-    unsigned int seed = 42;
-    // No sound device: the caller mixes the music to its own clock (Music::mixOffline).
-    bool offlineMusic = false;
-};
-
-// The names data/settings.ini may give: seed, and those of the set-up (hres, vres, fullscreen) and
-// the frame report (stats). A settings file naming another is told so.
-extern const std::vector<std::string> DEMO_SETTING_NAMES;
 
 class DemoCore
 {
@@ -73,7 +59,7 @@ public:
     // random placements drawn from the seed), "Geometry generation".
     void buildTimeline();
     // The glow's programs, textures and framebuffer; throws ShaderException.
-    void buildGlow(const std::string& shaderFolder = "data/shaders/");
+    void buildGlow(const std::string& shaderFolder = DEMO_SHADER_FOLDER);
     // Everything after the engine, as the entries build it: the extensions checked (else "The
     // demo needs better hardware. Sorry about it"), the music (the demo goes on without it), the
     // timeline and the glow (a shader failure's message on stdout). Nothing when the demo may

@@ -346,7 +346,7 @@ const char* usage()
 struct Arguments
 {
     Options options;
-    unsigned int seed = 42;
+    unsigned int seed = DEMO_DEFAULT_SEED;
     std::vector<std::pair<unsigned int, unsigned int>> sizes = {{640, 480}, {1920, 1080}};
     std::string root;
     std::vector<bool> chosen; // empty: every scene

@@ -17,7 +17,7 @@
 
 namespace
 {
-const char* const MUSIC_FILE = "data/music/vurkel.mp3";
+const char* const MUSIC_FILE = DEMO_MUSIC_FILE;
 }
 
 FrameClock::FrameClock(std::uint64_t numeratorMs, std::uint64_t framesPer)
@@ -109,7 +109,7 @@ OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int s
     core->buildTimeline();
     try
     {
-        core->buildGlow("data/shaders/");
+        core->buildGlow(DEMO_SHADER_FOLDER);
     }
     catch (const ShaderException& error)
     {
