@@ -16,8 +16,6 @@
 #include <memory>
 #include <vector>
 
-class GlibcRandom;
-
 class SceneManager;
 
 constexpr unsigned int TIMELINE_STEP_MS = DEMO_STEP_MS;
@@ -56,8 +54,8 @@ class StepSpectrumSource
 {
 public:
     virtual ~StepSpectrumSource() = default;
-    // The 512 bins at music frame `frame` (44.1 kHz) into `bins`; false, with `bins` untouched,
-    // when there is no sound to read.
+    // SceneStep::SPECTRUM_SIZE bins at music frame `frame` (44.1 kHz) into `bins`; false, with
+    // `bins` untouched, when there is no sound to read.
     virtual bool read(std::uint64_t frame, float* bins) = 0;
 };
 
