@@ -40,11 +40,11 @@ report='ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: [A-Za-z]*Sanitize
 # Every test in a process of its own, as in the normal build. Left out: the test that starves
 # the shader loader with an address-space limit, which AddressSanitizer's shadow memory exceeds
 # before the test begins (and its allocator dies on exhaustion instead of throwing bad_alloc);
-# and the font's three tests that read what it draws through GL's feedback mode, in which Mesa's
+# and the font's two tests that read what it draws through GL's feedback mode, in which Mesa's
 # software driver leaks a few hundred bytes of its own while a shader program is current.
 echo "== Sanitizers: unit, scene, music and GL suites"
 if ! (cd "$build" && xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
-        ctest --output-on-failure -j "$jobs" -L 'unit|music|gl' -E '^(Shaders\.NoMemoryForASource|FontGL\.(TextOperationsPlace|ASpaceAdvances|ScrollerLays))' \
+        ctest --output-on-failure -j "$jobs" -L 'unit|music|gl' -E '^(Shaders\.NoMemoryForASource|FontGL\.(TextOperationsPlace|ASpaceAdvances))' \
         >"$logs/suites.log" 2>&1); then
   failed+=("suites")
 fi

@@ -12,7 +12,6 @@
 // The settings are the desktop's data/settings.ini, with the page's URL parameters added after
 // its own pairs by the page (?seed=7&stats=1), so that the same rules and messages apply.
 // ?at=SECONDS shows the timeline frozen at that moment, without sound and without a gesture.
-#include "Music/Impulsor.h"
 #include "Music/Music.h"
 #include "Scenes/Timeline.h"
 #include "Tarnis/Controllers/InputManager.h"
@@ -48,7 +47,6 @@ struct Run
 {
     std::unique_ptr<DemoCore> demo;
     bool reportStatistics = false;
-    Impulsor imp{1000};
     bool pictureShown = false;
 };
 
@@ -60,18 +58,16 @@ bool escapeAsked = false;
 // desktop would exit with.
 bool buildRun(bool offlineMusic, int& status)
 {
-    Settings setting("data/settings.ini");
-    std::srand(static_cast<unsigned int>(setting.getInteger("seed", 42)));
-    DemoSetup setup;
-    setup.height = setting.getUnsigned("vres", 480, 1);
-    setup.width = setting.getUnsigned("hres", 640, 1);
+    // `at` is the page's own (the moment a still is frozen at, read below).
+    const DemoSettings settings = readDemoSettings(DEMO_SETTINGS_FILE, {"at"});
+    DemoSetup setup = settings.setup;
     setup.fullscreen = false; // the page asks the browser for full screen
     setup.offlineMusic = offlineMusic;
     auto run = std::make_unique<Run>();
-    run->reportStatistics = setting.getFlag("stats", false);
+    run->reportStatistics = settings.statistics;
     run->demo = std::make_unique<DemoCore>(setup);
     DemoCore& demo = *run->demo;
-    if (const std::optional<int> ended = demo.buildForStart("data/music/vurkel.mp3", "data/shaders/"))
+    if (const std::optional<int> ended = demo.buildForStart(DEMO_MUSIC_FILE, DEMO_SHADER_FOLDER))
     {
         status = *ended;
         return false;
@@ -116,7 +112,6 @@ bool playOneFrame(Run& run)
     // to finish here (as the desktop does before its wait) would only hold the page up.
     demo.compose();
     demo.input().update();
-    run.imp.update();
     demo.present();
     if (!run.pictureShown)
     {

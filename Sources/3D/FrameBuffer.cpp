@@ -1,6 +1,5 @@
 #include "3D/FrameBuffer.h"
 
-#include "3D/RenderBuffer.h"
 #include "Utils/GLUtils.h"
 
 #include <iostream>
@@ -46,14 +45,6 @@ void FrameBuffer::attach(GLenum target, GLenum attachmentPoint, GLuint textureId
     bind(target);
     glFramebufferTexture2D(target, attachmentPoint, GL_TEXTURE_2D, textureId, 0);
     GLUtils::checkError("glFramebufferTexture2D");
-    unbind(target);
-}
-
-void FrameBuffer::attach(GLenum target, GLenum attachmentPoint, const RenderBuffer& renderBuffer)
-{
-    bind(target);
-    glFramebufferRenderbuffer(target, attachmentPoint, GL_RENDERBUFFER, renderBuffer.getRID());
-    GLUtils::checkError("glFramebufferRenderbuffer");
     unbind(target);
 }
 

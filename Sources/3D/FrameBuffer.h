@@ -10,8 +10,6 @@
 
 #include <string>
 
-class RenderBuffer;
-
 class FrameBufferException : public MessageException
 {
 public:
@@ -34,7 +32,6 @@ public:
     static void unbind(GLenum target);
     // Level 0 of a 2D texture at the attachment point; leaves no framebuffer bound.
     void attach(GLenum target, GLenum attachmentPoint, GLuint textureId);
-    void attach(GLenum target, GLenum attachmentPoint, const RenderBuffer& renderBuffer);
     // Reports an incomplete framebuffer bound to `target` on stderr ("Fail to validate the FBO");
     // throws nothing.
     void validate(GLenum target);

@@ -3,7 +3,6 @@
 #include "3D/GLBuffer.h"
 #include "3D/Shader.h"
 #include "3D/Texture.h"
-#include "Tarnis/Window.h"
 
 #include <GL/glew.h>
 
@@ -13,9 +12,9 @@ namespace
 // off and the texture bound; undone by the destructor.
 struct QuadState
 {
-    QuadState(const Texture& t, const Window& w)
+    QuadState(const Texture& t, unsigned int width, unsigned int height)
     {
-        glViewport(0, 0, static_cast<GLsizei>(w.getWidth()), static_cast<GLsizei>(w.getHeight()));
+        glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
         Shader::setActiveTransform(Matrix4::ortho2D(0.0, 1.0, 0.0, 1.0));
         glDisable(GL_DEPTH_TEST);
         t.bind();
@@ -55,28 +54,29 @@ void drawCorners(const std::vector<float>& corners)
 }
 }
 
-void ScreenQuad::draw(const Texture& t, const Window& w)
+void ScreenQuad::draw(const Texture& t, unsigned int width, unsigned int height)
 {
-    const QuadState state(t, w);
+    const QuadState state(t, width, height);
     DrawnArea::addAll();
     std::vector<float> corners;
     appendQuad(corners, 0.0f, 0.0f, 1.0f, 1.0f);
     drawCorners(corners);
 }
 
-void ScreenQuad::drawParts(const Texture& t, const Window& w, const std::vector<DrawnArea::Rect>& parts)
+void ScreenQuad::drawParts(const Texture& t, unsigned int width, unsigned int height,
+                           const std::vector<DrawnArea::Rect>& parts)
 {
-    const QuadState state(t, w);
-    const float width = static_cast<float>(w.getWidth());
-    const float height = static_cast<float>(w.getHeight());
+    const QuadState state(t, width, height);
+    const float right = static_cast<float>(width);
+    const float top = static_cast<float>(height);
     std::vector<float> corners;
     corners.reserve(parts.size() * CORNERS_PER_QUAD * FLOATS_PER_CORNER);
     for (const DrawnArea::Rect& part : parts)
     {
         DrawnArea::addBox(static_cast<float>(part.left), static_cast<float>(part.bottom), static_cast<float>(part.right),
                           static_cast<float>(part.top));
-        appendQuad(corners, static_cast<float>(part.left) / width, static_cast<float>(part.bottom) / height,
-                   static_cast<float>(part.right) / width, static_cast<float>(part.top) / height);
+        appendQuad(corners, static_cast<float>(part.left) / right, static_cast<float>(part.bottom) / top,
+                   static_cast<float>(part.right) / right, static_cast<float>(part.top) / top);
     }
     drawCorners(corners);
 }

@@ -1,4 +1,4 @@
-// Draws a texture over the whole viewport of a window: the glow passes run their blur programs
+// Draws a texture over the whole of a window of the given size: the glow passes run their blur programs
 // through it. The enabled program (Shader::enable) decides what the quad's pixels become; it gets
 // the quad's own transform (the unit square across the viewport) and the corners as its
 // `position` attribute.
@@ -14,16 +14,16 @@
 #include <vector>
 
 class Texture;
-class Window;
 
 class ScreenQuad
 {
 public:
-    // Bottom-left texel at the bottom-left corner.
-    static void draw(const Texture& t, const Window& w);
+    // Bottom-left texel at the bottom-left corner; the viewport is set to width x height pixels.
+    static void draw(const Texture& t, unsigned int width, unsigned int height);
     // The same quad over the given parts of the viewport only, in one draw: each pixel inside
     // them gets exactly what draw() would give it (each texel still lands on its own pixel).
-    static void drawParts(const Texture& t, const Window& w, const std::vector<DrawnArea::Rect>& parts);
+    static void drawParts(const Texture& t, unsigned int width, unsigned int height,
+                          const std::vector<DrawnArea::Rect>& parts);
 };
 
 #endif

@@ -216,7 +216,7 @@ void drawBlurQuad(const Texture& source, const Window& window)
 void drawBlurQuadParts(const Texture& source, const Window& window, const std::vector<DrawnArea::Rect>& parts)
 {
     setSampling(source, GL_NEAREST, GL_CLAMP_TO_EDGE);
-    ScreenQuad::drawParts(source, window, parts);
+    ScreenQuad::drawParts(source, window.getWidth(), window.getHeight(), parts);
     setSampling(source, GL_LINEAR, GL_REPEAT);
 }
 
@@ -240,12 +240,6 @@ void composeFrame(Window& window, SceneManager& sm, const FrameResources& resour
 void finishComposition()
 {
     glFinish();
-}
-
-void showFrame(Window& window, SceneManager& sm, const FrameResources& resources)
-{
-    composeFrame(window, sm, resources);
-    window.refresh();
 }
 
 void reportPendingGLError()

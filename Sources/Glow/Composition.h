@@ -93,8 +93,6 @@ void composeFrame(Window& window, SceneManager& sm, const FrameResources& resour
 // Returns once the GL has drawn everything composed so far: a buffer swap that follows shows the
 // frame at once instead of waiting for the drawing.
 void finishComposition();
-// composeFrame, then the window's refresh().
-void showFrame(Window& window, SceneManager& sm, const FrameResources& resources);
 
 // One blur quad over the whole window, with the blur program enabled: the screen quad with
 // the source read through nearest filtering (the blur programs sample texel centres only, where

@@ -24,7 +24,6 @@ constexpr int OUTPUT_CHANNELS = 2;
 // timeline (getHeardMs), and keep the latest samples (the spectrum without a moment set) within
 // about a buffer of the sound heard.
 constexpr Uint16 OUTPUT_BUFFER_FRAMES = 512;
-constexpr unsigned int NAME_SIZE = 50;
 // How long a sound server may take to answer before the demo goes on without it: starting a
 // stream takes well under a second on a server that works, also one that is starting up.
 constexpr std::chrono::milliseconds OPEN_PATIENCE{3000};
@@ -74,12 +73,6 @@ std::vector<float> toOutputShape(const Pcm& pcm)
     }
     return out;
 }
-
-std::string baseName(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 }
 
 struct Music::System
@@ -106,7 +99,6 @@ struct Music::Sound
 {
     std::vector<float> stereo; // output shape: interleaved 44.1 kHz stereo
     unsigned int msLength = 0; // of the file as decoded, before any conversion
-    std::string name;
 };
 
 // Made with the device, because the device's callback mixes from it from the first buffer on;
@@ -269,7 +261,6 @@ bool Music::loadFile(const std::string& filename)
             report(error); // damaged, yet it plays
         auto loaded = std::make_unique<Sound>();
         loaded->msLength = pcm.msLength();
-        loaded->name = baseName(filename);
         if (pcm.rate == static_cast<unsigned int>(OUTPUT_RATE) && pcm.channels == 2)
             loaded->stereo = std::move(pcm.samples);
         else
@@ -322,16 +313,17 @@ void Music::update()
     // The audio thread pulls its samples by itself: there is no periodic work.
 }
 
-void Music::getSpectrum(float* spectrum, unsigned int precision)
+bool Music::getSpectrum(float* spectrum, unsigned int precision)
 {
     if (!channel || !channel->playback.isPlaying() || !spectrum)
-        return;
+        return false;
     if (channel->momentSet && sound)
         SpectrumAnalyser::windowAt(sound->stereo.data(), sound->stereo.size() / 2, 2, 0, channel->moment,
                                    channel->window.data());
     else
         channel->playback.latestSamples(channel->window.data(), channel->window.size());
     channel->analyser.analyse(channel->window.data(), spectrum, precision);
+    return true;
 }
 
 void Music::setSpectrumMoment(std::uint64_t frame)
@@ -396,20 +388,6 @@ void Music::setMsPosition(unsigned int newPosition)
         return;
     }
     channel->playback.seek(frame);
-}
-
-char* Music::getName() const
-{
-    char* name = new char[NAME_SIZE];
-    name[0] = '\0';
-    if (!sound)
-    {
-        report("No music loaded: no name");
-        return name;
-    }
-    std::strncpy(name, sound->name.c_str(), NAME_SIZE - 1);
-    name[NAME_SIZE - 1] = '\0';
-    return name;
 }
 
 bool Music::createOffline()

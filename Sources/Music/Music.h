@@ -39,10 +39,8 @@ public:
     // Fills spectrum[0 .. precision-1] with the magnitudes of the first channel, lowest band
     // first, a full-scale sine reading about 1.0 in its band: of the moment set by
     // setSpectrumMoment, or else of the latest samples handed to the output.
-    // Without a playing channel the array is left as it was.
-    // Virtual because it is all the scenes read of the music: a test hands them a spectrum of
-    // its own by overriding this alone.
-    virtual void getSpectrum(float* spectrum, unsigned int precision);
+    // Without a playing channel the array is left as it was and the answer is false.
+    bool getSpectrum(float* spectrum, unsigned int precision);
     // From now on getSpectrum reads the track at `frame` (44.1 kHz frames from its start, looping),
     // whatever has been played: the timeline asks for the moment of each of its steps, so a late
     // step still sees its own samples, and the demo and an offline capture see the same ones.
@@ -55,8 +53,6 @@ public:
     unsigned int getMsLength() const;   // 0 without a sound
     unsigned int getMsPosition() const; // 0 without a channel
     void setMsPosition(unsigned int newPosition);
-    // The sound's name in a new 50-character buffer that the caller releases with delete[].
-    char* getName() const;
 
     // Offline rendering (capture tools): instead of create(), a channel without any audio device.
     // Nothing mixes by itself; mixOffline hands out the next samples exactly as the device

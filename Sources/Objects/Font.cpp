@@ -87,15 +87,15 @@ void Font::drawText(const Vector3f& position, const std::string& text, float sca
     drawRun(position, text, scale, DRAW_TEXT_TURN);
 }
 
-void Font::drawText2(const Vector3f& position, const std::string& text, float scale) const
+void Font::drawTextTowardsZ(const Vector3f& position, const std::string& text, float scale) const
 {
     drawRun(position, text, scale, DRAW_TEXT2_TURN);
 }
 
 void Font::draw(const FontText& placed) const
 {
-    if (placed.operation == FONT_DRAW_TEXT2)
-        drawText2(placed.position, placed.text, placed.scale);
+    if (placed.operation == FONT_DRAW_TEXT_TOWARDS_Z)
+        drawTextTowardsZ(placed.position, placed.text, placed.scale);
     else
         drawText(placed.position, placed.text, placed.scale);
 }

@@ -20,7 +20,7 @@
 enum FontOperation
 {
     FONT_DRAW_TEXT,  // runs towards world -x (drawText)
-    FONT_DRAW_TEXT2, // runs towards world +z (drawText2)
+    FONT_DRAW_TEXT_TOWARDS_Z, // runs towards world +z (drawTextTowardsZ)
 };
 
 // A text placed in the world, as the scenes lay out their titles and greetings.
@@ -50,7 +50,7 @@ public:
     // Flat text from `position` (middle of the first cell's top edge) towards world -x.
     void drawText(const Vector3f& position, const std::string& text, float scale) const;
     // The same, running towards world +z.
-    void drawText2(const Vector3f& position, const std::string& text, float scale) const;
+    void drawTextTowardsZ(const Vector3f& position, const std::string& text, float scale) const;
     // A placed text through the operation it names.
     void draw(const FontText& placed) const;
     // Where the letters of one text are gathered to go out as one draw (WideLines::Batch).

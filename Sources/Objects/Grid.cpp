@@ -1,9 +1,9 @@
 #include "Objects/Grid.h"
 
+#include "Utils/GlibcRandom.h"
 #include "Utils/MathUtils.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 const Colour4 gridColour(117 / 255.0f, 117 / 255.0f, 117 / 255.0f, 0.7f);
 
@@ -19,7 +19,7 @@ const float WAVE_END_DISTANCE = 0.05f;
 const int ELEVATION_MAX_DISPLACEMENT = 5;
 }
 
-Grid::Grid(unsigned int numberPointsX, unsigned int numberPointsY, float step)
+Grid::Grid(unsigned int numberPointsX, unsigned int numberPointsY, float step, GlibcRandom& random)
     : numberPointsX(numberPointsX),
       numberPointsY(numberPointsY),
       impulsionUpdateStep(0),
@@ -34,7 +34,7 @@ Grid::Grid(unsigned int numberPointsX, unsigned int numberPointsY, float step)
     {
         group.reserve(GROUP_SIZE);
         for (unsigned int k = 0; k < GROUP_SIZE; ++k)
-            group.push_back(nbPoints ? static_cast<unsigned int>(std::rand()) % nbPoints : 0);
+            group.push_back(nbPoints ? static_cast<unsigned int>(random.next()) % nbPoints : 0);
     }
 
     points.reserve(nbPoints);

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class GlibcRandom;
+
 // The grid's rest colour: a mid grey, alpha 0.7.
 extern const Colour4 gridColour;
 
@@ -20,8 +22,8 @@ public:
     static const unsigned int SPECTRUM_GROUPS = 16;
     static const unsigned int GROUP_SIZE = 64;
 
-    // Builds the lattice and draws the 16 peak groups with rand(), 64 indices each, in order.
-    Grid(unsigned int numberPointsX, unsigned int numberPointsY, float step);
+    // Builds the lattice and draws the 16 peak groups from `random`, 64 indices each, in order.
+    Grid(unsigned int numberPointsX, unsigned int numberPointsY, float step, GlibcRandom& random);
 
     const std::vector<Point>& getPoints() const { return points; }
     const std::vector<unsigned int>& getIndices() const { return indices; }

@@ -27,8 +27,8 @@ struct Rotation
 
     explicit Rotation(const Vector3f& degrees)
     {
-        const float ax = MathUtils::degToRan(degrees.x), ay = MathUtils::degToRan(degrees.y),
-                    az = MathUtils::degToRan(degrees.z);
+        const float ax = MathUtils::degToRad(degrees.x), ay = MathUtils::degToRad(degrees.y),
+                    az = MathUtils::degToRad(degrees.z);
         const float cx = std::cos(ax), sx = std::sin(ax), cy = std::cos(ay), sy = std::sin(ay), cz = std::cos(az),
                     sz = std::sin(az);
         const float rx[3][3] = {{1, 0, 0}, {0, cx, -sx}, {0, sx, cx}};

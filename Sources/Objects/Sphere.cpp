@@ -10,8 +10,8 @@ namespace
 // The point at latitude theta and longitude phi (degrees), computed in double precision.
 Vector3f onSphere(double radius, float theta, float phi)
 {
-    const double t = MathUtils::degToRan(theta);
-    const double p = MathUtils::degToRan(phi);
+    const double t = MathUtils::degToRad(theta);
+    const double p = MathUtils::degToRad(phi);
     return Vector3f(static_cast<float>(radius * std::cos(t) * std::cos(p)),
                     static_cast<float>(radius * std::cos(t) * std::sin(p)),
                     static_cast<float>(radius * std::sin(t)));

@@ -1,13 +1,26 @@
-// A scene of the timeline. Each frame the entry draws the current scene twice (glow texture, then
-// screen) and then updates it once with the engine time; the first frame of every scene is drawn
-// before its first update, with the values its constructor left (pulse 0, fade 0).
+// A scene of the timeline. The timeline runs in fixed steps (Scenes/Timeline.h): each step hands
+// the current scene one SceneStep, everything it may read, and the scene pulls nothing from
+// anywhere else. Between steps the entry composes frames, each drawing the current scene twice
+// (glow texture, then screen): a frame may come after no step, one or several. The first frame of
+// every scene is composed before its first step, with the values its constructor left (pulse 0,
+// fade 0).
 #ifndef VURKEL_SCENES_SCENE_H
 #define VURKEL_SCENES_SCENE_H
 
-class Camera;
+class GlibcRandom;
 class Grid;
-class Music;
 class Window;
+
+// What one step of the timeline hands the current scene.
+struct SceneStep
+{
+    static constexpr unsigned int SPECTRUM_SIZE = 512;
+
+    unsigned int time;     // engine time of the step, ms; never 0 ("not started yet")
+    const float* spectrum; // SPECTRUM_SIZE bins of the music at the step's moment; null: no music
+    Grid& grid;            // the one floor every scene shapes; what a scene leaves, the next finds
+    GlibcRandom& random;   // the demo's one random sequence, drawn in timeline order
+};
 
 class Scene
 {
@@ -21,8 +34,8 @@ public:
     virtual void setSceneRender() = 0;
     // Draws the scene's own objects; leaves depth test on and blending off.
     virtual void draw(Window* pWindow) = 0;
-    // Advances to engine time `time` (ms). False in the update in which the scene finishes.
-    virtual bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) = 0;
+    // One step of the scene's own motion at `step.time`. False in the step in which it finishes.
+    virtual bool update(const SceneStep& step) = 0;
 
     // Beat pulse for the glow: 1 on a beat, decaying per frame; 0 in scenes without beats.
     virtual float getPulseValue() const { return pulseValue; }

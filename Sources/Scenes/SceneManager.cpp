@@ -17,7 +17,7 @@ void requireScene(const Scene* pScene)
 }
 }
 
-SceneManager::SceneManager() : currentScene(0), grid(100, 100, 1.5f)
+SceneManager::SceneManager(GlibcRandom& random) : random(random), currentScene(0), grid(100, 100, 1.5f, random)
 {
 }
 
@@ -34,9 +34,9 @@ void SceneManager::addScene(Scene* pScene)
     scenes.emplace_back(pScene);
 }
 
-bool SceneManager::update(const Camera& camera, Music* pMusic, unsigned int time)
+bool SceneManager::update(unsigned int time, const float* spectrum)
 {
-    if (!scenes[currentScene]->update(camera, &grid, pMusic, time))
+    if (!scenes[currentScene]->update(SceneStep{time, spectrum, grid, random}))
     {
         ++currentScene;
         if (currentScene >= scenes.size())

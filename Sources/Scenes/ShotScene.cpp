@@ -1,14 +1,12 @@
 #include "Scenes/ShotScene.h"
 
-#include "Music/Music.h"
+#include "Utils/GlibcRandom.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace
 {
 const unsigned int FADE_IN_MS = 500;
-const unsigned int BASS_BIN = 2;
-const float BASS_TRIGGER = 0.25f;
 }
 
 void ShotScene::setSceneRender()
@@ -65,10 +63,10 @@ void ShotScene::fadeIn(unsigned int camTime)
         fadeValue = camTime / float(FADE_IN_MS);
 }
 
-void ShotScene::readSpectrum(Music* pMusic)
+void ShotScene::readSpectrum(const SceneStep& step)
 {
-    if (pMusic)
-        pMusic->getSpectrum(spectrum.data(), SPECTRUM_SIZE);
+    if (step.spectrum)
+        std::copy(step.spectrum, step.spectrum + SPECTRUM_SIZE, spectrum.begin());
 }
 
 void ShotScene::pulseOnBass(float decay)
@@ -81,7 +79,7 @@ void ShotScene::pulseOnBass(float decay)
         pulseValue = 1.0f;
 }
 
-float ShotScene::randomFraction()
+float ShotScene::randomFraction(GlibcRandom& random)
 {
-    return std::rand() / 2147483648.0f;
+    return random.next() / 2147483648.0f;
 }

@@ -14,7 +14,10 @@
 class ShotScene : public Scene
 {
 public:
-    static const unsigned int SPECTRUM_SIZE = 512;
+    static const unsigned int SPECTRUM_SIZE = SceneStep::SPECTRUM_SIZE;
+    // The beat pulse (pulseOnBass) fires on this bin at this level or more.
+    static constexpr unsigned int BASS_BIN = 2;
+    static constexpr float BASS_TRIGGER = 0.25f;
 
     // Applies the camera in use.
     void setSceneRender() override;
@@ -45,12 +48,12 @@ protected:
     void fadeInOut(unsigned int camTime, unsigned int cycle, unsigned int outAfter, float outLength);
     void fadeIn(unsigned int camTime);
 
-    // Reads the music spectrum into `spectrum` (left as it was when the music is silent).
-    void readSpectrum(Music* pMusic);
+    // Takes the step's spectrum into `spectrum` (left as it was when the step brings none).
+    void readSpectrum(const SceneStep& step);
     // The pulse falls by `decay` per update down to 0 and jumps to 1 on a strong third band.
     void pulseOnBass(float decay);
-    // A uniform fraction in [0, 1] from the C library's generator, in single precision.
-    static float randomFraction();
+    // A uniform fraction in [0, 1) from the random sequence, in single precision.
+    static float randomFraction(GlibcRandom& random);
 
     std::vector<std::unique_ptr<LinearCamera>> cams;
     unsigned int currentCam = 0;

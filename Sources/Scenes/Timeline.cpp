@@ -1,17 +1,16 @@
 #include "Scenes/Timeline.h"
 
-#include "3D/Camera/RotatingCamera.h"
-#include "Music/Music.h"
 #include "Scenes/SceneManager.h"
-#include "Scenes/ScenePartWorld.h"
-#include "Scenes/SceneSad.h"
-#include "Scenes/SceneSadSpectrum.h"
-#include "Scenes/SceneSadSpectrumGreet.h"
-#include "Scenes/SceneSpectrumImpulsePart.h"
-#include "Scenes/SceneSpectrumPart.h"
+#include "Scenes/WorldScene.h"
+#include "Scenes/TitlesScene.h"
+#include "Scenes/SpectrumScene.h"
+#include "Scenes/GreetingsScene.h"
+#include "Scenes/ImpulsesScene.h"
+#include "Scenes/ParticlesScene.h"
+
+#include "Utils/GlibcRandom.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -22,28 +21,46 @@ namespace
 const unsigned int PLAN_START_TIME = 1000;
 }
 
-const char* const TIMELINE_SCENE_NAMES[TIMELINE_SCENE_COUNT] = {"titles",    "spectrum", "greetings",
-                                                                "particles", "impulses", "world"};
+namespace
+{
+template <typename SomeScene>
+std::unique_ptr<Scene> make(GlibcRandom&)
+{
+    return std::make_unique<SomeScene>();
+}
+
+template <typename SomeScene>
+std::unique_ptr<Scene> makeDrawing(GlibcRandom& random)
+{
+    return std::make_unique<SomeScene>(random);
+}
+}
+
+const TimelineScene TIMELINE_SCENES[TIMELINE_SCENE_COUNT] = {
+    {"titles", &make<TitlesScene>, 4.0, MusicCue::Opening},
+    {"spectrum", &make<SpectrumScene>, 20.0, MusicCue::DrumsIn},
+    {"greetings", &make<GreetingsScene>, 42.0, MusicCue::DrumsOut},
+    {"particles", &make<ParticlesScene>, 58.0, MusicCue::Drop},
+    {"impulses", &make<ImpulsesScene>, 70.0, MusicCue::Peak},
+    {"world", &makeDrawing<WorldScene>, 88.0, MusicCue::Finale},
+};
+
+unsigned int timelineSceneOf(MusicCue cue)
+{
+    unsigned int scene = 0;
+    while (scene < TIMELINE_SCENE_COUNT && TIMELINE_SCENES[scene].cue != cue)
+        ++scene;
+    return scene;
+}
 
 void addTimelineScenes(SceneManager& sm)
 {
-    auto titles = std::make_unique<SceneSad>();
-    auto spectrum = std::make_unique<SceneSadSpectrum>();
-    sm.addScene(std::move(titles));
-    sm.addScene(std::move(spectrum));
-    sm.addScene(std::make_unique<SceneSadSpectrumGreet>());
-    sm.addScene(std::make_unique<SceneSpectrumPart>());
-    sm.addScene(std::make_unique<SceneSpectrumImpulsePart>());
-    sm.addScene(std::make_unique<ScenePartWorld>());
+    for (const TimelineScene& scene : TIMELINE_SCENES)
+        sm.addScene(scene.make(sm.getRandom()));
 }
 
-std::unique_ptr<RotatingCamera> makeEntryCamera()
-{
-    return std::make_unique<RotatingCamera>(Vector3f(6, 0, 6), 6.0f, 0.3f);
-}
-
-TimelineSteps::TimelineSteps(SceneManager& sm, RotatingCamera& camera, Music* pMusic, unsigned int startTime)
-    : sm(sm), camera(camera), pMusic(pMusic), startTime(startTime)
+TimelineSteps::TimelineSteps(SceneManager& sm, StepSpectrumSource* pSpectrum, unsigned int startTime)
+    : sm(sm), pSpectrum(pSpectrum), startTime(startTime)
 {
 }
 
@@ -55,11 +72,9 @@ unsigned int TimelineSteps::currentScene() const
 unsigned int TimelineSteps::runStep()
 {
     const std::uint64_t k = steps + 1;
-    if (pMusic)
-        pMusic->setSpectrumMoment(musicFrameOf(k));
-    camera.update();
+    const bool heard = pSpectrum && pSpectrum->read(musicFrameOf(k), spectrum.data());
     const unsigned int scene = currentScene();
-    over = sm.update(camera, pMusic, timeOf(k));
+    over = sm.update(timeOf(k), heard ? spectrum.data() : nullptr);
     steps = k;
     return scene;
 }
@@ -89,20 +104,17 @@ std::uint64_t TimelinePlan::runStop(std::uint64_t done, std::uint64_t target) co
 
 TimelinePlan planTimeline(unsigned int seed)
 {
-    std::srand(seed);
+    GlibcRandom random(seed);
     TimelinePlan plan;
     {
-        std::unique_ptr<RotatingCamera> camera = makeEntryCamera();
-        SceneManager scenes;
+        SceneManager scenes(random);
         addTimelineScenes(scenes);
-        // Without music the scenes keep their spectrum arrays as they are.
-        TimelineSteps timeline(scenes, *camera, nullptr, PLAN_START_TIME);
+        TimelineSteps timeline(scenes, nullptr, PLAN_START_TIME);
         plan.sceneStarts.push_back(0);
         while (!timeline.runTo(timeline.stepsRun() + 1))
             if (scenes.getCurrentSceneIndex() != plan.sceneStarts.size() - 1)
                 plan.sceneStarts.push_back(timeline.stepsRun());
         plan.stepCount = timeline.stepsRun();
     }
-    std::srand(seed);
     return plan;
 }

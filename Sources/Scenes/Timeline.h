@@ -1,4 +1,6 @@
-// The demo's timeline: the six scenes in the order they play, and the fixed steps it runs in.
+// The demo's timeline: the table of its scenes in the order they play, and the fixed steps it
+// runs in. Everything that needs a fact about the scenes (the reports, the stills, the score's
+// sections, the soundtrack's checks) reads it from TIMELINE_SCENES.
 //
 // The timeline advances in steps of TIMELINE_STEP_MS of its own clock: step k (k >= 1) updates the
 // current scene with the time start + k x TIMELINE_STEP_MS, whatever the machine's speed, so every
@@ -6,32 +8,60 @@
 #ifndef VURKEL_SCENES_TIMELINE_H
 #define VURKEL_SCENES_TIMELINE_H
 
+#include "Scenes/Scene.h"
 #include "Utils/DemoRates.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class Music;
-class RotatingCamera;
 class SceneManager;
 
 constexpr unsigned int TIMELINE_STEP_MS = DEMO_STEP_MS;
 constexpr unsigned int TIMELINE_SCENE_COUNT = 6;
-// Short names of the scenes in playing order, for reports and tools.
-extern const char* const TIMELINE_SCENE_NAMES[TIMELINE_SCENE_COUNT];
 
-// Builds the six scenes and adds them in playing order. The first two are both built before
-// either is added; every scene draws its random numbers in its constructor, so this order fixes
-// what a seed gives.
+// What the music does at the cut into a scene: the score lays its sections on these cuts.
+enum class MusicCue
+{
+    Opening,   // the piece begins (the first scene)
+    DrumsIn,   // the drums come in
+    DrumsOut,  // the drums stop
+    Drop,      // the drop
+    Peak,      // crash and lead
+    Finale,    // back down, then the fade-out that ends with the picture
+};
+
+struct TimelineScene
+{
+    const char* name;                                     // short name, for reports, tools, stills
+    std::unique_ptr<Scene> (*make)(GlibcRandom& random); // builds the scene (may draw from random)
+    double stillSeconds;                                  // a moment well inside it: its still
+    MusicCue cue;                                         // the music at the cut into it
+};
+
+// The scenes in playing order.
+extern const TimelineScene TIMELINE_SCENES[TIMELINE_SCENE_COUNT];
+// The index of the scene whose cut carries `cue` (TIMELINE_SCENE_COUNT if none does).
+unsigned int timelineSceneOf(MusicCue cue);
+
+// Builds the scenes of the table in playing order and adds them; the scenes that draw from the
+// manager's random sequence while they are built do so in this order, after the grid.
 void addTimelineScenes(SceneManager& sm);
 
-// The entry's orbiting camera, handed to every update and used by no scene.
-std::unique_ptr<RotatingCamera> makeEntryCamera();
+// Where the steps' spectra come from: the music, read at a moment of its track.
+class StepSpectrumSource
+{
+public:
+    virtual ~StepSpectrumSource() = default;
+    // SceneStep::SPECTRUM_SIZE bins at music frame `frame` (44.1 kHz) into `bins`; false, with
+    // `bins` untouched, when there is no sound to read.
+    virtual bool read(std::uint64_t frame, float* bins) = 0;
+};
 
-// Runs a scene manager's timeline step by step. Step k points the music's spectrum at moment
-// k x TIMELINE_STEP_MS of the track, updates the entry's orbiting camera, then the scenes with the
-// time start + k x TIMELINE_STEP_MS.
+// Runs a scene manager's timeline step by step. Step k reads the spectrum at moment
+// k x TIMELINE_STEP_MS of the track and hands it to the current scene with the time
+// start + k x TIMELINE_STEP_MS.
 class TimelineSteps
 {
 public:
@@ -39,9 +69,9 @@ public:
     // No cap: every step up to the target.
     static constexpr unsigned int NO_CAP = ~0u;
 
-    // `pMusic` may be null (no spectrum is read then). `startTime` is the engine time of step 0,
-    // not 0 ("not started yet" to the cameras).
-    TimelineSteps(SceneManager& sm, RotatingCamera& camera, Music* pMusic, unsigned int startTime);
+    // `pSpectrum` may be null (the steps bring no spectrum then). `startTime` is the engine time
+    // of step 0, not 0 ("not started yet" to the cameras).
+    TimelineSteps(SceneManager& sm, StepSpectrumSource* pSpectrum, unsigned int startTime);
 
     // Runs the steps not yet run up to step `target`, at most `cap` of them, and stops after one
     // in which a scene ended, so that the next scene is composed once, as constructed, before its
@@ -83,8 +113,8 @@ private:
     unsigned int currentScene() const;
 
     SceneManager& sm;
-    RotatingCamera& camera;
-    Music* pMusic;
+    StepSpectrumSource* pSpectrum;
+    std::array<float, SceneStep::SPECTRUM_SIZE> spectrum{}; // the current step's bins
     unsigned int startTime;
     std::uint64_t steps = 0;
     bool over = false;
@@ -121,7 +151,7 @@ struct TimelinePlan
 };
 
 // Runs the timeline once without any drawing or sound (a scene's length follows only its cameras
-// and the steps) to find its length and scene boundaries. Leaves rand() reseeded with `seed`.
+// and the steps) to find its length and scene boundaries.
 TimelinePlan planTimeline(unsigned int seed);
 
 #endif

@@ -16,7 +16,6 @@ typedef std::uint32_t EngineAPI;
 const EngineAPI EAPI_OpenGL = 1;    // GLEW is initialised once the window exists
 const EngineAPI EAPI_SDL = 2;       // SDL started at construction, shut down at destruction
 const EngineAPI EAPI_SDL_Mixer = 4; // with EAPI_SDL: SDL's audio subsystem too
-const EngineAPI EAPI_SDL_Image = 8; // no effect here
 
 class EngineInitialisationException : public MessageException
 {

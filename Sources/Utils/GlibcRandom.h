@@ -1,8 +1,8 @@
 // The GNU C library's rand() and srand(), as a value: the additive feedback generator that glibc
 // uses by default (each output is the sum of the values 3 and 31 places back, halved; seeded by
-// 16807-multiplier steps, the first 310 sums thrown away). The demo's random placements are the
-// C library's sequence for the seed (Linux: glibc's), so a C library that draws another one, as
-// a browser build's does, takes this sequence instead (Utils/Browser/Random.cpp).
+// 16807-multiplier steps, the first 310 sums thrown away). The demo's random placements are this
+// sequence for the seed on every platform, whatever the platform's own C library draws; the demo
+// holds one and hands it to the grid and the scenes, and never calls the C library's rand().
 #ifndef VURKEL_UTILS_GLIBCRANDOM_H
 #define VURKEL_UTILS_GLIBCRANDOM_H
 

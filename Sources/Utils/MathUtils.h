@@ -9,7 +9,7 @@ class MathUtils
 {
 public:
     // Degrees to radians, computed in double and rounded to float.
-    static float degToRan(float angle) { return static_cast<float>(angle * (PI / 180.0)); }
+    static float degToRad(float angle) { return static_cast<float>(angle * (PI / 180.0)); }
 
     // t1 * (1 - t) + t2 * t with the type's own operators; no clamping.
     template <typename T>

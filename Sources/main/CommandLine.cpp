@@ -2,6 +2,7 @@
 
 #include "Utils/DataFolder.h"
 #include "Utils/ExitStatus.h"
+#include "main/DemoSettings.h"
 
 #include <cctype>
 #include <cstring>
@@ -49,13 +50,8 @@ std::string helpText(const std::string& version, const std::vector<std::string>&
                        "It plays from the first of these folders that holds data/:\n";
     for (const std::string& place : dataPlaces)
         text += "  " + place + "\n";
-    text += "Settings, data/settings.ini: pairs of a name and a number (the defaults here)\n"
-            "  seed 42         the random seed: the same seed, the same picture\n"
-            "  hres 640        window width and height in pixels\n"
-            "  vres 480\n"
-            "  fullscreen 1    1 full screen, 0 a window\n"
-            "  stats 0         1: a frame report at the end (did this machine keep up?),\n"
-            "                  also kept in " + systemHelp().reportFolder + "\n"
+    text += std::string("Settings, ") + DEMO_SETTINGS_FILE + ": pairs of a name and a number (the defaults here)\n" +
+            demoSettingsHelp(systemHelp().reportFolder) +
             "Keys: hold Escape to leave early.\n"
             "\n";
     const auto status = [](int returned) { return std::to_string(shellStatus(returned)); };

@@ -1,6 +1,5 @@
 #include "main/DemoCore.h"
 
-#include "3D/Camera/RotatingCamera.h"
 #include "3D/Shader.h"
 #include "Glow/Composition.h"
 #include "Music/Music.h"
@@ -11,25 +10,40 @@
 #include "Tarnis/Engine.h"
 #include "Tarnis/Window.h"
 #include "Utils/ExitStatus.h"
+#include "Utils/GlibcRandom.h"
 
 #include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
 
-const std::vector<std::string> DEMO_SETTING_NAMES = {"seed", "hres", "vres", "fullscreen", "stats"};
-
 namespace
 {
 // Room for the statistics of a whole run at full speed and then some, taken once.
 constexpr std::size_t EXPECTED_FRAMES = 16384;
+
+// The steps' spectra: the music pointed at each step's moment, then read.
+class MusicSpectrum : public StepSpectrumSource
+{
+public:
+    explicit MusicSpectrum(Music& music) : music(music) {}
+    bool read(std::uint64_t frame, float* bins) override
+    {
+        music.setSpectrumMoment(frame);
+        return music.getSpectrum(bins, SceneStep::SPECTRUM_SIZE);
+    }
+
+private:
+    Music& music;
+};
 }
 
 DemoCore::DemoCore(const DemoSetup& setup)
     : stats(EXPECTED_FRAMES),
       pEngine(std::make_unique<Engine>(EAPI_OpenGL | EAPI_SDL, setup.width, setup.height, setup.caption,
                                        setup.fullscreen)),
-      offlineMusic(setup.offlineMusic)
+      offlineMusic(setup.offlineMusic),
+      seed(setup.seed)
 {
 }
 
@@ -77,11 +91,11 @@ void DemoCore::buildTimeline()
 {
     pInput = std::make_unique<InputManager>();
     pInput->registerController(std::make_unique<SDL_Keyboard>());
-    pCamera = makeEntryCamera();
     reportPendingGLError();
 
     std::cout << "Scene creation" << std::endl;
-    pScenes = std::make_unique<SceneManager>();
+    pRandom = std::make_unique<GlibcRandom>(seed);
+    pScenes = std::make_unique<SceneManager>(*pRandom);
     addTimelineScenes(*pScenes);
     std::cout << "Geometry generation" << std::endl;
 }
@@ -97,7 +111,8 @@ void DemoCore::start()
     const unsigned int now = pEngine->getTime();
     timelineClock = std::make_unique<TimelineClock>(now);
     // 0 would mean "not started yet" to the cameras.
-    pSteps = std::make_unique<TimelineSteps>(*pScenes, *pCamera, pMusic.get(), std::max(1u, now));
+    pSpectrum = std::make_unique<MusicSpectrum>(*pMusic);
+    pSteps = std::make_unique<TimelineSteps>(*pScenes, pSpectrum.get(), std::max(1u, now));
     // The first frame's interval runs from here, so that the intervals add up to the timeline's
     // time.
     lastSwap = std::chrono::steady_clock::now();
@@ -166,7 +181,9 @@ bool DemoCore::advanceInRealTime(const double* heardMs)
 
 void DemoCore::printStatistics(std::ostream& out) const
 {
-    const std::vector<std::string> names(TIMELINE_SCENE_NAMES, TIMELINE_SCENE_NAMES + TIMELINE_SCENE_COUNT);
+    std::vector<std::string> names;
+    for (const TimelineScene& scene : TIMELINE_SCENES)
+        names.push_back(scene.name);
     stats.print(out, names);
 }
 

@@ -1,5 +1,5 @@
 // The demo itself, apart from the clock that drives it: the engine and everything the entry
-// builds after it (music, keyboard, the entry's camera, the six scenes, the glow), with two
+// builds after it (music, keyboard, the six scenes, the glow), with two
 // operations: run the timeline's steps up to a moment, and compose the picture it has reached.
 // The real-time entry drives it with the music's or the engine's clock; the capture and bench
 // tools with a virtual clock, so all three show the same frames for the same moments.
@@ -8,13 +8,13 @@
 //   DemoCore (engine) -> hasRequiredExtensions -> loadMusic -> buildTimeline -> buildGlow -> start.
 // The members are destroyed in reverse order of creation, which is the entry's shutdown order.
 //
-// The timeline runs in steps of TIMELINE_STEP_MS: step k updates the entry's camera and the scenes
-// with the time start + k x TIMELINE_STEP_MS, after pointing the music's spectrum at that moment of
-// the track. A run of steps stops early when a scene ends in it, so that the next scene is composed
+// The timeline runs in steps of TIMELINE_STEP_MS: step k hands the current scene the time
+// start + k x TIMELINE_STEP_MS and the music's spectrum at that moment of the track. A run of steps stops early when a scene ends in it, so that the next scene is composed
 // once, as constructed, before its first update.
 #ifndef VURKEL_MAIN_DEMOCORE_H
 #define VURKEL_MAIN_DEMOCORE_H
 
+#include "main/DemoSettings.h"
 #include "main/FrameStatistics.h"
 #include "main/TimelineClock.h"
 
@@ -27,28 +27,16 @@
 #include <vector>
 
 class Engine;
+class GlibcRandom;
 class GlowResources;
 struct CompositionSteps;
 class InputManager;
 class Music;
-class RotatingCamera;
 class SceneManager;
+class StepSpectrumSource;
 class TimelineSteps;
 class Window;
 
-struct DemoSetup
-{
-    unsigned int width = 640;
-    unsigned int height = 480;
-    bool fullscreen = true;
-    std::string caption = "Oxlen";
-    // No sound device: the caller mixes the music to its own clock (Music::mixOffline).
-    bool offlineMusic = false;
-};
-
-// The names data/settings.ini may give: seed, and those of the set-up (hres, vres, fullscreen) and
-// the frame report (stats). A settings file naming another is told so.
-extern const std::vector<std::string> DEMO_SETTING_NAMES;
 
 class DemoCore
 {
@@ -67,11 +55,11 @@ public:
     // "Music created", a device (or an offline channel), then the file. False when there is no
     // sound to play; the reason is already on stderr.
     bool loadMusic(const std::string& file);
-    // The keyboard, the entry's camera, a pending GL error reported, then "Scene creation", the
-    // six scenes, "Geometry generation".
+    // The keyboard, a pending GL error reported, then "Scene creation", the six scenes (their
+    // random placements drawn from the seed), "Geometry generation".
     void buildTimeline();
     // The glow's programs, textures and framebuffer; throws ShaderException.
-    void buildGlow(const std::string& shaderFolder = "data/shaders/");
+    void buildGlow(const std::string& shaderFolder = DEMO_SHADER_FOLDER);
     // Everything after the engine, as the entries build it: the extensions checked (else "The
     // demo needs better hardware. Sorry about it"), the music (the demo goes on without it), the
     // timeline and the glow (a shader failure's message on stdout). Nothing when the demo may
@@ -126,8 +114,10 @@ private:
     std::unique_ptr<Engine> pEngine;
     std::unique_ptr<Music> pMusic;
     bool offlineMusic;
+    unsigned int seed;
     std::unique_ptr<InputManager> pInput;
-    std::unique_ptr<RotatingCamera> pCamera;
+    std::unique_ptr<GlibcRandom> pRandom;
+    std::unique_ptr<StepSpectrumSource> pSpectrum;
     std::unique_ptr<SceneManager> pScenes;
     std::unique_ptr<GlowResources> pGlow;
     std::unique_ptr<TimelineSteps> pSteps;

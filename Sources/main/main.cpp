@@ -8,17 +8,16 @@
 // Before all that: closed standard streams are opened on /dev/null, --help and --version are
 // answered, the process splits so that a supervisor outlives the demo (any death puts the display
 // mode back), and the folder holding data/ is entered.
-#include "Music/Impulsor.h"
 #include "Tarnis/Controllers/InputManager.h"
 #include "Tarnis/Engine.h"
 #include "Tarnis/Host.h"
 #include "Tarnis/Supervisor.h"
 #include "Utils/DataFolder.h"
 #include "Utils/GLUtils.h"
-#include "Utils/Settings.h"
 #include "Utils/StandardStreams.h"
 #include "main/CommandLine.h"
 #include "main/DemoCore.h"
+#include "main/DemoSettings.h"
 #include "main/Failures.h"
 
 #include <cstdlib>
@@ -65,18 +64,12 @@ int runDemo()
     // would otherwise turn a signal that comes while the window opens into a quit event that
     // nobody reads. Taken again once the engine is up, in case a library did not.
     Host::catchStopRequests();
-    Settings setting("data/settings.ini", DEMO_SETTING_NAMES);
-    std::srand(static_cast<unsigned int>(setting.getInteger("seed", 42)));
-
-    DemoSetup setup;
-    setup.height = setting.getUnsigned("vres", 480, 1);
-    setup.width = setting.getUnsigned("hres", 640, 1);
-    setup.fullscreen = setting.getFlag("fullscreen", true);
-    const bool statisticsWanted = setting.getFlag("stats", false);
-    DemoCore demo(setup);
+    const DemoSettings settings = readDemoSettings();
+    const bool statisticsWanted = settings.statistics;
+    DemoCore demo(settings.setup);
     Host::catchStopRequests();
 
-    if (const std::optional<int> ended = demo.buildForStart("data/music/vurkel.mp3", "data/shaders/"))
+    if (const std::optional<int> ended = demo.buildForStart(DEMO_MUSIC_FILE, DEMO_SHADER_FOLDER))
         return *ended;
 
     demo.start();
@@ -87,11 +80,9 @@ int runDemo()
     // at the pacing's interval even when their cost varies.
     for (;;)
     {
-        static Impulsor imp(1000);
         demo.prepare();
 
         demo.input().update();
-        imp.update();
         demo.engine().waitFrame();
         demo.present();
 

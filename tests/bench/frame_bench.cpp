@@ -12,7 +12,6 @@
 #include "3D/ScreenQuad.h"
 #include "Tarnis/Engine.h"
 
-#include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -26,10 +25,10 @@ public:
     EmptyScene() : camera(Vector3f(74.0f, 14.0f, -6.0f), Vector3f(0.0f, -6.0f, 30.0f), Vector3f(0.0f, 1.0f, 0.0f)) {}
     void setSceneRender() override { camera.apply(); }
     void draw(Window*) override {}
-    bool update(const Camera&, Grid*, Music*, unsigned int) override { return true; }
+    bool update(const SceneStep&) override { return true; }
 
 private:
-    GLUCamera camera;
+    LookAtCamera camera;
 };
 
 std::string shaderDir()
@@ -46,13 +45,15 @@ struct FrameSetting
     {
         sm.addScene(new EmptyScene);
         // The render textures hold a frame, as they do after the first frame of the demo.
-        showFrame(window(), sm, composer.resources());
+        composeFrame(window(), sm, composer.resources());
+        window().refresh();
     }
     Window& window() { return *engine.getWindow(); }
 
     Engine engine;
     GlowComposer composer;
-    SceneManager sm;
+    GlibcRandom random{1};
+    SceneManager sm{random};
 };
 
 // Benchmarks run size by size, so a window is opened once per size.
@@ -118,7 +119,8 @@ void BM_ComposedFrame(benchmark::State& state)
     const FrameResources resources = s->composer.resources();
     for (auto _ : state)
     {
-        showFrame(s->window(), s->sm, resources);
+        composeFrame(s->window(), s->sm, resources);
+        s->window().refresh();
         glFinish();
     }
 }
@@ -141,7 +143,7 @@ void runQuad(benchmark::State& state, std::unique_ptr<Shader> GlowResources::*pr
             drawBlurQuad(c.textureBucket, s->window());
         }
         else
-            ScreenQuad::draw(c.textureBucket, s->window());
+            ScreenQuad::draw(c.textureBucket, s->window().getWidth(), s->window().getHeight());
         Shader::disable();
         FrameBuffer::unbind(GL_FRAMEBUFFER);
         glFinish();
@@ -160,7 +162,8 @@ void runGridPass(benchmark::State& state, bool culled)
     FrameSetting* s = settingFor(state);
     if (!s)
         return;
-    Grid grid(100, 100, 1.5f);
+    GlibcRandom random(1);
+    Grid grid(100, 100, 1.5f, random);
     const std::vector<float> spectrum(512, 0.5f);
     grid.updateSpectrum(spectrum.data(), 512);
     LineRenderer lr;

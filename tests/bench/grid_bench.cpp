@@ -2,6 +2,7 @@
 // scene manager's rebuild of the line list it draws the grid through. "allocs/iter" counts
 // calls of the global operator new inside the timed loop; the frame loop should make none.
 #include "Objects/Grid.h"
+#include "Utils/GlibcRandom.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,8 +49,8 @@ void timeFrames(benchmark::State& state, Frame frame)
 
 void BM_GridUpdateSpectrum(benchmark::State& state)
 {
-    std::srand(1);
-    Grid grid(SIZE, SIZE, STEP);
+    GlibcRandom random(1);
+    Grid grid(SIZE, SIZE, STEP, random);
     std::array<float, 512> loud{}, quiet{};
     for (unsigned int g = 0; g < 16; ++g)
         loud[g] = 0.02f + 0.01f * g;
@@ -70,8 +71,8 @@ BENCHMARK(BM_GridUpdateSpectrum);
 // red figure is that case, from the benchmark's thousands of iterations on.
 void BM_GridUpdateImpulsionWholeLattice(benchmark::State& state)
 {
-    std::srand(1);
-    Grid grid(SIZE, SIZE, STEP);
+    GlibcRandom random(1);
+    Grid grid(SIZE, SIZE, STEP, random);
     const Colour4 colour = state.range(0) == 0 ? Colour4(1, 0, 0, 0.7f) : Colour4(1, 0.55f, 0.2f, 0.7f);
     grid.makeImpulsion(SIZE / 2, SIZE / 2, colour, 1, 2 * SIZE + 1);
     timeFrames(state, [&] {

@@ -1,11 +1,11 @@
 // Particle systems in steady state (about 202 live points) and whole updates of the two particle
 // scenes. The draw cases need a display (run the program under xvfb-run); without one they skip.
-#include "3D/Camera/LinearCamera.h"
 #include "Objects/Grid.h"
-#include "Objects/Particules2.h"
-#include "Scenes/SceneSpectrumImpulsePart.h"
-#include "Scenes/SceneSpectrumPart.h"
+#include "Objects/DiagonalFountain.h"
+#include "Scenes/ImpulsesScene.h"
+#include "Scenes/ParticlesScene.h"
 #include "Tarnis/Engine.h"
+#include "Utils/GlibcRandom.h"
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
@@ -18,9 +18,9 @@ namespace
 const unsigned int WARM_UP_UPDATES = 1000;
 const unsigned int FIRST_TIME = 1000;
 
-std::unique_ptr<Particules2> steadySystem()
+std::unique_ptr<DiagonalFountain> steadySystem()
 {
-    auto pSystem = std::make_unique<Particules2>(Vector3f(20, 1, 20), Colour4(0.39f, 0.87f, 0.52f, 1), 500, 0.4f);
+    auto pSystem = std::make_unique<DiagonalFountain>(Vector3f(20, 1, 20), Colour4(0.39f, 0.87f, 0.52f, 1), 500, 0.4f);
     for (unsigned int i = 0; i < WARM_UP_UPDATES; ++i)
         pSystem->update();
     return pSystem;
@@ -81,38 +81,39 @@ public:
     }
 };
 
-const LinearCamera& unusedCamera()
+// Without music the step brings no spectrum: the scene keeps what setFirstBands wrote.
+SceneStep quietStep(unsigned int time, Grid& grid, GlibcRandom& random)
 {
-    static const LinearCamera camera(Vector3f(), Vector3f(), Vector3f(), Vector3f(), Vector3f(0, 1, 0), 1);
-    return camera;
+    return SceneStep{time, nullptr, grid, random};
 }
 
-void BM_SceneSpectrumPartUpdate(benchmark::State& state)
+void BM_ParticlesSceneUpdate(benchmark::State& state)
 {
-    Grid grid(100, 100, 1.5f);
-    ScriptedSpectrum<SceneSpectrumPart> scene;
+    GlibcRandom random(1);
+    Grid grid(100, 100, 1.5f, random);
+    ScriptedSpectrum<ParticlesScene> scene;
     scene.setFirstBands(0.3f);
-    scene.update(unusedCamera(), &grid, nullptr, FIRST_TIME);
-    scene.update(unusedCamera(), &grid, nullptr, FIRST_TIME + 15);
+    scene.update(quietStep(FIRST_TIME, grid, random));
+    scene.update(quietStep(FIRST_TIME + 15, grid, random));
     for (unsigned int i = 0; i < WARM_UP_UPDATES; ++i)
-        scene.update(unusedCamera(), &grid, nullptr, FIRST_TIME + 2500);
+        scene.update(quietStep(FIRST_TIME + 2500, grid, random));
     for (auto _ : state)
-        benchmark::DoNotOptimize(scene.update(unusedCamera(), &grid, nullptr, FIRST_TIME + 2500));
+        benchmark::DoNotOptimize(scene.update(quietStep(FIRST_TIME + 2500, grid, random)));
 }
-BENCHMARK(BM_SceneSpectrumPartUpdate);
+BENCHMARK(BM_ParticlesSceneUpdate);
 
 // arg: the value of the eight lowest bands; 0.3 fires eight impulses a frame, 0 none.
-void BM_SceneSpectrumImpulsePartUpdate(benchmark::State& state)
+void BM_ImpulsesSceneUpdate(benchmark::State& state)
 {
-    std::srand(1);
-    Grid grid(100, 100, 1.5f);
-    ScriptedSpectrum<SceneSpectrumImpulsePart> scene;
+    GlibcRandom random(1);
+    Grid grid(100, 100, 1.5f, random);
+    ScriptedSpectrum<ImpulsesScene> scene;
     scene.setFirstBands(static_cast<float>(state.range(0)) / 10.0f);
-    scene.update(unusedCamera(), &grid, nullptr, FIRST_TIME);
+    scene.update(quietStep(FIRST_TIME, grid, random));
     for (unsigned int i = 0; i < WARM_UP_UPDATES; ++i)
-        scene.update(unusedCamera(), &grid, nullptr, FIRST_TIME + 7000);
+        scene.update(quietStep(FIRST_TIME + 7000, grid, random));
     for (auto _ : state)
-        benchmark::DoNotOptimize(scene.update(unusedCamera(), &grid, nullptr, FIRST_TIME + 7000));
+        benchmark::DoNotOptimize(scene.update(quietStep(FIRST_TIME + 7000, grid, random)));
 }
-BENCHMARK(BM_SceneSpectrumImpulsePartUpdate)->Arg(0)->Arg(3);
+BENCHMARK(BM_ImpulsesSceneUpdate)->Arg(0)->Arg(3);
 }

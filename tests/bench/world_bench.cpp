@@ -1,13 +1,12 @@
 // The world scene's per-frame cost: the update logic in steady state (every solid rising, the
 // fountains full, the grid's wave clock running) and, with a display, one draw.
-#include "3D/Camera/LinearCamera.h"
 #include "3D/Transforms.h"
 #include "Objects/Grid.h"
-#include "Scenes/ScenePartWorld.h"
+#include "Scenes/WorldScene.h"
 #include "Tarnis/Engine.h"
+#include "Utils/GlibcRandom.h"
 
 #include <GL/glew.h>
-#include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,9 +18,10 @@ const unsigned int T0 = 100000;
 const unsigned int MID_SHOT = T0 + 5000; // a fixed time inside the shot: the scene never ends
 
 // Plays the scene without a player: with no music the spectrum keeps what is written here.
-class ScriptedWorld : public ScenePartWorld
+class ScriptedWorld : public WorldScene
 {
 public:
+    using WorldScene::WorldScene;
     void setLowBands(unsigned int count, float level)
     {
         spectrum.fill(0.0f);
@@ -32,19 +32,20 @@ public:
 
 struct SteadyWorld
 {
-    Grid grid{100, 100, 1.5f};
-    ScriptedWorld scene;
-    LinearCamera camera{Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(1, 0, 0), Vector3f(1, 0, 0),
-                        Vector3f(0, 1, 0), 1000};
+    GlibcRandom random{1};
+    Grid grid{100, 100, 1.5f, random};
+    ScriptedWorld scene{random};
+
+    // Without music the step brings no spectrum: the scene keeps what setLowBands wrote.
+    bool step(unsigned int time) { return scene.update(SceneStep{time, nullptr, grid, random}); }
 
     // 300 loud frames: all 450 solids launched, 202 live points in every fountain.
     explicit SteadyWorld(unsigned int loudBands)
     {
-        std::srand(1);
         scene.setLowBands(10, 0.5f);
-        scene.update(camera, &grid, nullptr, T0);
+        step(T0);
         for (int frame = 0; frame < 300; ++frame)
-            scene.update(camera, &grid, nullptr, MID_SHOT);
+            step(MID_SHOT);
         scene.setLowBands(loudBands, 0.5f);
     }
 };
@@ -54,7 +55,7 @@ void BM_WorldUpdate(benchmark::State& state)
 {
     SteadyWorld world(static_cast<unsigned int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(world.scene.update(world.camera, &world.grid, nullptr, MID_SHOT));
+        benchmark::DoNotOptimize(world.step(MID_SHOT));
 }
 BENCHMARK(BM_WorldUpdate)->Arg(0)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 

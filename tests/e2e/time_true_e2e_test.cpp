@@ -35,7 +35,7 @@ void expectThePlannedSteps(const std::vector<report::Row>& rows)
     ASSERT_EQ(rows.size(), TIMELINE_SCENE_COUNT + 1);
     for (unsigned int s = 0; s < TIMELINE_SCENE_COUNT; ++s)
     {
-        EXPECT_EQ(rows[s].scene, TIMELINE_SCENE_NAMES[s]);
+        EXPECT_EQ(rows[s].scene, TIMELINE_SCENES[s].name);
         EXPECT_EQ(rows[s].steps, plan.sceneSteps(s)) << rows[s].scene;
     }
     EXPECT_EQ(rows.back().steps, plan.stepCount);

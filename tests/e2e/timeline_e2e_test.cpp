@@ -96,7 +96,7 @@ TEST(Timeline, PlaysEverySceneAndEndsByItself)
     {
         char prefix[4];
         std::snprintf(prefix, sizeof prefix, "%02u", ++number);
-        const std::string name = std::string(prefix) + "-" + TIMELINE_SCENE_NAMES[moment.scene] + "-" + moment.what;
+        const std::string name = std::string(prefix) + "-" + TIMELINE_SCENES[moment.scene].name + "-" + moment.what;
         const milliseconds since = msAt(plan.sceneStarts[moment.scene]) + moment.intoScene;
         ASSERT_EQ(plan.sceneAt(since.count() / TIMELINE_STEP_MS), moment.scene) << name << " is not in its scene";
         ASSERT_TRUE(demo.waitUntilAfterStart(since)) << "ended before " << name;

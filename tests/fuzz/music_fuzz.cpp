@@ -44,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         music->mixOffline(out.data(), MIX_FRAMES);
         music->getSpectrum(spectrum.data(), static_cast<unsigned int>(spectrum.size()));
     }
-    delete[] music->getName();
     music->stop();
     return 0;
 }

@@ -2,7 +2,7 @@
 #ifndef VURKEL_TESTS_GL_SCENEDOUBLES_H
 #define VURKEL_TESTS_GL_SCENEDOUBLES_H
 
-#include "3D/Camera/GLUCamera.h"
+#include "3D/Camera/LookAtCamera.h"
 #include "3D/DrawnArea.h"
 #include "3D/FrameBuffer.h"
 #include "3D/GLBuffer.h"
@@ -13,6 +13,7 @@
 #include "Glow/Composition.h"
 #include "Scenes/Scene.h"
 #include "Scenes/SceneManager.h"
+#include "Utils/GlibcRandom.h"
 #include "Tarnis/Window.h"
 
 #include <GL/glew.h>
@@ -49,7 +50,7 @@ public:
             glDisable(GL_DEPTH_TEST);
         }
     }
-    bool update(const Camera&, Grid*, Music*, unsigned int) override
+    bool update(const SceneStep&) override
     {
         ++updateCount;
         return true;
@@ -63,7 +64,7 @@ public:
     }
     void setCamera(const Vector3f& position, const Vector3f& direction)
     {
-        camera = GLUCamera(position, direction, Vector3f(0.0f, 1.0f, 0.0f));
+        camera = LookAtCamera(position, direction, Vector3f(0.0f, 1.0f, 0.0f));
     }
 
     // The whole viewport in white, in front of everything else.
@@ -86,7 +87,7 @@ public:
         Transforms::setProjection(projection);
     }
 
-    GLUCamera camera;
+    LookAtCamera camera;
     LineRenderer lines;
     unsigned int lineWidth = 4;
     bool fillViewport = false;
@@ -127,7 +128,8 @@ struct GlowComposer : GlowResources
 struct StillTimeline
 {
     StillTimeline() : scene(new StillScene) { sm.addScene(scene); }
-    SceneManager sm;
+    GlibcRandom random{1};
+    SceneManager sm{random};
     StillScene* scene;
 };
 

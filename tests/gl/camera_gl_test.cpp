@@ -4,17 +4,17 @@
 // every scene), each element to 1e-6 of its size.
 #include "GLTestContext.h"
 
-#include "3D/Camera/GLUCamera.h"
+#include "3D/Camera/LookAtCamera.h"
 #include "3D/Camera/LinearCamera.h"
-#include "3D/Camera/RotatingCamera.h"
 #include "3D/Transforms.h"
-#include "Scenes/ScenePartWorld.h"
-#include "Scenes/SceneSad.h"
-#include "Scenes/SceneSadSpectrum.h"
-#include "Scenes/SceneSadSpectrumGreet.h"
-#include "Scenes/SceneSpectrumImpulsePart.h"
-#include "Scenes/SceneSpectrumPart.h"
+#include "Scenes/WorldScene.h"
+#include "Scenes/TitlesScene.h"
+#include "Scenes/SpectrumScene.h"
+#include "Scenes/GreetingsScene.h"
+#include "Scenes/ImpulsesScene.h"
+#include "Scenes/ParticlesScene.h"
 #include "Scenes/Timeline.h"
+#include "Utils/GlibcRandom.h"
 
 #include <GL/glu.h>
 
@@ -61,7 +61,7 @@ Matrix4 applied(const Camera& camera)
     return Transforms::modelView();
 }
 
-// A LinearCamera looks at its `direction`, a GLUCamera at position + direction.
+// A LinearCamera looks at its `direction`, a LookAtCamera at position + direction.
 void expectViewAsGlu(const LinearCamera& camera, const std::string& what)
 {
     expectNear(applied(camera), gluView(camera, camera.getDirection()), what);
@@ -100,27 +100,21 @@ TEST_F(CameraGL, ModelTransformsComposeAsTheStackDoes)
 TEST_F(CameraGL, GluCameraLooksAlongItsDirectionLinearCameraAtItsPoint)
 {
     const Vector3f position(1, 2, 3), direction(0, 0, -1);
-    const GLUCamera glu(position, direction, Vector3f(0, 1, 0));
-    expectNear(applied(glu), gluView(glu, Vector3f(1, 2, 2)), "GLUCamera");
+    const LookAtCamera glu(position, direction, Vector3f(0, 1, 0));
+    expectNear(applied(glu), gluView(glu, Vector3f(1, 2, 2)), "LookAtCamera");
     const LinearCamera linear(position, position, direction, direction, Vector3f(0, 1, 0), 100);
     expectViewAsGlu(linear, "LinearCamera");
 }
 
 TEST_F(CameraGL, EveryCameraOfTheDemoSeesWhatGlusLookAtSees)
 {
-    std::unique_ptr<RotatingCamera> entry = makeEntryCamera();
-    for (int step = 0; step < 1200; ++step)
-    {
-        entry->update();
-        if (step % 100 == 0)
-            expectNear(applied(*entry), gluView(*entry, entry->getDirection()), "entry, step " + std::to_string(step));
-    }
-    std::unique_ptr<ShotScene> scenes[] = {std::make_unique<SceneSad>(),
-                                           std::make_unique<SceneSadSpectrum>(),
-                                           std::make_unique<SceneSadSpectrumGreet>(),
-                                           std::make_unique<SceneSpectrumPart>(),
-                                           std::make_unique<SceneSpectrumImpulsePart>(),
-                                           std::make_unique<ScenePartWorld>()};
+    GlibcRandom random(1);
+    std::unique_ptr<ShotScene> scenes[] = {std::make_unique<TitlesScene>(),
+                                           std::make_unique<SpectrumScene>(),
+                                           std::make_unique<GreetingsScene>(),
+                                           std::make_unique<ParticlesScene>(),
+                                           std::make_unique<ImpulsesScene>(),
+                                           std::make_unique<WorldScene>(random)};
     unsigned int cameras = 0;
     for (std::size_t s = 0; s < std::size(scenes); ++s)
         for (unsigned int c = 0; c < scenes[s]->getCameraCount(); ++c, ++cameras)

@@ -5,7 +5,6 @@
 #include "3D/Transforms.h"
 #include "Utils/GLUtils.h"
 
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <array>

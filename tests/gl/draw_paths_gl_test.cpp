@@ -13,13 +13,11 @@
 #include "3D/ViewVolume.h"
 #include "Objects/Cube.h"
 #include "Objects/Grid.h"
-#include "Objects/Particules.h"
-#include "Objects/Particules2.h"
-#include "Objects/Pyramide.h"
+#include "Objects/DiagonalFountain.h"
+#include "Objects/Pyramid.h"
 #include "Objects/Sphere.h"
-#include "Objects/Star.h"
+#include "Utils/GlibcRandom.h"
 
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -93,10 +91,11 @@ struct GridView
     bool anyChunkDrawn;
 };
 
-// A grid with peaks, so that the boxes' height matters too.
+// A grid with peaks, so that the boxes' height matters too (its groups drawn from seed 1).
 Grid raisedGrid()
 {
-    Grid grid(100, 100, 1.5f);
+    GlibcRandom random(1);
+    Grid grid(100, 100, 1.5f, random);
     std::vector<float> spectrum(512, 0.5f);
     grid.updateSpectrum(spectrum.data(), 512);
     return grid;
@@ -217,7 +216,7 @@ TEST_F(DrawPathsGL, ABatchOfSolidsIsTheirOwnDrawsOneAfterTheOther)
 {
     const Vector3f still(0, 0, 0);
     Cube cube(Vector3f(70, 0.5f, 70), still, GREY, 0.5f, 0);
-    Pyramide pyramide(Vector3f(72, 0, 71), still, GREY, 0.5f);
+    Pyramid pyramide(Vector3f(72, 0, 71), still, GREY, 0.5f);
     Sphere sphere(Vector3f(69, 1, 72), still, Colour3(1, 0.5f, 0), 0.5f, 10, 0);
     Sphere behind(Vector3f(40, 1, 40), still, GREY, 0.5f, 10, 0); // behind the eye
     const Solid* solids[] = {&cube, &pyramide, &sphere, &behind};
@@ -263,9 +262,9 @@ TEST_F(DrawPathsGL, TheBatchSendsASpheresLatitudesOnce)
 
 TEST_F(DrawPathsGL, TurnedSolidsArePlacedAsTheMatrixStackPlacesThem)
 {
-    Star star(Vector3f(70, 0, 70), Vector3f(30, 45, 10), Colour3(1, 1, 1));
+    Pyramid pyramid(Vector3f(70, 0, 70), Vector3f(30, 45, 10), Colour3(1, 1, 1), 0.5f);
     Cube cube(Vector3f(71.5f, 0.5f, 69), Vector3f(-20, 70, 5), GREY, 0.5f, 0);
-    const Solid* solids[] = {&star, &cube};
+    const Solid* solids[] = {&pyramid, &cube};
     lookAt(Vector3f(66, 3, 66), Vector3f(71, 0.5f, 71));
 
     const std::vector<unsigned char> own = picture([&] {
@@ -289,23 +288,19 @@ TEST_F(DrawPathsGL, ABatchOfFountainsIsTheirOwnDrawsOneAfterTheOther)
 {
     Transforms::setProjection(Matrix4::ortho(-3, 3, -1, 4, -10, 10));
     Transforms::setModelView(Matrix4());
-    std::vector<std::unique_ptr<Particules2>> sizeThree;
-    sizeThree.push_back(std::make_unique<Particules2>(Vector3f(-2, 0, 0), Colour4(1, 0.5f, 0, 1), 100, 0.2f));
-    sizeThree.push_back(std::make_unique<Particules2>(Vector3f(-1.9f, 0, 0), Colour4(0, 1, 0.5f, 1), 100, 0.9f));
-    std::vector<std::unique_ptr<Particules>> sizeFour;
-    sizeFour.push_back(std::make_unique<Particules>(Vector3f(0, 0, 0), Colour4(0.2f, 0.3f, 1, 1), 100, 0.4f));
+    std::vector<std::unique_ptr<DiagonalFountain>> sizeThree;
+    sizeThree.push_back(std::make_unique<DiagonalFountain>(Vector3f(-2, 0, 0), Colour4(1, 0.5f, 0, 1), 100, 0.2f));
+    sizeThree.push_back(std::make_unique<DiagonalFountain>(Vector3f(-1.9f, 0, 0), Colour4(0, 1, 0.5f, 1), 100, 0.9f));
     for (int step = 0; step < 150; ++step)
     {
         for (const auto& p : sizeThree)
             p->update();
-        sizeFour.front()->update();
     }
 
     const std::vector<unsigned char> own = picture([&] {
         beginParticleBlending();
         for (const auto& p : sizeThree)
             p->draw();
-        sizeFour.front()->draw();
         endParticleBlending();
     });
     ParticleBatch batch;
@@ -313,13 +308,12 @@ TEST_F(DrawPathsGL, ABatchOfFountainsIsTheirOwnDrawsOneAfterTheOther)
     const std::vector<unsigned char> batched = picture([&] {
         beginParticleBlending();
         batch.addAll(sizeThree);
-        batch.addAll(sizeFour); // another point size: the first ones are drawn before
         batch.flush();
         endParticleBlending();
     });
     EXPECT_GT(litPixels(own), 100u);
     EXPECT_EQ(differingPixels(own, batched), 0u);
-    EXPECT_EQ(scenePaintPointSize(), 4.0f);
+    EXPECT_EQ(scenePaintPointSize(), 3.0f);
 }
 
 // What each path reports holds every pixel it lights (the glow is left out elsewhere), for wide
@@ -337,7 +331,6 @@ TEST_F(DrawPathsGL, WhatEachPathReportsHoldsEveryPixelItLights)
     frameBuffer.bind(GL_FRAMEBUFFER);
     glViewport(0, 0, width, height);
 
-    std::srand(1); // the grid's groups, and so its peaks, are drawn at random
     const Grid grid = raisedGrid();
     HeightFieldLines gridLines;
     LineRenderer scattered; // around and through the eye, some far past the sides
@@ -349,7 +342,7 @@ TEST_F(DrawPathsGL, WhatEachPathReportsHoldsEveryPixelItLights)
     const Vector3f still(0, 0, 0);
     Cube cube(Vector3f(70, 0.5f, 70), still, GREY, 0.5f, 0);
     Sphere sphere(Vector3f(69, 1, 72), still, Colour3(1, 0.5f, 0), 0.5f, 10, 0);
-    Particules2 fountain(Vector3f(0, 0, 0), Colour4(1, 0.5f, 0, 1), 100, 0.2f);
+    DiagonalFountain fountain(Vector3f(0, 0, 0), Colour4(1, 0.5f, 0, 1), 100, 0.2f);
     for (int step = 0; step < 150; ++step)
         fountain.update();
 

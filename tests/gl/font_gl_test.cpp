@@ -4,7 +4,6 @@
 #include "3D/Transforms.h"
 
 #include "Objects/Font.h"
-#include "Objects/Scroller.h"
 
 #include <array>
 #include <functional>
@@ -31,14 +30,9 @@ Vector3f placeDrawText(const Vector3f& p, float s, float x, float z, unsigned in
     return Vector3f(p.x - s * (x + 1.5f * k), p.y, p.z - s * z);
 }
 
-Vector3f placeDrawText2(const Vector3f& p, float s, float x, float z, unsigned int k)
+Vector3f placeDrawTextTowardsZ(const Vector3f& p, float s, float x, float z, unsigned int k)
 {
     return Vector3f(p.x - s * z, p.y, p.z + s * (x + 1.5f * k));
-}
-
-Vector3f placeScroller(const Vector3f& p, float s, float x, float z, unsigned int k)
-{
-    return Vector3f(p.x + s * x, p.y, p.z + s * (z - 1.5f * k));
 }
 
 class FontGL : public GLTest
@@ -151,9 +145,9 @@ TEST_F(FontGL, TextOperationsPlaceEveryGlyphPointAsTheirTableSays)
     };
     const Case cases[] = {
         {"drawText", [&] { font.drawText(position, text, scale); }, placeDrawText},
-        {"drawText2", [&] { font.drawText2(position, text, scale); }, placeDrawText2},
+        {"drawTextTowardsZ", [&] { font.drawTextTowardsZ(position, text, scale); }, placeDrawTextTowardsZ},
         {"placed, drawText", [&] { font.draw({position, text, scale, FONT_DRAW_TEXT}); }, placeDrawText},
-        {"placed, drawText2", [&] { font.draw({position, text, scale, FONT_DRAW_TEXT2}); }, placeDrawText2},
+        {"placed, drawTextTowardsZ", [&] { font.draw({position, text, scale, FONT_DRAW_TEXT_TOWARDS_Z}); }, placeDrawTextTowardsZ},
     };
     for (const Case& c : cases)
     {
@@ -180,7 +174,7 @@ TEST_F(FontGL, CharactersWithoutAGlyphDrawNothing)
 {
     const Font font(RED);
     EXPECT_TRUE(feedback([&] { font.drawText(Vector3f(0, 0, 0), "0123 456789.,;:!?'-", 1.0f); }).empty());
-    EXPECT_TRUE(feedback([&] { font.drawText2(Vector3f(0, 0, 0), std::string(1, char(0xE9)), 1.0f); }).empty());
+    EXPECT_TRUE(feedback([&] { font.drawTextTowardsZ(Vector3f(0, 0, 0), std::string(1, char(0xE9)), 1.0f); }).empty());
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -198,24 +192,12 @@ TEST_F(FontGL, DrawsLeaveTheMatrixStackAsItWasAndTheLineWidthAtEight)
     glGetFloatv(GL_LINE_WIDTH, &width);
     EXPECT_EQ(width, 1.0f); // nothing drawn, nothing set
 
-    font.drawText2(Vector3f(1, 1, 1), "Vurkel", 2.0f);
+    font.drawTextTowardsZ(Vector3f(1, 1, 1), "Vurkel", 2.0f);
     EXPECT_EQ(stackDepth(), depth);
     EXPECT_EQ(modelView(), before);
     glGetFloatv(GL_LINE_WIDTH, &width);
     EXPECT_EQ(width, 8.0f);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-}
-
-TEST_F(FontGL, ScrollerLaysLettersTowardsMinusZAndDrawsOnlyThoseInView)
-{
-    Font font(RED);
-    // In view while 2 x position.z - 1.5 i lies within (-40, 40): 41 for the first letter, 39.5 next.
-    const Vector3f position(5, 3, 20.5f);
-    const Scroller scroller(&font, position, "aab");
-    const std::vector<Segment> drawn = feedback([&] { scroller.draw(2.0f); });
-    std::vector<Segment> wanted = expected(font, "aab", position, 2.0f, placeScroller);
-    wanted.erase(wanted.begin(), wanted.begin() + 3); // the first a is out of view
-    expectSameSegments(drawn, wanted);
 }
 
 TEST_F(FontGL, LettersRasteriseInTheFontColour)

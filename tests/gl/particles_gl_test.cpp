@@ -1,10 +1,9 @@
 #include "GLTestContext.h"
 #include "3D/Transforms.h"
 
-#include "Objects/Particules.h"
-#include "Objects/Particules2.h"
-#include "Scenes/SceneSpectrumImpulsePart.h"
-#include "Scenes/SceneSpectrumPart.h"
+#include "Objects/DiagonalFountain.h"
+#include "Scenes/ImpulsesScene.h"
+#include "Scenes/ParticlesScene.h"
 
 #include <memory>
 #include <string>
@@ -12,9 +11,9 @@
 
 namespace
 {
-// With identity matrices the first particle of a Particules with offset 0, emitted at
-// base + (0, 1, 1), lands on the centre of the viewport.
-const Vector3f CENTRED_BASE(0.0f, -1.0f, -1.0f);
+// With identity matrices the first particle of a DiagonalFountain with offset 0, emitted at
+// base + (0, 2, 1), lands on the centre of the viewport.
+const Vector3f CENTRED_BASE(0.0f, -2.0f, -1.0f);
 const Colour4 WHITE(1.0f, 1.0f, 1.0f, 1.0f);
 
 void identityView()
@@ -46,25 +45,21 @@ TEST_F(ParticlesGL, DrawsTheLivePointsInTheirDarkenedColourAndLeavesThePointSize
     identityView();
     glDisable(GL_BLEND);
     clearBlack();
-    Particules system(CENTRED_BASE, WHITE, 10, 0.0f);
+    DiagonalFountain system(CENTRED_BASE, WHITE, 10, 0.0f);
     system.update();
     system.draw();
     EXPECT_NEAR(centreRed(), 0.3 * 255, 1.0);
-    EXPECT_EQ(scenePaintPointSize(), 4.0f);
+    EXPECT_EQ(scenePaintPointSize(), 3.0f);
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
     EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-
-    Particules2 other(CENTRED_BASE, WHITE, 10, 0.0f);
-    other.draw();
-    EXPECT_EQ(scenePaintPointSize(), 3.0f);
 }
 
 TEST_F(ParticlesGL, AnEmptyPoolDrawsZeroPointsWithoutError)
 {
     identityView();
     clearBlack();
-    Particules system(CENTRED_BASE, WHITE, 0, 0.0f);
+    DiagonalFountain system(CENTRED_BASE, WHITE, 0, 0.0f);
     system.update();
     system.draw();
     EXPECT_EQ(centreRed(), 0);
@@ -76,9 +71,9 @@ TEST_F(ParticlesGL, FountainsAtOneSpotAddUp)
     identityView();
     glEnable(GL_DEPTH_TEST);
     clearBlack();
-    std::vector<std::unique_ptr<Particules>> systems;
-    systems.push_back(std::make_unique<Particules>(CENTRED_BASE, WHITE, 10, 0.0f));
-    systems.push_back(std::make_unique<Particules>(CENTRED_BASE, WHITE, 10, 0.0f));
+    std::vector<std::unique_ptr<DiagonalFountain>> systems;
+    systems.push_back(std::make_unique<DiagonalFountain>(CENTRED_BASE, WHITE, 10, 0.0f));
+    systems.push_back(std::make_unique<DiagonalFountain>(CENTRED_BASE, WHITE, 10, 0.0f));
     for (const auto& pSystem : systems)
         pSystem->update();
     ParticleBatch batch;
@@ -104,8 +99,8 @@ class ParticleScenesGL : public GLTest, public ::testing::WithParamInterface<Pri
 
 TEST_P(ParticleScenesGL, DrawLeavesDepthTestOnAndBlendingOff)
 {
-    SceneSpectrumPart spectrumPart;
-    SceneSpectrumImpulsePart impulsePart;
+    ParticlesScene spectrumPart;
+    ImpulsesScene impulsePart;
     Scene* scenes[] = {&spectrumPart, &impulsePart};
     for (Scene* pScene : scenes)
     {

@@ -2,7 +2,6 @@
 #include "SceneDoubles.h"
 
 #include "3D/FrameBuffer.h"
-#include "3D/RenderBuffer.h"
 #include "3D/Texture.h"
 #include "Utils/GLUtils.h"
 
@@ -254,34 +253,5 @@ TEST_F(RenderTargets, FramebufferCallsNameTheirStepWhenTheyFail)
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-}
-
-TEST_F(RenderTargets, ARenderBufferCanBeAFramebufferAttachment)
-{
-    CaptureStdout();
-    std::string out;
-    {
-        RenderBuffer rb;
-        out = GetCapturedStdout();
-        CaptureStdout();
-        rb.create(GL_RENDERBUFFER, GL_RGBA8, 16, 8);
-        FrameBuffer fb;
-        fb.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, rb);
-        EXPECT_EQ(boundFramebuffer(), 0);
-        fb.bind(GL_FRAMEBUFFER);
-        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        FrameBuffer::unbind(GL_FRAMEBUFFER);
-        GLint bound = -1;
-        glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
-        EXPECT_EQ(bound, 0);
-    }
-    const std::string later = GetCapturedStdout();
-    const std::string prefix = "New RenderBuffer id: ";
-    ASSERT_EQ(out.compare(0, prefix.size(), prefix), 0) << out;
-    const GLuint id = static_cast<GLuint>(std::stoul(out.substr(prefix.size())));
-    EXPECT_NE(id, 0u);
-    EXPECT_EQ(out, prefix + std::to_string(id) + "\nRenderBuffer created\n");
-    EXPECT_NE(later.find("RenderBuffer '" + std::to_string(id) + "' deleted\n"), std::string::npos) << later;
-    EXPECT_FALSE(glIsRenderbuffer(id));
 }
 }

@@ -2,9 +2,9 @@
 #include "3D/Transforms.h"
 
 #include "Scenes/SceneManager.h"
-#include "Scenes/SceneSadSpectrum.h"
+#include "Utils/GlibcRandom.h"
+#include "Scenes/SpectrumScene.h"
 
-#include <GL/glu.h>
 
 #include <array>
 #include <vector>
@@ -54,7 +54,7 @@ public:
         viewAtDraw = modelView();
         glGetFloatv(GL_LINE_WIDTH, &widthAtDraw);
     }
-    bool update(const Camera&, Grid*, Music*, unsigned int) override { return true; }
+    bool update(const SceneStep&) override { return true; }
 
     unsigned int greyBeforeView = 0;
     unsigned int greyAtDraw = 0;
@@ -84,7 +84,8 @@ protected:
 
 TEST_F(SceneManagerGL, DrawsTheGridThroughTheScenesViewBeforeTheScenesOwnObjects)
 {
-    SceneManager manager;
+    GlibcRandom random(1);
+    SceneManager manager(random);
     ProbeScene* probe = new ProbeScene;
     manager.addScene(probe);
     manager.draw(window());
@@ -98,7 +99,8 @@ TEST_F(SceneManagerGL, DrawsTheGridThroughTheScenesViewBeforeTheScenesOwnObjects
 
 TEST_F(SceneManagerGL, DrawsTheGridWithLinesOfWidthFourWhateverWasLeftBefore)
 {
-    SceneManager manager;
+    GlibcRandom random(1);
+    SceneManager manager(random);
     ProbeScene* probe = new ProbeScene;
     manager.addScene(probe);
     glLineWidth(8); // what the letters of an earlier scene leave behind
@@ -112,8 +114,9 @@ TEST_F(SceneManagerGL, DrawsTheGridWithLinesOfWidthFourWhateverWasLeftBefore)
 
 TEST_F(SceneManagerGL, TheSpectrumSceneShowsTheGridThroughItsFirstShot)
 {
-    SceneManager manager;
-    manager.addScene(new SceneSadSpectrum);
+    GlibcRandom random(1);
+    SceneManager manager(random);
+    manager.addScene(new SpectrumScene);
     manager.draw(window()); // the first frame is drawn before any update
     const std::array<GLfloat, 16> seen = modelView();
 

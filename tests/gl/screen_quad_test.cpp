@@ -9,7 +9,6 @@
 #include "3D/Texture.h"
 #include "Utils/GLUtils.h"
 
-#include <GL/glu.h>
 
 #include <array>
 
@@ -90,7 +89,7 @@ TEST_F(ScreenQuads, ShowsTheTextureOverTheWholeViewportTheRightWayUp)
     glViewport(10, 10, 20, 20);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     window()->clear();
-    ScreenQuad::draw(*texture, *window());
+    ScreenQuad::draw(*texture, window()->getWidth(), window()->getHeight());
     const std::vector<unsigned char> pixels = readPixels();
     struct Probe
     {
@@ -126,12 +125,12 @@ TEST_F(ScreenQuads, OverPartsGivesTheWholeQuadsPixelsThereAndLeavesTheRest)
     Texture::unbind();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     window()->clear();
-    ScreenQuad::draw(*texture, *window());
+    ScreenQuad::draw(*texture, window()->getWidth(), window()->getHeight());
     const std::vector<unsigned char> whole = readPixels();
 
     const std::vector<DrawnArea::Rect> parts = {{0, 0, 16, 16}, {48, 32, 112, 64}, {16, 32, 48, 80}, {144, 96, WIDTH, HEIGHT}};
     window()->clear();
-    ScreenQuad::drawParts(*texture, *window(), parts);
+    ScreenQuad::drawParts(*texture, window()->getWidth(), window()->getHeight(), parts);
     const std::vector<unsigned char> inParts = readPixels();
     int differing = 0, inside = 0;
     for (int y = 0; y < static_cast<int>(HEIGHT); ++y)
@@ -163,9 +162,9 @@ TEST_F(ScreenQuads, LeavesTheTransformsAsTheyWereAndAKnownState)
         glViewport(3, 4, 5, 6);
 
         if (parts)
-            ScreenQuad::drawParts(*texture, *window(), {{0, 0, 8, 8}});
+            ScreenQuad::drawParts(*texture, window()->getWidth(), window()->getHeight(), {{0, 0, 8, 8}});
         else
-            ScreenQuad::draw(*texture, *window());
+            ScreenQuad::draw(*texture, window()->getWidth(), window()->getHeight());
 
         EXPECT_EQ(matrix(Transforms::projection()), projection);
         EXPECT_EQ(matrix(Transforms::modelView()), modelview);
@@ -188,7 +187,7 @@ TEST_F(ScreenQuads, AnEarlierErrorSurfacesAtTheTextureBind)
     glEnable(0xFFFF);
     try
     {
-        ScreenQuad::draw(*texture, *window());
+        ScreenQuad::draw(*texture, window()->getWidth(), window()->getHeight());
         FAIL() << "no exception";
     }
     catch (const GLErrorException& e)

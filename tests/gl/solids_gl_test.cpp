@@ -2,8 +2,8 @@
 #include "3D/Transforms.h"
 
 #include "Objects/Cube.h"
-#include "Objects/Star.h"
-#include "Scenes/ScenePartWorld.h"
+#include "Scenes/WorldScene.h"
+#include "Utils/GlibcRandom.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -89,23 +89,10 @@ TEST_F(SolidsGL, TurnsTheCubeByItsRotationBeforeDrawing)
     EXPECT_NEAR(box.top, 60 + 14, 3);
 }
 
-TEST_F(SolidsGL, DrawsTheStarInItsUnitBoxFromItsPosition)
-{
-    Transforms::multiplyModelView(Matrix4::scaling(40, 40, 40));
-    const Star star(Vector3f(1, 1, 0), Vector3f(0, 0, 0), Colour3(1, 1, 1));
-    star.draw();
-    const LitBox box = litBox(readPixels(), WIDTH, HEIGHT);
-    ASSERT_FALSE(box.empty());
-    EXPECT_NEAR(box.left, 40, 2);
-    EXPECT_NEAR(box.right, 80, 2);
-    EXPECT_NEAR(box.bottom, 40, 2);
-    EXPECT_NEAR(box.top, 80, 2);
-}
-
 TEST_F(SolidsGL, WorldSceneDrawLeavesDepthTestOnAndBlendingOff)
 {
-    std::srand(1);
-    ScenePartWorld scene;
+    GlibcRandom random(1);
+    WorldScene scene(random);
     glEnable(GL_BLEND);
     const GLint depth = modelViewDepth();
     scene.draw(window());

@@ -274,16 +274,6 @@ TEST(TimelinePlanTest, FramesOfAnyRateStartTheScenesAtTheirSteps)
     }
 }
 
-TEST(TimelinePlanTest, LeavesTheGeneratorSeededAsTheDemoStartsIt)
-{
-    std::srand(7);
-    const int first = std::rand();
-    const int second = std::rand();
-    planTimeline(7);
-    EXPECT_EQ(std::rand(), first);
-    EXPECT_EQ(std::rand(), second);
-}
-
 RgbImage noise(unsigned int width, unsigned int height, unsigned int seed)
 {
     std::mt19937 generator(seed);

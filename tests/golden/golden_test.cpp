@@ -22,10 +22,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// One moment of each scene of the timeline, in playing order: well inside the scene, where it
-// shows something (EachStillLiesWellInsideItsScene).
-const double STILL_SECONDS[TIMELINE_SCENE_COUNT] = {4.0, 20.0, 42.0, 58.0, 70.0, 88.0};
-
+// One moment of each scene of the timeline (its row's stillSeconds), in playing order.
 struct Still
 {
     unsigned int scene;
@@ -39,8 +36,11 @@ std::vector<Still> stills()
     const FrameClock clock;
     std::vector<Still> list;
     for (unsigned int scene = 0; scene < TIMELINE_SCENE_COUNT; ++scene)
-        list.push_back({scene, std::to_string(scene + 1) + "-" + TIMELINE_SCENE_NAMES[scene], STILL_SECONDS[scene],
-                        clock.frameNearest(STILL_SECONDS[scene])});
+    {
+        const TimelineScene& row = TIMELINE_SCENES[scene];
+        list.push_back({scene, std::to_string(scene + 1) + "-" + row.name, row.stillSeconds,
+                        clock.frameNearest(row.stillSeconds)});
+    }
     return list;
 }
 

@@ -25,9 +25,7 @@ vurkel_layer_probe(vurkel_main Scenes/Timeline.h BUILDS)
 vurkel_layer_probe(vurkel_main Glow/Composition.h BUILDS)
 vurkel_layer_probe(vurkel_glow Scenes/SceneManager.h BUILDS)
 vurkel_layer_probe(vurkel_scenes Objects/Grid.h BUILDS)
-vurkel_layer_probe(vurkel_scenes Music/Music.h BUILDS)
 vurkel_layer_probe(vurkel_objects 3D/LineRenderer.h BUILDS)
-vurkel_layer_probe(vurkel_3d Tarnis/Window.h BUILDS)
 vurkel_layer_probe(vurkel_3d Utils/GLUtils.h BUILDS)
 vurkel_layer_probe(vurkel_3d Types/Vector4.h BUILDS)
 vurkel_layer_probe(vurkel_tarnis Utils/GLUtils.h BUILDS)
@@ -47,11 +45,15 @@ vurkel_layer_probe(vurkel_music Tarnis/Engine.h FAILS)
 vurkel_layer_probe(vurkel_utils Tarnis/Engine.h FAILS)
 vurkel_layer_probe(vurkel_utils Types/Vector3.h FAILS)
 
-# The platform stays below: scenes and objects reach neither the engine nor SDL itself.
+# The platform stays below: scenes and objects reach neither the engine nor SDL itself, and the
+# drawing layer draws into whatever size it is given without knowing the window.
 vurkel_layer_probe(vurkel_scenes Tarnis/Window.h FAILS)
 vurkel_layer_probe(vurkel_objects Tarnis/Engine.h FAILS)
 vurkel_layer_probe(vurkel_scenes SDL.h FAILS)
 vurkel_layer_probe(vurkel_objects SDL.h FAILS)
+vurkel_layer_probe(vurkel_scenes Music/Music.h FAILS)
+vurkel_layer_probe(vurkel_3d Tarnis/Window.h FAILS)
+vurkel_layer_probe(vurkel_3d SDL.h FAILS)
 
 # The boundaries hold only while every include names its folder from Sources/: a path that
 # climbs out of the including file's folder would walk around them.

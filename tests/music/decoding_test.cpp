@@ -58,9 +58,6 @@ TEST_F(DecodingTest, GeneratedFilesKeepTheirExactLengthRateAndChannels)
         ASSERT_TRUE(music.create());
         ASSERT_TRUE(music.loadFile(path));
         EXPECT_EQ(music.getMsLength(), c.msLength);
-        char* name = music.getName();
-        EXPECT_STREQ(name, ("tone" + std::to_string(c.rate) + ".mp3").c_str());
-        delete[] name;
     }
 }
 
@@ -378,9 +375,6 @@ TEST_F(DecodingTest, WithoutAnAudioDeviceEveryOperationIsHarmless)
     EXPECT_EQ(music.getMsLength(), 0u);
     EXPECT_EQ(music.getMsPosition(), 0u);
     music.setMsPosition(100);
-    char* name = music.getName();
-    EXPECT_STREQ(name, "");
-    delete[] name;
     music.stop();
     testing::internal::GetCapturedStderr();
     for (float value : spectrum)

@@ -1,7 +1,6 @@
-#include "3D/Camera/LinearCamera.h"
-#include "Music/Music.h"
 #include "Objects/Grid.h"
 #include "Scenes/SceneManager.h"
+#include "Utils/GlibcRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +21,20 @@ public:
 
     void setSceneRender() override {}
     void draw(Window*) override {}
-    bool update(const Camera& camera, Grid* pGrid, Music* pMusic, unsigned int time) override
+    bool update(const SceneStep& step) override
     {
-        journal.push_back("update " + name + " " + std::to_string(time));
-        lastCamera = &camera;
-        grids.push_back(pGrid);
-        lastMusic = pMusic;
+        journal.push_back("update " + name + " " + std::to_string(step.time));
+        grids.push_back(&step.grid);
+        randoms.push_back(&step.random);
+        lastSpectrum = step.spectrum;
         return --remaining > 0;
     }
 
     std::string name;
     unsigned int remaining;
-    const Camera* lastCamera = nullptr;
     std::vector<Grid*> grids;
-    Music* lastMusic = nullptr;
+    std::vector<GlibcRandom*> randoms;
+    const float* lastSpectrum = nullptr;
 };
 
 class SceneManagerTest : public ::testing::Test
@@ -50,9 +49,9 @@ protected:
         return scene;
     }
 
-    LinearCamera camera{Vector3f(), Vector3f(1, 0, 0), Vector3f(), Vector3f(), Vector3f(0, 1, 0), 1000};
-    Music music;
-    SceneManager manager;
+    GlibcRandom random{1};
+    float spectrum[SceneStep::SPECTRUM_SIZE] = {};
+    SceneManager manager{random};
 };
 }
 
@@ -68,8 +67,8 @@ TEST_F(SceneManagerTest, BuildsTheSharedHundredByHundredGridOfStepOneAndAHalf)
 TEST_F(SceneManagerTest, ASingleSceneEndsTheTimelineInTheUpdateItFinishes)
 {
     add("only", 2);
-    EXPECT_FALSE(manager.update(camera, &music, 100));
-    EXPECT_TRUE(manager.update(camera, &music, 115));
+    EXPECT_FALSE(manager.update(100, spectrum));
+    EXPECT_TRUE(manager.update(115, spectrum));
     EXPECT_EQ(journal, (std::vector<std::string>{"update only 100", "update only 115"}));
 }
 
@@ -90,7 +89,7 @@ TEST_F(SceneManagerTest, AFinishedSceneHandsOverBeforeTheNextOneIsUpdated)
     for (const Frame& frame : frames)
     {
         SCOPED_TRACE(frame.time);
-        EXPECT_EQ(manager.update(camera, &music, frame.time), frame.over);
+        EXPECT_EQ(manager.update(frame.time, spectrum), frame.over);
         if (!frame.over)
             EXPECT_EQ(manager.getCurrentScene(), frame.currentAfter);
     }
@@ -98,27 +97,39 @@ TEST_F(SceneManagerTest, AFinishedSceneHandsOverBeforeTheNextOneIsUpdated)
                                                  "update third 40"}));
 }
 
-TEST_F(SceneManagerTest, EveryScenePlaysOnTheManagersOwnGridWithTheGivenCameraAndMusic)
+TEST_F(SceneManagerTest, EveryStepHandsTheManagersOwnGridItsRandomSequenceAndTheGivenSpectrum)
 {
     ScriptedScene* first = add("first", 2);
-    ScriptedScene* second = add("second", 1);
-    for (unsigned int time = 1; time <= 3; ++time)
-        manager.update(camera, &music, time);
+    ScriptedScene* second = add("second", 2);
+    manager.update(1, spectrum);
+    manager.update(2, spectrum);
+    manager.update(3, nullptr);
     Grid* own = &manager.getGrid();
     EXPECT_EQ(first->grids, (std::vector<Grid*>{own, own}));
     EXPECT_EQ(second->grids, (std::vector<Grid*>{own}));
-    EXPECT_EQ(first->lastCamera, &camera);
-    EXPECT_EQ(second->lastMusic, &music);
+    EXPECT_EQ(first->randoms, (std::vector<GlibcRandom*>{&random, &random}));
+    EXPECT_EQ(second->randoms, (std::vector<GlibcRandom*>{&random}));
+    EXPECT_EQ(first->lastSpectrum, spectrum);
+    EXPECT_EQ(second->lastSpectrum, nullptr);
+}
+
+TEST_F(SceneManagerTest, TheGridsPeakGroupsAreTheFirstDrawsOfTheSequence)
+{
+    GlibcRandom same(1);
+    EXPECT_EQ(manager.getGrid().getSpectrumGroups()[0][0], static_cast<unsigned int>(same.next()) % 10000);
+    for (unsigned int k = 1; k < Grid::SPECTRUM_GROUPS * Grid::GROUP_SIZE; ++k)
+        same.next();
+    EXPECT_EQ(random.next(), same.next());
 }
 
 TEST_F(SceneManagerTest, DeletesEverySceneOnceInTimelineOrder)
 {
     {
-        SceneManager owner;
+        SceneManager owner(random);
         owner.addScene(new ScriptedScene("a", 1));
         owner.addScene(new ScriptedScene("b", 1));
         owner.addScene(new ScriptedScene("c", 1));
-        owner.update(camera, &music, 5); // a finished scene stays until the end
+        owner.update(5, nullptr); // a finished scene stays until the end
         EXPECT_EQ(journal, (std::vector<std::string>{"update a 5"}));
     }
     EXPECT_EQ(journal, (std::vector<std::string>{"update a 5", "delete a", "delete b", "delete c"}));
@@ -126,6 +137,7 @@ TEST_F(SceneManagerTest, DeletesEverySceneOnceInTimelineOrder)
 
 TEST(SceneManagerDeathTest, RefusesANullScene)
 {
-    SceneManager manager;
+    GlibcRandom random(1);
+    SceneManager manager(random);
     EXPECT_DEATH(manager.addScene(nullptr), "pScene");
 }

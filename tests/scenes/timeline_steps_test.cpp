@@ -1,8 +1,8 @@
 // The timeline's steps: each with its own time, a run that stops after a scene has ended, and the
 // last scene's end reported once.
-#include "3D/Camera/RotatingCamera.h"
 #include "Scenes/SceneManager.h"
 #include "Scenes/Timeline.h"
+#include "Utils/GlibcRandom.h"
 #include "main/TimelineClock.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +24,10 @@ public:
     }
     void setSceneRender() override {}
     void draw(Window*) override {}
-    bool update(const Camera&, Grid*, Music*, unsigned int time) override
+    bool update(const SceneStep& step) override
     {
-        journal.push_back(name + "@" + std::to_string(time));
+        journal.push_back(name + "@" + std::to_string(step.time) +
+                          (step.spectrum ? " bin0=" + std::to_string(int(step.spectrum[0])) : ""));
         return --remaining > 0;
     }
 
@@ -44,15 +45,32 @@ struct Fixture
             sm.addScene(new CountingScene(journal, std::string(1, static_cast<char>('a' + s)), lengths[s]));
     }
     std::vector<std::string> journal;
-    SceneManager sm;
-    RotatingCamera camera{Vector3f(6, 0, 6), 6.0f, 0.3f};
+    GlibcRandom random{1};
+    SceneManager sm{random};
+};
+
+// Bin 0 names the music frame asked for; silent from frame `silentFrom` on.
+class FrameSpectrum : public StepSpectrumSource
+{
+public:
+    explicit FrameSpectrum(std::uint64_t silentFrom) : silentFrom(silentFrom) {}
+    bool read(std::uint64_t frame, float* bins) override
+    {
+        if (frame >= silentFrom)
+            return false;
+        bins[0] = static_cast<float>(frame);
+        return true;
+    }
+
+private:
+    std::uint64_t silentFrom;
 };
 }
 
 TEST(TimelineSteps, EachStepHasItsOwnTimeAndARunStopsAfterASceneEnds)
 {
     Fixture f({3, 2});
-    TimelineSteps steps(f.sm, f.camera, nullptr, 1000);
+    TimelineSteps steps(f.sm, nullptr, 1000);
 
     // Five steps are due at once, but scene a ends in its third: the run stops there, so that
     // scene b is composed once before its first update.
@@ -71,7 +89,7 @@ TEST(TimelineSteps, EachStepHasItsOwnTimeAndARunStopsAfterASceneEnds)
 TEST(TimelineSteps, TheCapLimitsARunAndNothingRunsPastTheEnd)
 {
     Fixture f({20});
-    TimelineSteps steps(f.sm, f.camera, nullptr, 1);
+    TimelineSteps steps(f.sm, nullptr, 1);
     std::vector<unsigned int> scenes;
     EXPECT_FALSE(steps.runTo(100, 8, [&](unsigned int scene) { scenes.push_back(scene); }));
     EXPECT_EQ(steps.stepsRun(), 8u);
@@ -106,7 +124,7 @@ TEST(TimelineSteps, ACatchUpRunsEveryStepDueWithinItsTimeBudget)
     for (const auto& row : rows)
     {
         Fixture f({100000});
-        TimelineSteps steps(f.sm, f.camera, nullptr, 1);
+        TimelineSteps steps(f.sm, nullptr, 1);
         double elapsed = 0.0;
         std::uint64_t heard = 0;
         EXPECT_FALSE(catchUp(
@@ -124,6 +142,15 @@ TEST(TimelineSteps, ACatchUpRunsEveryStepDueWithinItsTimeBudget)
     }
 }
 
+TEST(TimelineSteps, EachStepHandsOnTheSpectrumOfItsOwnMomentOrNoneWhenNothingIsHeard)
+{
+    Fixture f({4});
+    FrameSpectrum music(TimelineSteps::musicFrameOf(3));
+    TimelineSteps steps(f.sm, &music, 1000);
+    steps.runTo(4);
+    EXPECT_EQ(f.journal, (std::vector<std::string>{"a@1015 bin0=661", "a@1030 bin0=1323", "a@1045", "a@1060"}));
+}
+
 // The capture plans its frames from a timeline's plan, without running the scenes: where the plan
 // says a run stops must be where the steps themselves stop, from anywhere and however far behind.
 TEST(TimelineSteps, APlanStopsARunWhereTheStepsStopIt)
@@ -136,7 +163,7 @@ TEST(TimelineSteps, APlanStopsARunWhereTheStepsStopIt)
         for (std::uint64_t target = 0; target <= plan.stepCount + 2; ++target)
         {
             Fixture f(lengths);
-            TimelineSteps steps(f.sm, f.camera, nullptr, 1);
+            TimelineSteps steps(f.sm, nullptr, 1);
             while (steps.stepsRun() < done)
                 steps.runTo(done);
             steps.runTo(target);

@@ -1,7 +1,6 @@
 // The committed track against the picture and against what a listener's meters read. Cut times
 // come from the timeline itself, event times from the decoded MP3, so a change to either side
 // (a camera's length, the score, a stale MP3) fails here.
-#include "3D/Camera/RotatingCamera.h"
 #include "Instruments.h"
 #include "Mixer.h"
 #include "Music/Mp3Decoder.h"
@@ -9,7 +8,9 @@
 #include "Scenes/SceneManager.h"
 #include "Scenes/Timeline.h"
 #include "Score.h"
+#include "TimelineCuts.h"
 #include "TrackAnalysis.h"
+#include "Utils/GlibcRandom.h"
 #include "Utils/Settings.h"
 
 #include <gtest/gtest.h>
@@ -55,9 +56,14 @@ double cutOf(unsigned int scene)
     return TimelinePlan::secondsAt(demoPlan().sceneStarts.at(scene));
 }
 
+double cutOf(MusicCue cue)
+{
+    return cutOf(timelineSceneOf(cue));
+}
+
 synth::Cuts demoCuts()
 {
-    return {cutOf(1), cutOf(2), cutOf(3), cutOf(4), cutOf(5), TimelinePlan::secondsAt(demoPlan().stepCount)};
+    return synth::timelineCuts(static_cast<unsigned int>(Settings(SOURCE_DIR + "/data/settings.ini").getInteger("seed", 42)));
 }
 
 const std::vector<double>& committedKicks()
@@ -82,29 +88,29 @@ TEST(Soundtrack, EverySectionChangeFallsWithinAStepOfItsCut)
     EXPECT_EQ(committedKicks().size(), synth::kickTimes(synth::composeScore(demoCuts())).size());
 
     const soundtrack::SectionEvents events =
-        soundtrack::findSectionEvents(committedTrack(), committedKicks(), cutOf(4), cutOf(5));
+        soundtrack::findSectionEvents(committedTrack(), committedKicks(), cutOf(MusicCue::Peak), cutOf(MusicCue::Finale));
     struct Row
     {
         const char* what;
         double event;
-        unsigned int scene;
+        MusicCue cue;
     };
     const Row rows[] = {
-        {"drums in", events.drumsIn, 1},      {"drums out", events.drumsOut, 2},
-        {"the drop", events.drop, 3},         {"crash and lead", events.peak, 4},
-        {"hats and clap drop out", events.finale, 5},
+        {"drums in", events.drumsIn, MusicCue::DrumsIn},   {"drums out", events.drumsOut, MusicCue::DrumsOut},
+        {"the drop", events.drop, MusicCue::Drop},         {"crash and lead", events.peak, MusicCue::Peak},
+        {"hats and clap drop out", events.finale, MusicCue::Finale},
     };
     for (const Row& row : rows)
-        EXPECT_LE(std::fabs(row.event - cutOf(row.scene)), STEP_SECONDS)
-            << row.what << " at " << row.event << " s, the cut to " << TIMELINE_SCENE_NAMES[row.scene] << " at "
-            << cutOf(row.scene) << " s";
+        EXPECT_LE(std::fabs(row.event - cutOf(row.cue)), STEP_SECONDS)
+            << row.what << " at " << row.event << " s, the cut to " << TIMELINE_SCENES[timelineSceneOf(row.cue)].name
+            << " at " << cutOf(row.cue) << " s";
 
     // The two last changes are real crashes, not hats that happen to ring near the cut.
-    for (unsigned int scene : {4u, 5u})
+    for (unsigned int scene : {timelineSceneOf(MusicCue::Peak), timelineSceneOf(MusicCue::Finale)})
     {
         double strength = 0.0;
         soundtrack::findBrightOnset(committedTrack(), cutOf(scene), soundtrack::CRASH_SEARCH, strength);
-        EXPECT_GE(strength, 4.0) << "the crash at the cut to " << TIMELINE_SCENE_NAMES[scene];
+        EXPECT_GE(strength, 4.0) << "the crash at the cut to " << TIMELINE_SCENES[scene].name;
     }
 }
 
@@ -121,16 +127,14 @@ struct Ramp
 Ramp pictureFade()
 {
     const unsigned int seed = static_cast<unsigned int>(Settings(SOURCE_DIR + "/data/settings.ini").getInteger("seed", 42));
-    std::srand(seed);
-    SceneManager scenes;
+    GlibcRandom random(seed);
+    SceneManager scenes(random);
     addTimelineScenes(scenes);
-    std::unique_ptr<RotatingCamera> camera = makeEntryCamera();
-    TimelineSteps timeline(scenes, *camera, nullptr, 1000);
+    TimelineSteps timeline(scenes, nullptr, 1000);
     std::vector<std::pair<double, float>> fades; // (seconds, fade) through the last scene
     while (!timeline.runTo(timeline.stepsRun() + 1))
         if (scenes.getCurrentSceneIndex() == TIMELINE_SCENE_COUNT - 1)
             fades.emplace_back(TimelinePlan::secondsAt(timeline.stepsRun()), scenes.getCurrentScene()->getFadeValue());
-    std::srand(seed);
     bool full = false;
     for (std::size_t i = 0; i + 1 < fades.size(); ++i)
     {
@@ -273,20 +277,21 @@ TEST(Soundtrack, ScenesGetPulsesOnTheKicksAndImpulsesFromTheLowBins)
     ASSERT_EQ(scenes.size(), TIMELINE_SCENE_COUNT);
     struct Range
     {
-        unsigned int scene;
+        MusicCue cue;
         double pulseMin, pulseMax; // % of steps with bin 2 >= 0.25
         double kicksSeenMin;       // % of the scene's kicks
         double impulseMin, impulseMax; // % of steps with a loud low bin (0-7 in scene 5, 0-9 in scene 6); 0: not checked
     };
     const Range ranges[] = {
-        {3, 14.0, 21.0, 100.0, 0.0, 0.0},
-        {4, 14.0, 21.0, 100.0, 44.0, 54.0},
-        {5, 12.0, 19.0, 90.0, 36.0, 46.0},
+        {MusicCue::Drop, 14.0, 21.0, 100.0, 0.0, 0.0},
+        {MusicCue::Peak, 14.0, 21.0, 100.0, 44.0, 54.0},
+        {MusicCue::Finale, 12.0, 19.0, 90.0, 36.0, 46.0},
     };
     for (const Range& range : ranges)
     {
-        const soundtrack::SceneFigures& f = scenes[range.scene];
-        const char* name = TIMELINE_SCENE_NAMES[range.scene];
+        const unsigned int scene = timelineSceneOf(range.cue);
+        const soundtrack::SceneFigures& f = scenes[scene];
+        const char* name = TIMELINE_SCENES[scene].name;
         EXPECT_GE(f.percentOf(f.pulse), range.pulseMin) << name;
         EXPECT_LE(f.percentOf(f.pulse), range.pulseMax) << name;
         EXPECT_LE(f.percentOf(f.offBeat), 0.5) << name << ": the pulse fires off the beat";
@@ -294,13 +299,14 @@ TEST(Soundtrack, ScenesGetPulsesOnTheKicksAndImpulsesFromTheLowBins)
         EXPECT_GE(f.kicksSeenPercent(), range.kicksSeenMin) << name;
         if (range.impulseMax > 0.0)
         {
-            const long impulses = range.scene == 4 ? f.low8 : f.low10;
+            const long impulses = range.cue == MusicCue::Peak ? f.low8 : f.low10;
             EXPECT_GE(f.percentOf(impulses), range.impulseMin) << name;
             EXPECT_LE(f.percentOf(impulses), range.impulseMax) << name;
         }
     }
     // The greetings have no drums: no pulse there to speak of.
-    EXPECT_LE(scenes[2].percentOf(scenes[2].pulse), 1.0);
+    const soundtrack::SceneFigures& greetings = scenes[timelineSceneOf(MusicCue::DrumsOut)];
+    EXPECT_LE(greetings.percentOf(greetings.pulse), 1.0);
 }
 
 // The committed file is what the script makes from the score, from any folder: render, encode

@@ -1,8 +1,5 @@
-#include "3D/Camera/GLUCamera.h"
+#include "3D/Camera/LookAtCamera.h"
 #include "3D/Camera/LinearCamera.h"
-#include "3D/Camera/RotatingCamera.h"
-#include "3D/Camera/TopDownCamera.h"
-#include "Tarnis/Controllers/InputManager.h"
 
 #include <gtest/gtest.h>
 
@@ -55,25 +52,4 @@ TEST(LinearCamera, TimeZeroLeavesItNotStarted)
     EXPECT_TRUE(cam.update(500)); // starts here
     EXPECT_TRUE(cam.update(1500));
     expectAt(cam.getPosition(), 5, 10, 15);
-}
-
-TEST(RotatingCamera, OrbitsAtTheRadiusHeight)
-{
-    RotatingCamera cam(Vector3f(6, 0, 6), 6.0f, 0.3f);
-    expectAt(cam.getPosition(), 0, 0, 0);
-    cam.update();
-    expectAt(cam.getPosition(), 6, 6, 0);
-    EXPECT_FLOAT_EQ(cam.getAngle(), 0.3f);
-    cam.update();
-    const double a = static_cast<float>(0.3f * (3.14159265 / 180.0));
-    expectAt(cam.getPosition(), float(6 - std::sin(a) * 6), 6, float(6 - std::cos(a) * 6));
-}
-
-TEST(TopDownCamera, MovesOncePerDirectionBit)
-{
-    TopDownCamera cam(Vector3f(0, 10, 0), 0.5f);
-    cam.update(InputManager::AD_UP | InputManager::AD_LEFT);
-    expectAt(cam.getPosition(), 0.5f, 10, -0.5f);
-    cam.update(InputManager::AD_RIGHTDOWN);
-    expectAt(cam.getPosition(), 0, 10, 0);
 }

@@ -1,5 +1,4 @@
 #include "Objects/Font.h"
-#include "Objects/Scroller.h"
 
 #include <gtest/gtest.h>
 
@@ -150,34 +149,4 @@ TEST(Font, CharactersWithoutAGlyphHaveNoRendererAndAddNone)
     for (char c : others)
         EXPECT_EQ(font.getLetterRenderer(c), nullptr) << int(static_cast<unsigned char>(c));
     EXPECT_EQ(font.getLetterCount(), 26u);
-}
-
-TEST(Scroller, DriftsTowardsPlusZAndWrapsPast200)
-{
-    Font font(RED);
-    Scroller scroller(&font, Vector3f(1, 2, 3), "abc");
-    scroller.update();
-    EXPECT_FLOAT_EQ(scroller.getPosition().z, 3.035f);
-    EXPECT_EQ(scroller.getPosition().x, 1.0f);
-    EXPECT_EQ(scroller.getPosition().y, 2.0f);
-
-    // Less than one step below 200: the sum passes 200 and wraps in the same call.
-    Scroller nearEnd(nullptr, Vector3f(0, 0, 199.98f), "x");
-    nearEnd.update();
-    EXPECT_EQ(nearEnd.getPosition().z, -100.0f);
-}
-
-TEST(Scroller, ASumOfExactly200DoesNotWrap)
-{
-    float start = 200.0f - 0.035f;
-    while (start + 0.035f > 200.0f)
-        start = std::nextafter(start, 0.0f);
-    while (start + 0.035f < 200.0f)
-        start = std::nextafter(start, 300.0f);
-    ASSERT_EQ(start + 0.035f, 200.0f);
-    Scroller scroller(nullptr, Vector3f(0, 0, start), "x");
-    scroller.update();
-    EXPECT_EQ(scroller.getPosition().z, 200.0f);
-    scroller.update();
-    EXPECT_EQ(scroller.getPosition().z, -100.0f);
 }

@@ -67,7 +67,7 @@ TEST(MathUtils, DegToRanTurnsDegreesIntoRadians)
     const Case cases[] = {{0.0f, 0.0f},          {90.0f, 1.5707963f}, {180.0f, 3.1415927f},
                           {-45.0f, -0.7853982f}, {360.0f, 6.2831853f}, {0.5f, 0.0087266463f}};
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(MathUtils::degToRan(c.degrees), c.radians) << c.degrees << " degrees";
+        EXPECT_FLOAT_EQ(MathUtils::degToRad(c.degrees), c.radians) << c.degrees << " degrees";
 }
 
 TEST(MathUtils, LerpMovesTheFractionOfTheWayAlphaIncluded)

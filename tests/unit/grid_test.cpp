@@ -1,4 +1,5 @@
 #include "Objects/Grid.h"
+#include "Utils/GlibcRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,8 @@ protected:
 
     void SetUp() override
     {
-        std::srand(SEED);
-        grid = std::make_unique<Grid>(N, N, STEP);
+        GlibcRandom random(SEED);
+        grid = std::make_unique<Grid>(N, N, STEP, random);
     }
 
     const Point& point(unsigned int index) const { return grid->getPoints()[index]; }
@@ -131,7 +132,8 @@ TEST_F(GridTest, JoinsNeighboursAlongZFirstThenAlongX)
 
 TEST(GridLattice, OrdersTheSegmentsOfANonSquareLattice)
 {
-    Grid small(3, 2, 1.0f);
+    GlibcRandom random(1);
+    Grid small(3, 2, 1.0f, random);
     const std::vector<unsigned int> expected = {0, 1, 2, 3, 4, 5, 0, 2, 2, 4, 1, 3, 3, 5};
     EXPECT_EQ(small.getIndices(), expected);
     EXPECT_FLOAT_EQ(small.getPoints()[5].position.x, 2.0f);
@@ -154,16 +156,16 @@ TEST_F(GridTest, StartsAtRestInTheGreyWithGain15)
     EXPECT_FLOAT_EQ(grid->getImpulsionValue(), 15.0f);
 }
 
-TEST_F(GridTest, DrawsThePeakGroupsFromRandGroupByGroup)
+TEST_F(GridTest, DrawsThePeakGroupsFromTheRandomSequenceGroupByGroup)
 {
-    std::srand(SEED);
+    GlibcRandom random(SEED);
     const auto& groups = grid->getSpectrumGroups();
     ASSERT_EQ(groups.size(), 16u);
     for (const std::vector<unsigned int>& group : groups)
     {
         ASSERT_EQ(group.size(), 64u);
         for (unsigned int p : group)
-            ASSERT_EQ(p, static_cast<unsigned int>(std::rand()) % (N * N));
+            ASSERT_EQ(p, static_cast<unsigned int>(random.next()) % (N * N));
     }
 }
 

@@ -14,13 +14,8 @@ namespace
 class FixedInput : public Input
 {
 public:
-    FixedInput(int directions, int buttons, bool escape, int* destroyed)
-        : directions(directions), buttons(buttons), escape(escape), destroyed(destroyed)
-    {
-    }
+    FixedInput(bool escape, int* destroyed) : escape(escape), destroyed(destroyed) {}
     ~FixedInput() override { ++*destroyed; }
-    int getDirectionsPressed() override { return directions; }
-    int getButtonsState() override { return buttons; }
     bool needEscape() override
     {
         ++asked;
@@ -28,7 +23,6 @@ public:
     }
     void update() override { ++updates; }
 
-    int directions, buttons;
     bool escape;
     int* destroyed;
     int asked = 0;
@@ -49,8 +43,6 @@ void hold(const std::vector<SDLKey>& keys)
 TEST(InputManager, WithoutControllersNothingIsPressed)
 {
     InputManager im;
-    EXPECT_EQ(im.getDirectionsPressed(), InputManager::AD_NONE);
-    EXPECT_EQ(im.getButtonsPressed(), InputManager::INPUT_NONE);
     EXPECT_FALSE(im.needEscape());
 }
 
@@ -59,12 +51,10 @@ TEST(InputManager, MergesEveryControllerAndOwnsThem)
     int destroyed = 0;
     {
         InputManager im;
-        auto* first = new FixedInput(InputManager::AD_UP, InputManager::INPUT_A, true, &destroyed);
-        auto* second = new FixedInput(InputManager::AD_LEFT, InputManager::INPUT_SELECT, false, &destroyed);
+        auto* first = new FixedInput(true, &destroyed);
+        auto* second = new FixedInput(false, &destroyed);
         im.registerController(first);
         im.registerController(second);
-        EXPECT_EQ(im.getDirectionsPressed(), InputManager::AD_LEFTUP);
-        EXPECT_EQ(im.getButtonsPressed(), 129);
         EXPECT_TRUE(im.needEscape());
         EXPECT_EQ(second->asked, 1); // asked even after the first said yes
         im.update();
@@ -76,8 +66,6 @@ TEST(InputManager, MergesEveryControllerAndOwnsThem)
 struct KeysCase
 {
     std::vector<SDLKey> keys;
-    int directions;
-    int buttons;
     bool escape;
 };
 
@@ -90,21 +78,10 @@ TEST_P(KeyboardMapping, MapsHeldKeys)
     SDL_Keyboard keyboard;
     hold(GetParam().keys);
     keyboard.update();
-    EXPECT_EQ(keyboard.getDirectionsPressed(), GetParam().directions);
-    EXPECT_EQ(keyboard.getButtonsState(), GetParam().buttons);
     EXPECT_EQ(keyboard.needEscape(), GetParam().escape);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyboardMapping,
-    testing::Values(KeysCase{{}, InputManager::AD_NONE, 0, false},
-                    KeysCase{{SDLK_UP, SDLK_DOWN, SDLK_LEFT}, InputManager::AD_LEFTUP, 0, false},
-                    KeysCase{{SDLK_UP, SDLK_RIGHT, SDLK_LEFT}, InputManager::AD_UPRIGHT, 0, false},
-                    KeysCase{{SDLK_LEFT, SDLK_RIGHT}, InputManager::AD_LEFT, 0, false},
-                    KeysCase{{SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN}, InputManager::AD_RIGHTDOWN, 0, false},
-                    KeysCase{{SDLK_DOWN, SDLK_LEFT}, InputManager::AD_DOWNLEFT, 0, false},
-                    KeysCase{{SDLK_RIGHT}, InputManager::AD_RIGHT, 0, false},
-                    KeysCase{{SDLK_q, SDLK_x}, 0, 129, false},
-                    KeysCase{{SDLK_w, SDLK_a, SDLK_s, SDLK_z}, 0, 2 | 4 | 8 | 64, false},
-                    KeysCase{{SDLK_KP_MINUS, SDLK_KP_PLUS}, 0, 512 | 256, false},
-                    KeysCase{{SDLK_ESCAPE}, 0, 0, true}));
+    testing::Values(KeysCase{{}, false}, KeysCase{{SDLK_UP, SDLK_LEFT, SDLK_q, SDLK_KP_PLUS}, false},
+                    KeysCase{{SDLK_ESCAPE}, true}, KeysCase{{SDLK_ESCAPE, SDLK_DOWN}, true}));

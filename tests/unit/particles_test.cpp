@@ -1,8 +1,7 @@
-#include "Objects/Particules.h"
-#include "Objects/Particules2.h"
-#include "Objects/Particules3.h"
-#include "Objects/Particules4.h"
-#include "Objects/Particules5.h"
+#include "Objects/DiagonalFountain.h"
+#include "Objects/ForwardFountain.h"
+#include "Objects/CosineWaveFountain.h"
+#include "Objects/SineWaveFountain.h"
 
 #include <gtest/gtest.h>
 
@@ -76,15 +75,13 @@ std::vector<VariantCase> variantCases()
     const float s = std::sin(OFFSET);
     const float c = std::cos(OFFSET);
     return {
-        {"Particules", &observe<Particules>, Vector3f(s, 1.0f, 1.0f), &PHASE_BY_HUNDREDTHS,
-         Vector3f(1.83897f, 1.0f, 0.54030f)},
-        {"Particules2", &observe<Particules2>, Vector3f(s, c + 1.0f, 1.0f), &PHASE_BY_HUNDREDTHS,
+        {"DiagonalFountain", &observe<DiagonalFountain>, Vector3f(s, c + 1.0f, 1.0f), &PHASE_BY_HUNDREDTHS,
          Vector3f(2.83896f, 0.19886f, 1.54030f)},
-        {"Particules3", &observe<Particules3>, Vector3f(s, c + 1.0f, 1.0f), &PHASE_BY_THREE_HUNDREDTHS,
+        {"ForwardFountain", &observe<ForwardFountain>, Vector3f(s, c + 1.0f, 1.0f), &PHASE_BY_THREE_HUNDREDTHS,
          Vector3f(2.79034f, 1.97659f, -0.98999f)},
-        {"Particules4", &observe<Particules4>, Vector3f(s, c + 1.0f, c + OFFSET), &PHASE_BY_THREE_HUNDREDTHS,
+        {"CosineWaveFountain", &observe<CosineWaveFountain>, Vector3f(s, c + 1.0f, c + OFFSET), &PHASE_BY_THREE_HUNDREDTHS,
          Vector3f(2.79034f, 1.97659f, 2.56354f)},
-        {"Particules5", &observe<Particules5>, Vector3f(s, c + 1.0f, s + OFFSET), &PHASE_BY_THREE_HUNDREDTHS,
+        {"SineWaveFountain", &observe<SineWaveFountain>, Vector3f(s, c + 1.0f, s + OFFSET), &PHASE_BY_THREE_HUNDREDTHS,
          Vector3f(2.79034f, 1.97659f, 3.14922f)},
     };
 }
@@ -144,7 +141,7 @@ TEST(ParticleColour, NewPointsAreTheColourDarkenedToThirtyPercentAlphaKept)
     };
     for (const Case& c : cases)
     {
-        Particules4 system(BASE, c.given, POOL, OFFSET);
+        CosineWaveFountain system(BASE, c.given, POOL, OFFSET);
         system.update();
         const Colour4& emitted = system.getParticule(0).colour;
         EXPECT_FLOAT_EQ(emitted.r, c.emitted.r);
@@ -156,7 +153,7 @@ TEST(ParticleColour, NewPointsAreTheColourDarkenedToThirtyPercentAlphaKept)
 
 TEST(ParticleConstruction, StartsEmptyWithItsPoolAndArguments)
 {
-    Particules5 system(BASE, ORANGE, 7, OFFSET);
+    SineWaveFountain system(BASE, ORANGE, 7, OFFSET);
     EXPECT_EQ(system.getLivingParticules(), 0u);
     EXPECT_EQ(system.getNbParticules(), 7u);
     EXPECT_EQ(system.getCounter(), 0.0f);
@@ -166,11 +163,11 @@ TEST(ParticleConstruction, StartsEmptyWithItsPoolAndArguments)
 
 TEST(ParticleAgeing, EachUpdateSinksByTwoThousandthsAndFadesByFiveThousandths)
 {
-    Particules2 system(BASE, ORANGE, POOL, OFFSET);
+    DiagonalFountain system(BASE, ORANGE, POOL, OFFSET);
     system.update();
-    const Particules2::Particule emitted = system.getParticule(0);
+    const DiagonalFountain::Particule emitted = system.getParticule(0);
     system.update();
-    const Particules2::Particule& aged = system.getParticule(0);
+    const DiagonalFountain::Particule& aged = system.getParticule(0);
     EXPECT_EQ(aged.life, 1u);
     EXPECT_EQ(aged.position.y, emitted.position.y - 0.002f);
     EXPECT_EQ(aged.colour.a, emitted.colour.a - 0.005f);
@@ -183,12 +180,12 @@ TEST(ParticleAgeing, EachUpdateSinksByTwoThousandthsAndFadesByFiveThousandths)
 
 TEST(ParticleAgeing, OverAWholeLifeAParticleSinksAboutPoint402AndEndsJustBelowZeroAlpha)
 {
-    Particules3 system(BASE, ORANGE, POOL, OFFSET);
+    ForwardFountain system(BASE, ORANGE, POOL, OFFSET);
     system.update();
-    const Particules3::Particule emitted = system.getParticule(0);
+    const ForwardFountain::Particule emitted = system.getParticule(0);
     for (unsigned int i = 0; i < 201; ++i)
         system.update();
-    const Particules3::Particule& last = system.getParticule(0);
+    const ForwardFountain::Particule& last = system.getParticule(0);
     EXPECT_EQ(last.life, 201u);
     EXPECT_NEAR(emitted.position.y - last.position.y, 0.402f, 1e-4f);
     EXPECT_NEAR(last.colour.a, -0.005f, 1e-4f);
@@ -198,18 +195,18 @@ TEST(ParticleAgeing, OverAWholeLifeAParticleSinksAboutPoint402AndEndsJustBelowZe
 // Update n ages the first particle for the (n-1)th time.
 TEST(ParticleRetiring, LifeTwoHundredIsAgedAndTwoHundredOneIsRetired)
 {
-    Particules2 system(BASE, ORANGE, POOL, OFFSET);
+    DiagonalFountain system(BASE, ORANGE, POOL, OFFSET);
     for (unsigned int i = 0; i < 201; ++i)
         system.update();
     EXPECT_EQ(system.getParticule(0).life, 200u);
     system.update(); // life 200 is not past the limit: aged
     EXPECT_EQ(system.getParticule(0).life, 201u);
     EXPECT_EQ(system.getLivingParticules(), 202u);
-    const Particules2::Particule lastLive = system.getParticule(201);
+    const DiagonalFountain::Particule lastLive = system.getParticule(201);
     EXPECT_EQ(lastLive.life, 0u);
 
     system.update(); // life 201: retired, the last live record takes its slot
-    const Particules2::Particule& moved = system.getParticule(0);
+    const DiagonalFountain::Particule& moved = system.getParticule(0);
     EXPECT_EQ(moved.life, 0u) << "the moved record misses this update's ageing";
     EXPECT_EQ(moved.position.x, lastLive.position.x);
     EXPECT_EQ(moved.position.y, lastLive.position.y);
@@ -226,7 +223,7 @@ TEST(ParticleRetiring, LifeTwoHundredIsAgedAndTwoHundredOneIsRetired)
 
 TEST(ParticleRetiring, ALoneLastRecordIsCopiedOntoItselfAndReplacedByTheNextEmission)
 {
-    Particules3 system(BASE, ORANGE, 1, OFFSET);
+    ForwardFountain system(BASE, ORANGE, 1, OFFSET);
     for (unsigned int i = 0; i < 202; ++i)
         system.update();
     ASSERT_EQ(system.getLivingParticules(), 1u);
@@ -240,7 +237,7 @@ TEST(ParticleRetiring, ALoneLastRecordIsCopiedOntoItselfAndReplacedByTheNextEmis
 
 TEST(ParticlePool, SteadyStateHoldsAbout202LiveParticlesAllYoungerThanTheLimit)
 {
-    Particules5 system(BASE, ORANGE, POOL, OFFSET);
+    SineWaveFountain system(BASE, ORANGE, POOL, OFFSET);
     for (unsigned int i = 0; i < 202; ++i)
         system.update();
     for (unsigned int i = 0; i < 3000; ++i)
@@ -255,7 +252,7 @@ TEST(ParticlePool, SteadyStateHoldsAbout202LiveParticlesAllYoungerThanTheLimit)
 
 TEST(ParticlePool, AFullPoolStopsEmittingUntilARetirementFreesARecord)
 {
-    Particules4 system(BASE, ORANGE, 3, OFFSET);
+    CosineWaveFountain system(BASE, ORANGE, 3, OFFSET);
     for (unsigned int i = 0; i < 202; ++i)
         system.update();
     EXPECT_EQ(system.getLivingParticules(), 3u);
@@ -270,7 +267,7 @@ TEST(ParticlePool, AFullPoolStopsEmittingUntilARetirementFreesARecord)
 
 TEST(ParticlePool, AnEmptyPoolNeverEmitsButItsPhaseRuns)
 {
-    Particules system(BASE, ORANGE, 0, OFFSET);
+    DiagonalFountain system(BASE, ORANGE, 0, OFFSET);
     for (unsigned int i = 0; i < 100; ++i)
         system.update();
     EXPECT_EQ(system.getLivingParticules(), 0u);

@@ -1,7 +1,6 @@
 #include "Objects/Cube.h"
-#include "Objects/Pyramide.h"
+#include "Objects/Pyramid.h"
 #include "Objects/Sphere.h"
-#include "Objects/Star.h"
 
 #include <gtest/gtest.h>
 
@@ -89,9 +88,9 @@ TEST(Cube, OfScaleHalfSpansMinusHalfToHalfWithTwelveUnitEdges)
     EXPECT_FLOAT_EQ(cube.getPosition().z, 5.0f);
 }
 
-TEST(Pyramide, OfScaleHalfHasItsBaseAtMinusHalfAndItsApexAtThreeQuarters)
+TEST(Pyramid, OfScaleHalfHasItsBaseAtMinusHalfAndItsApexAtThreeQuarters)
 {
-    const Pyramide pyramide(ORIGIN, ORIGIN, GREY, 0.5f);
+    const Pyramid pyramide(ORIGIN, ORIGIN, GREY, 0.5f);
     const LineRenderer& r = pyramide.getRenderer();
     ASSERT_EQ(r.getNbPoints(), 5u);
     ASSERT_EQ(r.getNbIndices(), 16u);
@@ -175,16 +174,16 @@ Cube Rising<Cube>::make(const Vector3f& position)
     return Cube(position, ORIGIN, GREY, 0.5f, 0.0f);
 }
 template <>
-Pyramide Rising<Pyramide>::make(const Vector3f& position)
+Pyramid Rising<Pyramid>::make(const Vector3f& position)
 {
-    return Pyramide(position, ORIGIN, GREY, 0.5f);
+    return Pyramid(position, ORIGIN, GREY, 0.5f);
 }
 template <>
 Sphere Rising<Sphere>::make(const Vector3f& position)
 {
     return Sphere(position, ORIGIN, GREY, 0.5f, 10, 0.0f);
 }
-using RisingKinds = ::testing::Types<Cube, Pyramide, Sphere>;
+using RisingKinds = ::testing::Types<Cube, Pyramid, Sphere>;
 TYPED_TEST_SUITE(Rising, RisingKinds);
 
 TYPED_TEST(Rising, StaysPutUntilActiveThenRisesByAFiftiethEachUpdate)
@@ -210,50 +209,4 @@ TYPED_TEST(Rising, StaysPutUntilActiveThenRisesByAFiftiethEachUpdate)
     const float stopped = solid.getPosition().y;
     solid.update();
     EXPECT_FLOAT_EQ(solid.getPosition().y, stopped);
-}
-
-TEST(Star, HasTheSameFixedSizeWhereverItStands)
-{
-    const Star here(ORIGIN, ORIGIN, GREY);
-    const Star there(Vector3f(50, -3, 7), Vector3f(10, 20, 30), GREY);
-    const LineRenderer& a = here.getRenderer();
-    const LineRenderer& b = there.getRenderer();
-    ASSERT_EQ(a.getNbPoints(), 8u);
-    ASSERT_EQ(a.getNbIndices(), 24u);
-    ASSERT_EQ(b.getNbPoints(), 8u);
-    for (unsigned int k = 0; k < 8; ++k)
-    {
-        EXPECT_FLOAT_EQ(a.getVertices()[k].position.x, b.getVertices()[k].position.x);
-        EXPECT_FLOAT_EQ(a.getVertices()[k].position.y, b.getVertices()[k].position.y);
-        EXPECT_FLOAT_EQ(a.getVertices()[k].position.z, b.getVertices()[k].position.z);
-    }
-    EXPECT_EQ(a.getIndices(), b.getIndices());
-    const Extents e = extentsOf(a);
-    EXPECT_FLOAT_EQ(e.low.x, 0.0f);
-    EXPECT_FLOAT_EQ(e.low.y, 0.0f);
-    EXPECT_FLOAT_EQ(e.low.z, 0.0f);
-    EXPECT_FLOAT_EQ(e.high.x, 1.0f);
-    EXPECT_FLOAT_EQ(e.high.y, 1.0f);
-    EXPECT_FLOAT_EQ(e.high.z, 1.0f);
-    // Two tetrahedra: the first six edges stay among vertices 0-3, the last six among 4-7.
-    for (unsigned int s = 0; s < 12; ++s)
-    {
-        const bool first = s < 6;
-        EXPECT_EQ(a.getIndices()[2 * s] < 4, first);
-        EXPECT_EQ(a.getIndices()[2 * s + 1] < 4, first);
-    }
-    expectAllColoured(a, GREY);
-}
-
-TEST(Star, TurnsATenthOfADegreeAboutXPerUpdateWithoutWrapping)
-{
-    Star star(Vector3f(1, 2, 3), Vector3f(0, 15, 25), GREY);
-    star.update();
-    EXPECT_FLOAT_EQ(star.getRotation().x, 0.1f);
-    for (int i = 1; i < 4000; ++i)
-        star.update();
-    EXPECT_NEAR(star.getRotation().x, 400.0f, 0.05f);
-    EXPECT_FLOAT_EQ(star.getRotation().y, 15.0f);
-    EXPECT_FLOAT_EQ(star.getRotation().z, 25.0f);
-    EXPECT_FLOAT_EQ(star.getPosition().y, 2.0f);
 }

@@ -12,7 +12,8 @@ const fs = require('fs');
 const path = require('path');
 const t = require('./web_test');
 
-// tests/golden/golden_test.cpp's STILL_SECONDS, and the references' names.
+// The stills of the timeline's table (TIMELINE_SCENES in Sources/Scenes/Timeline.cpp), and the
+// references' names.
 const STILLS = [
   { seconds: 4.0, name: '1-titles' }, { seconds: 20.0, name: '2-spectrum' },
   { seconds: 42.0, name: '3-greetings' }, { seconds: 58.0, name: '4-particles' },

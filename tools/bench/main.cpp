@@ -47,7 +47,7 @@ using Clock = std::chrono::steady_clock;
 // "1 titles", "2 spectrum", ...: the timeline's own names, numbered as the scenes play.
 std::string sceneLabel(std::size_t s)
 {
-    return s < TIMELINE_SCENE_COUNT ? std::to_string(s + 1) + " " + TIMELINE_SCENE_NAMES[s] : "?";
+    return s < TIMELINE_SCENE_COUNT ? std::to_string(s + 1) + " " + TIMELINE_SCENES[s].name : "?";
 }
 constexpr std::uint64_t WARM_UP_FRAMES = 10;
 constexpr std::uint64_t FLOOR_FRAMES = 200;
@@ -346,7 +346,7 @@ const char* usage()
 struct Arguments
 {
     Options options;
-    unsigned int seed = 42;
+    unsigned int seed = DEMO_DEFAULT_SEED;
     std::vector<std::pair<unsigned int, unsigned int>> sizes = {{640, 480}, {1920, 1080}};
     std::string root;
     std::vector<bool> chosen; // empty: every scene

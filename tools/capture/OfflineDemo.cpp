@@ -17,7 +17,7 @@
 
 namespace
 {
-const char* const MUSIC_FILE = "data/music/vurkel.mp3";
+const char* const MUSIC_FILE = DEMO_MUSIC_FILE;
 }
 
 FrameClock::FrameClock(std::uint64_t numeratorMs, std::uint64_t framesPer)
@@ -85,8 +85,8 @@ std::vector<std::int16_t> mixSoundtrack(const FrameClock& clock, std::uint64_t f
 OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int seed, const FrameClock& frameClock)
     : pictureWidth(width), pictureHeight(height), clock(frameClock)
 {
-    std::srand(seed);
     DemoSetup setup;
+    setup.seed = seed;
     setup.width = width;
     setup.height = height;
     setup.fullscreen = false;
@@ -109,7 +109,7 @@ OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int s
     core->buildTimeline();
     try
     {
-        core->buildGlow("data/shaders/");
+        core->buildGlow(DEMO_SHADER_FOLDER);
     }
     catch (const ShaderException& error)
     {

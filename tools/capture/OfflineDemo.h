@@ -1,7 +1,7 @@
 // The demo's timeline on a virtual clock, for programs that render it offline (capture, bench).
 //
-// The demo's own core (DemoCore), started in the entry's order, so a seed gives the same random
-// draws as in the demo and every frame is composed the same way. Only the clock differs: frame k
+// The demo's own core (DemoCore), started in the entry's order and given the seed, so a seed gives
+// the same random draws as in the demo and every frame is composed the same way. Only the clock differs: frame k
 // is composed after the timeline steps that fit into k frame periods, whatever the machine's
 // speed, and the music is mixed offline up to that moment. The scenes read the spectrum of each
 // step's own moment of the track, as in the demo.
@@ -65,7 +65,7 @@ struct FramePlan
 // as fit into k frame periods, except that a run of steps stops after a scene has ended (the next
 // scene is composed once before its first update) and catches up at the next frame.
 FramePlan planFrames(const TimelinePlan& steps, const FrameClock& clock);
-// planTimeline(seed), in frames of `clock`. Leaves rand() reseeded with `seed`.
+// planTimeline(seed), in frames of `clock`.
 FramePlan planFrames(const FrameClock& clock, unsigned int seed);
 
 // The soundtrack of frames first to last: the music from frame first's moment to frame last + 1's,

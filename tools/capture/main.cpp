@@ -523,7 +523,7 @@ int capture(const CaptureOptions& options)
         parts.push_back(fs::absolute(part).string());
     enterRoot(options);
     const unsigned int seed =
-        options.seed ? *options.seed : static_cast<unsigned int>(Settings("data/settings.ini", DEMO_SETTING_NAMES).getInteger("seed", 42));
+        options.seed ? *options.seed : readDemoSettings().setup.seed;
     const FrameClock clock = clockFor(options);
     const Run run{options, clock, seed, planFrames(clock, seed)};
     if (options.listScenes)

@@ -50,7 +50,7 @@ std::vector<SceneFigures> calibrateScenes(const std::vector<StepSpectrum>& steps
         SceneFigures& scene = scenes[step.scene];
         const double t = momentOf(step.step);
         ++scene.steps;
-        if (step.bins[2] >= PULSE_THRESHOLD)
+        if (step.bins[PULSE_BIN] >= PULSE_THRESHOLD)
         {
             ++scene.pulse;
             if (!kickWithin(kicks, t, KICK_AFTERGLOW, WINDOW_SECONDS))
@@ -60,8 +60,8 @@ std::vector<SceneFigures> calibrateScenes(const std::vector<StepSpectrum>& steps
         bool low8 = false, low10 = false;
         for (int bin = 0; bin < GRID_BINS; ++bin)
         {
-            low8 = low8 || (bin < 8 && step.bins[bin] > IMPULSE_THRESHOLD);
-            low10 = low10 || (bin < 10 && step.bins[bin] > IMPULSE_THRESHOLD);
+            low8 = low8 || (bin < int(ImpulsesScene::IMPULSE_BANDS) && step.bins[bin] > IMPULSE_THRESHOLD);
+            low10 = low10 || (bin < int(WorldScene::IMPULSE_BANDS) && step.bins[bin] > IMPULSE_THRESHOLD);
             mean += step.bins[bin] / GRID_BINS;
         }
         scene.low8 += low8;
@@ -79,7 +79,7 @@ std::vector<SceneFigures> calibrateScenes(const std::vector<StepSpectrum>& steps
         // Steps whose window reaches the kick, up to KICK_RESPONSE after it.
         const bool seen = std::any_of(steps.begin(), steps.end(), [&](const StepSpectrum& step) {
             const double t = momentOf(step.step);
-            return t >= kick - WINDOW_SECONDS && t <= kick + KICK_RESPONSE && step.bins[2] >= PULSE_THRESHOLD;
+            return t >= kick - WINDOW_SECONDS && t <= kick + KICK_RESPONSE && step.bins[PULSE_BIN] >= PULSE_THRESHOLD;
         });
         scenes[scene].kicksSeen += seen;
     }

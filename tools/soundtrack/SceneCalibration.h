@@ -5,17 +5,23 @@
 #define VURKEL_SOUNDTRACK_SCENECALIBRATION_H
 
 #include "Music/Mp3Decoder.h"
+#include "Objects/Grid.h"
+#include "Scenes/WorldScene.h"
+#include "Scenes/ImpulsesScene.h"
 #include "Scenes/Timeline.h"
 
 #include <vector>
 
 namespace soundtrack
 {
-constexpr float PULSE_THRESHOLD = 0.25f;   // bin 2: the glow pulse
-constexpr float IMPULSE_THRESHOLD = 0.2f;  // bins 0-7 (or 0-9): impulse waves
+// The scenes' own thresholds: the glow pulse on one bin, impulse waves from the lowest bins.
+constexpr unsigned int PULSE_BIN = ShotScene::BASS_BIN;
+constexpr float PULSE_THRESHOLD = ShotScene::BASS_TRIGGER;
+constexpr float IMPULSE_THRESHOLD = ImpulsesScene::IMPULSE_THRESHOLD;
+static_assert(WorldScene::IMPULSE_THRESHOLD == IMPULSE_THRESHOLD, "both impulse scenes share one threshold");
 constexpr double KICK_RESPONSE = 0.060;    // a kick counts as seen if the pulse fires this soon after it
 constexpr double KICK_AFTERGLOW = 0.150;   // a pulse step this soon after a kick belongs to the beat
-constexpr int GRID_BINS = 16;
+constexpr int GRID_BINS = Grid::SPECTRUM_GROUPS;
 
 struct StepSpectrum
 {

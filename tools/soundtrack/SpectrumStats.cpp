@@ -42,7 +42,7 @@ void printSpectrumTable(const std::vector<SceneFigures>& scenes)
         if (f.kicks)
             std::snprintf(seen, sizeof seen, "%ld %%", std::lround(f.kicksSeenPercent()));
         std::printf("| %zu %s | %ld | %.1f %% | %.1f %% | %ld | %s | %.1f %% | %.1f %% | %.3f | %.1f %% |\n", s + 1,
-                    TIMELINE_SCENE_NAMES[s], f.steps, f.percentOf(f.pulse), f.percentOf(f.offBeat), f.kicks, seen,
+                    TIMELINE_SCENES[s].name, f.steps, f.percentOf(f.pulse), f.percentOf(f.offBeat), f.kicks, seen,
                     f.percentOf(f.low8), f.percentOf(f.low10), f.steps ? f.meanSum / f.steps : 0.0,
                     f.percentOf(f.visible));
     }
@@ -53,7 +53,7 @@ void printSpectrumTable(const std::vector<SceneFigures>& scenes)
 void printGridBins(const std::vector<StepSpectrum>& steps, unsigned int scene)
 {
     std::printf("\nscene %u %s, bins 0-15: mean / %% steps >= 0.05 / %% steps > 0.2 / max\n", scene + 1,
-                TIMELINE_SCENE_NAMES[scene]);
+                TIMELINE_SCENES[scene].name);
     for (int bin = 0; bin < soundtrack::GRID_BINS; ++bin)
     {
         long count = 0, visible = 0, loud = 0;
@@ -152,7 +152,7 @@ void printLevels(const Pcm& pcm, const TimelinePlan& plan)
         }
         const double rms = last > first ? std::sqrt(squares / ((last - first) * pcm.channels)) : 0.0;
         const double width = mids > 0.0 ? 10.0 * std::log10(sides / mids) : 0.0;
-        std::printf("| %u %s | %.2f | %.2f | %.1f |\n", s + 1, TIMELINE_SCENE_NAMES[s], toDb(scenePeak), toDb(rms),
+        std::printf("| %u %s | %.2f | %.2f | %.1f |\n", s + 1, TIMELINE_SCENES[s].name, toDb(scenePeak), toDb(rms),
                     width);
     }
     std::printf("\nloop point:");

@@ -7,7 +7,10 @@ namespace synth
 Cuts timelineCuts(unsigned int seed)
 {
     const TimelinePlan plan = planTimeline(seed);
-    const auto cutOf = [&](unsigned int scene) { return TimelinePlan::secondsAt(plan.sceneStarts.at(scene)); };
-    return {cutOf(1), cutOf(2), cutOf(3), cutOf(4), cutOf(5), TimelinePlan::secondsAt(plan.stepCount)};
+    const auto cutOf = [&](MusicCue cue) {
+        return TimelinePlan::secondsAt(plan.sceneStarts.at(timelineSceneOf(cue)));
+    };
+    return {cutOf(MusicCue::DrumsIn), cutOf(MusicCue::DrumsOut), cutOf(MusicCue::Drop),
+            cutOf(MusicCue::Peak),    cutOf(MusicCue::Finale),   TimelinePlan::secondsAt(plan.stepCount)};
 }
 }

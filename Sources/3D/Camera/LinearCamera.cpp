@@ -5,7 +5,7 @@
 LinearCamera::LinearCamera(const Vector3f& positionStart, const Vector3f& positionEnd,
                            const Vector3f& interestPointStart, const Vector3f& interestPointEnd,
                            const Vector3f& up, unsigned int msTime)
-    : GLUCamera(positionStart, interestPointStart, up),
+    : LookAtCamera(positionStart, interestPointStart, up),
       positionStart(positionStart),
       positionEnd(positionEnd),
       interestPointStart(interestPointStart),

@@ -5,9 +5,9 @@
 #ifndef VURKEL_3D_CAMERA_LINEARCAMERA_H
 #define VURKEL_3D_CAMERA_LINEARCAMERA_H
 
-#include "3D/Camera/GLUCamera.h"
+#include "3D/Camera/LookAtCamera.h"
 
-class LinearCamera : public GLUCamera
+class LinearCamera : public LookAtCamera
 {
 public:
     LinearCamera(const Vector3f& positionStart, const Vector3f& positionEnd,

@@ -1,4 +1,4 @@
-// A polled input device: a direction mask, a button mask and an escape request.
+// A polled input device that may ask the demo to leave.
 #ifndef VURKEL_TARNIS_CONTROLLERS_INPUT_H
 #define VURKEL_TARNIS_CONTROLLERS_INPUT_H
 
@@ -6,10 +6,6 @@ class Input
 {
 public:
     virtual ~Input() = default;
-    // AD_* bits of InputManager.
-    virtual int getDirectionsPressed() = 0;
-    // INPUT_* bits of InputManager.
-    virtual int getButtonsState() = 0;
     virtual bool needEscape() = 0;
     // Refreshes the controller's view of the device.
     virtual void update() = 0;

@@ -17,22 +17,6 @@ void InputManager::deleteControllers()
     m_controllers.clear();
 }
 
-int InputManager::getDirectionsPressed()
-{
-    int directions = AD_NONE;
-    for (const std::unique_ptr<Input>& controller : m_controllers)
-        directions |= controller->getDirectionsPressed();
-    return directions;
-}
-
-int InputManager::getButtonsPressed()
-{
-    int buttons = INPUT_NONE;
-    for (const std::unique_ptr<Input>& controller : m_controllers)
-        buttons |= controller->getButtonsState();
-    return buttons;
-}
-
 bool InputManager::needEscape()
 {
     bool escape = false;

@@ -1,6 +1,5 @@
-// The keyboard as a controller: arrows are directions, a few letters and the keypad signs are
-// buttons, Escape asks to leave, and so does the window's close button (SDL's quit event). Reads
-// SDL's key state array as of the last update().
+// The keyboard as a controller: Escape asks to leave, and so does the window's close button (SDL's
+// quit event). Reads SDL's key state array as of the last update().
 #ifndef VURKEL_TARNIS_CONTROLLERS_SDL_KEYBOARD_H
 #define VURKEL_TARNIS_CONTROLLERS_SDL_KEYBOARD_H
 
@@ -13,9 +12,6 @@ public:
     SDL_Keyboard();
     ~SDL_Keyboard() override = default;
 
-    // Up wins over Down; with a vertical key Right wins over Left, without one Left wins.
-    int getDirectionsPressed() override;
-    int getButtonsState() override;
     bool needEscape() override;
     // Takes SDL's pending events off the queue and a fresh key state.
     void update() override;

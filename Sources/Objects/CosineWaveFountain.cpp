@@ -1,0 +1,11 @@
+#include "Objects/CosineWaveFountain.h"
+
+#include <cmath>
+
+template class ParticleSystem<CosineWaveFountain>;
+
+Vector3f CosineWaveFountain::path(float counter, float offset)
+{
+    return Vector3f(std::sin(counter) + counter, std::cos(2.0f * counter + offset) + 1.0f,
+                    std::cos(counter + offset) + offset + counter);
+}

@@ -1,0 +1,89 @@
+#include "main/DemoSettings.h"
+
+#include "Utils/Settings.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace
+{
+// Where a setting's help begins on its --help line.
+constexpr std::size_t HELP_COLUMN = 18;
+
+const DemoSetting& settingNamed(const char* name)
+{
+    for (const DemoSetting& setting : DEMO_SETTINGS)
+        if (std::string(setting.name) == name)
+            return setting;
+    std::abort(); // a name the table lacks is a programming error
+}
+
+int readInteger(const Settings& file, const char* name)
+{
+    return file.getInteger(name, settingNamed(name).defaultValue);
+}
+
+unsigned int readUnsigned(const Settings& file, const char* name)
+{
+    const DemoSetting& setting = settingNamed(name);
+    return file.getUnsigned(name, static_cast<unsigned int>(setting.defaultValue), setting.minimum);
+}
+
+bool readFlag(const Settings& file, const char* name)
+{
+    return file.getFlag(name, settingNamed(name).defaultValue != 0);
+}
+}
+
+const std::vector<DemoSetting> DEMO_SETTINGS = {
+    {"seed", DemoSetting::Kind::Integer, DEMO_DEFAULT_SEED, 0, "the random seed: the same seed, the same picture"},
+    {"hres", DemoSetting::Kind::Unsigned, static_cast<int>(DEMO_DEFAULT_WIDTH), 1, "window width and height in pixels"},
+    {"vres", DemoSetting::Kind::Unsigned, static_cast<int>(DEMO_DEFAULT_HEIGHT), 1, ""},
+    {"fullscreen", DemoSetting::Kind::Flag, 1, 0, "1 full screen, 0 a window"},
+    {"stats", DemoSetting::Kind::Flag, 0, 0,
+     "1: a frame report at the end (did this machine keep up?),\n"
+     "also kept in <report folder>"},
+};
+
+DemoSettings readDemoSettings(const std::string& file, const std::vector<std::string>& ownNames)
+{
+    std::vector<std::string> names;
+    for (const DemoSetting& setting : DEMO_SETTINGS)
+        names.push_back(setting.name);
+    names.insert(names.end(), ownNames.begin(), ownNames.end());
+    const Settings settings(file, names);
+
+    // Read in this order, so that the lines about bad values come in it.
+    DemoSettings read;
+    read.setup.seed = static_cast<unsigned int>(readInteger(settings, "seed"));
+    read.setup.height = readUnsigned(settings, "vres");
+    read.setup.width = readUnsigned(settings, "hres");
+    read.setup.fullscreen = readFlag(settings, "fullscreen");
+    read.statistics = readFlag(settings, "stats");
+    return read;
+}
+
+std::string demoSettingsHelp(const std::string& reportFolder)
+{
+    std::string text;
+    for (const DemoSetting& setting : DEMO_SETTINGS)
+    {
+        std::string line = std::string("  ") + setting.name + " " + std::to_string(setting.defaultValue);
+        std::string lines = setting.help;
+        const std::size_t mark = lines.find(DEMO_REPORT_FOLDER_MARK);
+        if (mark != std::string::npos)
+            lines.replace(mark, std::string(DEMO_REPORT_FOLDER_MARK).size(), reportFolder);
+        std::istringstream help(lines);
+        bool first = true;
+        for (std::string part; std::getline(help, part); first = false)
+        {
+            if (!first)
+                line.clear();
+            line.resize(HELP_COLUMN, ' ');
+            text += line + part + "\n";
+        }
+        if (first)
+            text += line + "\n";
+    }
+    return text;
+}
