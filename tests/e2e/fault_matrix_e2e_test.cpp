@@ -172,6 +172,7 @@ struct FaultCase
     const char* screen = nullptr; // the private Xvfb's screen ("WxHxD") instead of SCREEN at depth 24
     SoundServer soundServer = SoundServer::Absent;
     const char* redirections = nullptr; // made by a shell before the demo starts, as ">&-"
+    bool underValgrind = false; // memcheck's first error ends it with status 99, its report on stderr
 };
 
 // "WxH" of a screen given as "WxHxD".
@@ -454,6 +455,14 @@ std::vector<FaultCase> faultCases()
          {"The display cannot give a full-screen mode of 640 x 480 (*); it offers 320 x 240 at * bits per pixel",
           "Fail to create the window", "Exception cought"},
          std::nullopt, Sdl::Classic, false, {}, "320x240x24"},
+        // SDL's dummy video driver offers no OpenGL: the modes it offers are read before the
+        // failed mode set frees them (memcheck sees any read of freed memory).
+        {"DummyVideoDriverUnderValgrind", {}, {{"SDL_VIDEODRIVER", "dummy"}}, false, Ending::ByItself, 0,
+         OTHER_FAILURE, {},
+         {"The display cannot give a full-screen mode of 640 x 480 (OpenGL not available); it offers any size at 8 "
+          "bits per pixel",
+          "Fail to create the window", "Exception cought"},
+         std::nullopt, Sdl::Classic, false, {}, nullptr, SoundServer::Absent, nullptr, true},
         {"FullScreenAtDepth8", {}, {}, true, Ending::ByItself, 0, OTHER_FAILURE, {},
          {"The display cannot give a full-screen mode of 640 x 480 (*); it offers 1280 x 1024 at 8 bits per pixel",
           "Fail to create the window", "Exception cought"},
@@ -670,6 +679,14 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
     options.withDisplay = c.display;
     if (c.screen)
         options.screen = c.screen;
+    if (c.underValgrind)
+    {
+        if (std::system("command -v valgrind >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "valgrind is not installed";
+        options.program = "/bin/sh";
+        options.args = {"-c", "exec valgrind -q --error-exitcode=99 --exit-on-first-error=yes \"$0\"",
+                        harness::demoBinary()};
+    }
     if (c.redirections)
     {
         options.program = "/bin/sh";
