@@ -11,7 +11,8 @@
 //
 // The settings are the desktop's data/settings.ini, with the page's URL parameters added after
 // its own pairs by the page (?seed=7&stats=1), so that the same rules and messages apply.
-// ?at=SECONDS shows the timeline frozen at that moment, without sound and without a gesture.
+// ?at=SECONDS shows the timeline frozen at that moment (at its end for a moment past it), without
+// sound and without a gesture.
 #include "Music/Impulsor.h"
 #include "Music/Music.h"
 #include "Scenes/Timeline.h"
@@ -50,6 +51,7 @@ struct Run
     bool reportStatistics = false;
     Impulsor imp{1000};
     bool pictureShown = false;
+    std::uint64_t lastStep = 0; // for ?at=: the steps after which the last scene is still drawn
 };
 
 std::unique_ptr<Run> current;
@@ -58,16 +60,20 @@ bool escapeAsked = false;
 // The desktop's start-up up to "Start !" (as main.cpp's runDemo does it). True
 // when the demo is ready to play; otherwise false, the reason written and `status` what the
 // desktop would exit with.
-bool buildRun(bool offlineMusic, int& status)
+bool buildRun(bool offlineMusic, int& status, bool frozen)
 {
     Settings setting("data/settings.ini");
-    std::srand(static_cast<unsigned int>(setting.getInteger("seed", 42)));
+    const auto seed = static_cast<unsigned int>(setting.getInteger("seed", 42));
+    // The timeline's length, for a moment asked past its end (planning leaves rand() at `seed`).
+    const std::uint64_t steps = frozen ? planTimeline(seed).stepCount : 0;
+    std::srand(seed);
     DemoSetup setup;
     setup.height = setting.getUnsigned("vres", 480, 1);
     setup.width = setting.getUnsigned("hres", 640, 1);
     setup.fullscreen = false; // the page asks the browser for full screen
     setup.offlineMusic = offlineMusic;
     auto run = std::make_unique<Run>();
+    run->lastStep = steps > 0 ? steps - 1 : 0;
     run->reportStatistics = setting.getFlag("stats", false);
     run->demo = std::make_unique<DemoCore>(setup);
     DemoCore& demo = *run->demo;
@@ -81,12 +87,12 @@ bool buildRun(bool offlineMusic, int& status)
 }
 
 // Builds a run, catching what the desktop's entry catches; false with the page told why.
-bool tryBuildRun(bool offlineMusic)
+bool tryBuildRun(bool offlineMusic, bool frozen = false)
 {
     int status = 0;
     try
     {
-        if (buildRun(offlineMusic, status))
+        if (buildRun(offlineMusic, status, frozen))
             return true;
     }
     catch (const std::exception&)
@@ -169,14 +175,16 @@ void drawFrozen()
 }
 
 // ?at=SECONDS: the steps up to that moment of the timeline, then the same picture again and again.
+// A moment at or past the end shows the end: the last scene's last picture.
 void freezeAt(double seconds)
 {
-    if (!tryBuildRun(true))
+    if (!tryBuildRun(true, true))
         return;
     DemoCore& demo = *current->demo;
     demo.start();
     // The nearest step, as the capture tool and the golden frames take a moment.
-    const auto target = static_cast<std::uint64_t>(std::llround(seconds * 1000.0 / TIMELINE_STEP_MS));
+    const double last = static_cast<double>(current->lastStep);
+    const auto target = static_cast<std::uint64_t>(std::min(last, std::round(seconds * 1000.0 / TIMELINE_STEP_MS)));
     while (demo.stepsRun() < target && !demo.runStepsTo(target))
         ;
     GLUtils::readErrorsEvery(FRAME_CHECKS_PER_ERROR_READ);

@@ -144,6 +144,32 @@ async function wholeRun(ctx) {
   }
 }
 
+// ?at= at or past the end of the timeline shows its end, the last scene's last picture: the same
+// moment and the same picture for every such time, the page alive.
+async function atPastTheEnd(ctx) {
+  const seen = [];
+  for (const at of ['103.2', '110', '1e9', '1e300']) {
+    const { browser, page, lines } = await t.openPage(ctx.puppeteer, `${ctx.url}?at=${at}`, { width: 320, height: 240 });
+    try {
+      t.check(await t.waitForState(page, ['frozen', 'ended'], LOAD_SECONDS) === 'frozen', `?at=${at}: not frozen`);
+      const errors = lines.filter((line) => line.text.startsWith('page error'));
+      t.check(errors.length === 0, `?at=${at}: ${errors.map((e) => e.text).join('; ')}`);
+      const seconds = Number(await page.evaluate(() => document.body.dataset.frozen));
+      t.check(Math.abs(seconds - t.TIMELINE_SECONDS) < 0.1, `?at=${at} shows ${seconds} s`);
+      // Drawn again since (four times a second): the page still runs.
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      seen.push({ at, seconds, shot: (await page.screenshot({ encoding: 'base64' })) });
+    } finally {
+      await browser.close();
+    }
+  }
+  for (const s of seen.slice(1)) {
+    t.check(s.seconds === seen[0].seconds, `?at=${s.at} shows ${s.seconds} s, ?at=${seen[0].at} ${seen[0].seconds} s`);
+    t.check(s.shot === seen[0].shot, `?at=${s.at} shows another picture than ?at=${seen[0].at}`);
+  }
+  return `all at ${seen[0].seconds} s, the same picture`;
+}
+
 // A gap is silence between two buffers that came late: the music goes on after it where it
 // stopped (the timeline waits for it), nothing of it is lost. On a machine loaded several times
 // over (load 25-40 on 15 cores) whole runs showed 0.9-1.4 s of gaps in all; a sound that starves
@@ -158,6 +184,7 @@ const CASES = [
   { name: 'no-wasm', run: unsupported([], () => { delete globalThis.WebAssembly; }, 'WebAssembly') },
   { name: 'escape', run: escapeEnds },
   { name: 'stills', run: stills.goldenStills },
+  { name: 'at-past-the-end', run: atPastTheEnd },
   { name: 'whole-run', run: wholeRun },
 ];
 
