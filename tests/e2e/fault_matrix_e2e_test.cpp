@@ -709,7 +709,7 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
         xorg.emplace();
         if (xorg->display().empty())
             GTEST_SKIP() << "Xorg with the dummy video driver cannot start here (it needs root and "
-                            "xserver-xorg-video-dummy): the display mode is not read back";
+                            "xserver-xorg-video-dummy): whether the display mode is put back is not checked here";
         ASSERT_EQ(xorg->mode(), std::optional<std::string>(SCREEN));
         options.display = xorg->display();
     }
@@ -843,6 +843,70 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
         first->holdEscape();
         EXPECT_EQ(first->wait(30s), 0) << first->out() << first->err();
         first->releaseKeys();
+    }
+}
+
+// Switches the screen of `display` to its mode "WxH", as another program (a game, xvidtune) would.
+bool switchModeTo(const std::string& display, const std::string& size)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return false;
+    int count = 0;
+    XF86VidModeModeInfo** modes = nullptr;
+    bool switched = false;
+    if (XF86VidModeGetAllModeLines(x, DefaultScreen(x), &count, &modes))
+    {
+        for (int m = 0; m < count && !switched; ++m)
+            if (std::to_string(modes[m]->hdisplay) + "x" + std::to_string(modes[m]->vdisplay) == size)
+                switched = XF86VidModeSwitchToMode(x, DefaultScreen(x), modes[m]);
+        XFree(modes);
+    }
+    XSync(x, False);
+    XCloseDisplay(x);
+    return switched;
+}
+
+// A windowed demo never switches the display mode, so it never puts one back: a mode another
+// program set while it ran stays, whether the demo ends by itself or is killed (its supervisor
+// then ends). A full-screen demo killed the same way has its mode put back (the matrix's Xorg rows).
+TEST(SupervisedMode, AWindowedDemoLeavesTheModeTheUserSet)
+{
+    for (const bool killed : {false, true})
+    {
+        SCOPED_TRACE(killed ? "the demo killed" : "Escape");
+        XorgDummy xorg;
+        if (xorg.display().empty())
+            GTEST_SKIP() << "Xorg with the dummy video driver cannot start here (it needs root and "
+                            "xserver-xorg-video-dummy): whether the display mode is put back is not checked here";
+        ASSERT_EQ(xorg.mode(), std::optional<std::string>(SCREEN));
+        harness::WorkDir dir;
+        dir.write(SETTINGS, "fullscreen 0\n");
+        harness::Options options;
+        options.display = xorg.display();
+        harness::Demo demo(dir, options);
+        ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.out() << demo.err();
+        ASSERT_TRUE(switchModeTo(xorg.display(), "640x480"));
+        ASSERT_EQ(xorg.mode(), std::optional<std::string>("640x480"));
+        int status = -1;
+        if (killed)
+        {
+            const pid_t child = onlyChildOf(demo.processId());
+            ASSERT_GT(child, 0) << "the supervisor has no single child";
+            kill(child, SIGKILL);
+            status = demo.wait(5s);
+            EXPECT_EQ(status, 128 + SIGKILL) << demo.err();
+            EXPECT_TRUE(streamMatches("stderr", demo.err(), {"The demo was ended by signal 9 (Killed)"}));
+        }
+        else
+        {
+            demo.holdEscape();
+            status = demo.wait(30s);
+            demo.releaseKeys();
+            EXPECT_EQ(status, 0) << demo.err();
+            EXPECT_EQ(demo.err(), "");
+        }
+        EXPECT_EQ(xorg.mode(), std::optional<std::string>("640x480")) << "the user's mode was undone";
     }
 }
 
