@@ -170,6 +170,24 @@ async function atPastTheEnd(ctx) {
   return `all at ${seen[0].seconds} s, the same picture`;
 }
 
+// A query too long for the settings file: the parameter that does not fit is left out in one line
+// naming the limit, the others apply (the picture's resolution from before and after it).
+async function longQuery(ctx) {
+  const url = `${ctx.url}?at=4&hres=320&x=${'A'.repeat(300 * 1024)}&vres=240`;
+  const { browser, page, lines } = await t.openPage(ctx.puppeteer, url, { width: 320, height: 240 });
+  try {
+    t.check(await t.waitForState(page, ['frozen', 'ended'], LOAD_SECONDS) === 'frozen', 'not frozen');
+    const said = lines.filter((line) => /left out|setting file|Setting /.test(line.text)).map((line) => line.text);
+    const wanted = "URL parameter 'x' left out: the settings take at most 65536 bytes";
+    t.check(said.length === 1 && said[0] === wanted, `the console said: ${JSON.stringify(said)}`);
+    const size = await page.$eval('#canvas', (c) => `${c.width}x${c.height}`);
+    t.check(size === '320x240', `the picture is ${size}, not the 320x240 asked for around the long parameter`);
+    return `"${wanted}", the picture ${size}`;
+  } finally {
+    await browser.close();
+  }
+}
+
 // A gap is silence between two buffers that came late: the music goes on after it where it
 // stopped (the timeline waits for it), nothing of it is lost. On a machine loaded several times
 // over (load 25-40 on 15 cores) whole runs showed 0.9-1.4 s of gaps in all; a sound that starves
@@ -185,6 +203,7 @@ const CASES = [
   { name: 'escape', run: escapeEnds },
   { name: 'stills', run: stills.goldenStills },
   { name: 'at-past-the-end', run: atPastTheEnd },
+  { name: 'long-query', run: longQuery },
   { name: 'whole-run', run: wholeRun },
 ];
 
