@@ -54,8 +54,14 @@ struct Run
     std::uint64_t lastStep = 0; // for ?at=: the steps after which the last scene is still drawn
 };
 
+// A page the browser hides gets no animation frames, and a frozen one nothing at all until it
+// resumes: while hidden its frames are driven by a timer (which the browser slows down), and the
+// timeline catches up with the music when frames come again.
+constexpr int HIDDEN_FRAMES_PER_SECOND = 60;
+
 std::unique_ptr<Run> current;
 bool escapeAsked = false;
+bool playing = false; // between vurkel_play and the run's end
 
 // The desktop's start-up up to "Start !" (as main.cpp's runDemo does it). True
 // when the demo is ready to play; otherwise false, the reason written and `status` what the
@@ -140,6 +146,7 @@ bool playOneFrame(Run& run)
 void endRun(int status)
 {
     emscripten_cancel_main_loop();
+    playing = false;
     GLUtils::readErrorsEvery(1);
     if (status == 0)
     {
@@ -205,7 +212,25 @@ EMSCRIPTEN_KEEPALIVE void vurkel_play()
     current->demo->start();
     std::cout << "Start !" << std::endl;
     GLUtils::readErrorsEvery(FRAME_CHECKS_PER_ERROR_READ);
+    playing = true;
     emscripten_set_main_loop(playFrame, 0, 0);
+}
+
+// The page was hidden or shown, frozen or resumed: the frames follow animation frames while it is
+// shown, a timer otherwise. The loop is set anew, which also drops an animation frame asked for
+// before a freeze that the browser never gives.
+EMSCRIPTEN_KEEPALIVE void vurkel_visibility(int hidden)
+{
+    if (!playing)
+        return;
+    emscripten_cancel_main_loop();
+    emscripten_set_main_loop(playFrame, hidden ? HIDDEN_FRAMES_PER_SECOND : 0, 0);
+}
+
+// Seconds of the timeline run so far; -1 without a run.
+EMSCRIPTEN_KEEPALIVE double vurkel_timeline_seconds()
+{
+    return current ? TimelinePlan::secondsAt(current->demo->stepsRun()) : -1.0;
 }
 
 // Escape as the page saw it (a key press too short for the key state, or full screen left).

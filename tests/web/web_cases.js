@@ -188,6 +188,39 @@ async function longQuery(ctx) {
   }
 }
 
+// The tab frozen by the browser for 4 s (as it freezes background tabs), then active again, still
+// hidden: frames are drawn again, the timeline goes on with the music (which the freeze held too),
+// and Escape still ends the run with the end screen.
+async function frozenTab(ctx) {
+  const { browser, page, lines } = await t.openPage(ctx.puppeteer, ctx.url);
+  try {
+    t.check(await t.waitForState(page, ['ready', 'ended'], LOAD_SECONDS) === 'ready', 'the page did not get ready');
+    await clickToStart(page);
+    const start = await waitForLine(lines, 'Start !', 30);
+    const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    const where = () => page.evaluate(() => ({ music: SDL.audioContext.currentTime, timeline: Module._vurkel_timeline_seconds() }));
+    await sleep(2000);
+    const before = await where();
+    const lifecycle = await page.target().createCDPSession();
+    await lifecycle.send('Page.setWebLifecycleState', { state: 'frozen' });
+    await sleep(4000);
+    await lifecycle.send('Page.setWebLifecycleState', { state: 'active' });
+    await sleep(3000);
+    const after = await where();
+    const moved = after.timeline - before.timeline;
+    const heard = after.music - before.music;
+    t.check(moved > 2, `the timeline moved ${moved.toFixed(2)} s in the 3 s after the freeze`);
+    t.check(Math.abs(moved - heard) < 0.5, `the timeline moved ${moved.toFixed(2)} s, the music ${heard.toFixed(2)} s`);
+    await page.keyboard.press('Escape');
+    const end = await waitForLine(lines, 'End !', 5, start.index);
+    await waitForShutdown(lines, end, 5);
+    t.check(await t.waitForState(page, ['ended'], 5) === 'ended', 'no end screen after Escape');
+    return `timeline ${moved.toFixed(2)} s, music ${heard.toFixed(2)} s after a 4 s freeze`;
+  } finally {
+    await browser.close();
+  }
+}
+
 // A gap is silence between two buffers that came late: the music goes on after it where it
 // stopped (the timeline waits for it), nothing of it is lost. On a machine loaded several times
 // over (load 25-40 on 15 cores) whole runs showed 0.9-1.4 s of gaps in all; a sound that starves
@@ -204,6 +237,7 @@ const CASES = [
   { name: 'stills', run: stills.goldenStills },
   { name: 'at-past-the-end', run: atPastTheEnd },
   { name: 'long-query', run: longQuery },
+  { name: 'frozen-tab', run: frozenTab },
   { name: 'whole-run', run: wholeRun },
 ];
 
