@@ -255,6 +255,9 @@ std::vector<FaultCase> faultCases()
          {"Setting 'hres' on line 2 not understood: a number should follow it, not 'NaN' (the rest of the line is "
           "skipped)"},
          "640x200"},
+        // A window exactly the screen's size is not larger than it.
+        {"WindowedTheScreensSize", {{SETTINGS, "fullscreen 0\nhres 1280\nvres 1024\n"}}, {}, true, Ending::Escape, 0, 0,
+         runAndEnd, {}, "1280x1024"},
         {"HresBeyondTheScreen", {{SETTINGS, "hres 100000\n"}}, {}, true, Ending::ByItself, 0, OTHER_FAILURE, {},
          {"The display cannot give a full-screen mode of 100000 x 480 (*); it offers 1280 x 1024 at * bits per pixel",
           "Fail to create the window", "Exception cought"},
