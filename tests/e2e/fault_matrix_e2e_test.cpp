@@ -173,7 +173,25 @@ struct FaultCase
     SoundServer soundServer = SoundServer::Absent;
     const char* redirections = nullptr; // made by a shell before the demo starts, as ">&-"
     bool underValgrind = false; // memcheck's first error ends it with status 99, its report on stderr
+    // Seconds, at least and at most, from the demo's start to "Start !" (a wait at start-up), and
+    // from the ending's trigger (Escape, the signal) to its end (a watchdog's grace); none: any.
+    std::optional<std::pair<double, double>> secondsToStart = std::nullopt;
+    std::optional<std::pair<double, double>> secondsToEnd = std::nullopt;
 };
+
+double secondsSince(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// A measured span within its bounds.
+testing::AssertionResult within(const char* span, double seconds, const std::optional<std::pair<double, double>>& bounds)
+{
+    if (!bounds || (seconds >= bounds->first && seconds <= bounds->second))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << span << " took " << seconds << " s, not " << bounds->first << " to "
+                                       << bounds->second << " s";
+}
 
 // "WxH" of a screen given as "WxHxD".
 std::string sizeOf(const std::string& screen)
@@ -352,7 +370,8 @@ std::vector<FaultCase> faultCases()
         // A call that never returns (the mode already switched): the watchdog ends it.
         {"SigtermWhileStuckInSdl", {}, withFault("VURKEL_HANG_IN_VIDEO_MODE", "1"), true, Ending::SignalWhileStuck,
          SIGTERM, 128 + SIGTERM, {"Hanging in SDL_SetVideoMode"},
-         {"The demo did not stop within 2 s: display mode restored, leaving now"}, std::nullopt},
+         {"The demo did not stop within 2 s: display mode restored, leaving now"}, std::nullopt, Sdl::Classic, false,
+         {}, nullptr, SoundServer::Absent, nullptr, false, std::nullopt, std::make_pair(2.0, 3.0)},
         {"SecondCopy", {}, {}, true, Ending::SecondCopy, 0, OTHER_FAILURE, {},
          {"Another program holds the mouse (is the demo already running?)", "Fail to create the window",
           "Exception cought"},
@@ -413,7 +432,8 @@ std::vector<FaultCase> faultCases()
         // A shutdown that never ends (the driver hangs as it unloads): the watchdog ends it.
         {"HangWhileTheDriverUnloads", {}, withFault("VURKEL_HANG_IN_VIDEO_QUIT", "1"), true, Ending::Escape, 0, 0,
          join({UNTIL_SHADERS, FROM_TEXTURES, {"End !", "FrameBuffer '*' deleted", "Music deleted"}}),
-         {"The demo did not stop within 2 s: display mode restored, leaving now"}, "640x480"},
+         {"The demo did not stop within 2 s: display mode restored, leaving now"}, "640x480", Sdl::Classic, false, {},
+         nullptr, SoundServer::Absent, nullptr, false, std::nullopt, std::make_pair(2.0, 4.0)},
         // Out of memory for the demo's own allocations: the music is done without, anything else
         // ends start-up as any failure does.
         {"NoMemoryForTheMusic", {}, withFault("VURKEL_ALLOCATION_LIMIT", "16000000"), true, Ending::Escape, 0, 0,
@@ -423,7 +443,7 @@ std::vector<FaultCase> faultCases()
         // A sound server that stops answering: given up on at the start, or at the end.
         {"SoundServerFrozenAtStart", {}, {}, true, Ending::Escape, 0, 0, runAndEnd,
          {"The sound server did not answer within 3 s: playing without sound"}, "640x480", Sdl::Classic, false, {},
-         nullptr, SoundServer::FrozenAtStart},
+         nullptr, SoundServer::FrozenAtStart, nullptr, false, std::make_pair(3.0, 10.0)},
         {"SoundServerFreezesWhilePlaying", {}, {}, true, Ending::Signal, SIGTERM, 128 + SIGTERM, runAndEnd,
          {"The sound server did not answer: the audio device is left to close with the process"}, "640x480",
          Sdl::Classic, false, {}, nullptr, SoundServer::FreezesWhilePlaying},
@@ -739,8 +759,10 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
     int demoGroup = -1;
     int xvfbGroup = -1;
     {
+        const auto started = std::chrono::steady_clock::now();
         harness::Demo demo(dir, options);
         demoGroup = demo.processId();
+        auto triggered = started; // the ending's trigger
         xvfbGroup = demo.xvfbProcessId();
         ASSERT_GT(demoGroup, 0);
         ASSERT_EQ(xvfbGroup > 0, c.display && options.display.empty());
@@ -754,15 +776,18 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
             ASSERT_TRUE(demo.waitForLine("Hanging in SDL_SetVideoMode", 60s)) << demo.out() << demo.err();
             if (xorg)
                 EXPECT_EQ(xorg->mode(), std::optional<std::string>("640x480")) << "the mode had switched";
+            triggered = std::chrono::steady_clock::now();
             demo.signal(c.signo);
             status = demo.wait(3s);
         }
         else
         {
             ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.out() << demo.err();
+            EXPECT_TRUE(within("start-up", secondsSince(started), c.secondsToStart));
             EXPECT_EQ(demo.windowSize(WINDOW_TITLE), c.window);
             if (c.ending == Ending::Escape)
             {
+                triggered = std::chrono::steady_clock::now();
                 demo.holdEscape();
                 status = demo.wait(30s);
                 demo.releaseKeys();
@@ -815,6 +840,7 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
             }
         }
 
+        EXPECT_TRUE(within("the end", secondsSince(triggered), c.secondsToEnd));
         EXPECT_EQ(status, c.status) << demo.out() << demo.err();
         EXPECT_EQ(demo.killedBy(), c.ending == Ending::SupervisorKilled ? SIGKILL : 0)
             << "the demo did not end by itself";
