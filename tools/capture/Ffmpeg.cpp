@@ -38,6 +38,14 @@ std::vector<std::string> with(std::vector<std::string> base, const std::vector<s
     return base;
 }
 
+// A frame count as ffprobe writes it; none when it is not one.
+std::optional<std::uint64_t> countIn(const std::string& digits)
+{
+    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoull(digits);
+}
+
 const std::vector<std::string> BT709_TAGS = {"-colorspace", "bt709", "-color_primaries", "bt709",
                                              "-color_trc", "bt709", "-color_range", "tv"};
 }
@@ -151,16 +159,6 @@ std::vector<std::string> frameCountCommand(const std::string& video, const std::
 {
     return {"ffprobe", "-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
             "stream=nb_read_packets", "-of", "default=noprint_wrappers=1:nokey=1", "-o", count, video};
-}
-
-namespace
-{
-std::optional<std::uint64_t> countIn(const std::string& digits)
-{
-    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    return std::stoull(digits);
-}
 }
 
 std::optional<std::uint64_t> readFrameCount(const std::string& text)
