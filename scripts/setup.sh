@@ -23,6 +23,8 @@ if [ "$mode" = test ]; then
   # The shipped forms checked as Debian and desktops check them: lintian on the package, man on
   # its manual pages, desktop-file-validate on the archive's launcher.
   packages+=(lintian man-db desktop-file-utils)
+  # memcheck over the demo's start-up on SDL's dummy video driver (a fault-matrix row).
+  packages+=(valgrind)
   # glslangValidator: every shader is checked as GLSL ES 3.00 (WebGL 2) too.
   packages+=(glslang-tools)
   # The browser build and its headless browser (scripts/web.sh, scripts/web-test.sh).

@@ -11,7 +11,8 @@
 //
 // The settings are the desktop's data/settings.ini, with the page's URL parameters added after
 // its own pairs by the page (?seed=7&stats=1), so that the same rules and messages apply.
-// ?at=SECONDS shows the timeline frozen at that moment, without sound and without a gesture.
+// ?at=SECONDS shows the timeline frozen at that moment (at its end for a moment past it), without
+// sound and without a gesture.
 #include "Music/Music.h"
 #include "Scenes/Timeline.h"
 #include "Tarnis/Controllers/InputManager.h"
@@ -48,22 +49,32 @@ struct Run
     std::unique_ptr<DemoCore> demo;
     bool reportStatistics = false;
     bool pictureShown = false;
+    std::uint64_t lastStep = 0; // for ?at=: the steps after which the last scene is still drawn
 };
+
+// A page the browser hides gets no animation frames, and a frozen one nothing at all until it
+// resumes: while hidden its frames are driven by a timer (which the browser slows down), and the
+// timeline catches up with the music when frames come again.
+constexpr int HIDDEN_FRAMES_PER_SECOND = 60;
 
 std::unique_ptr<Run> current;
 bool escapeAsked = false;
+bool playing = false; // between vurkel_play and the run's end
 
 // The desktop's start-up up to "Start !" (as main.cpp's runDemo does it). True
 // when the demo is ready to play; otherwise false, the reason written and `status` what the
 // desktop would exit with.
-bool buildRun(bool offlineMusic, int& status)
+bool buildRun(bool offlineMusic, int& status, bool frozen)
 {
     // `at` is the page's own (the moment a still is frozen at, read below).
     const DemoSettings settings = readDemoSettings(DEMO_SETTINGS_FILE, {"at"});
+    // The timeline's length, for a moment asked past its end.
+    const std::uint64_t steps = frozen ? planTimeline(settings.setup.seed).stepCount : 0;
     DemoSetup setup = settings.setup;
     setup.fullscreen = false; // the page asks the browser for full screen
     setup.offlineMusic = offlineMusic;
     auto run = std::make_unique<Run>();
+    run->lastStep = steps > 0 ? steps - 1 : 0;
     run->reportStatistics = settings.statistics;
     run->demo = std::make_unique<DemoCore>(setup);
     DemoCore& demo = *run->demo;
@@ -77,12 +88,12 @@ bool buildRun(bool offlineMusic, int& status)
 }
 
 // Builds a run, catching what the desktop's entry catches; false with the page told why.
-bool tryBuildRun(bool offlineMusic)
+bool tryBuildRun(bool offlineMusic, bool frozen = false)
 {
     int status = 0;
     try
     {
-        if (buildRun(offlineMusic, status))
+        if (buildRun(offlineMusic, status, frozen))
             return true;
     }
     catch (const std::exception&)
@@ -129,6 +140,7 @@ bool playOneFrame(Run& run)
 void endRun(int status)
 {
     emscripten_cancel_main_loop();
+    playing = false;
     GLUtils::readErrorsEvery(1);
     if (status == 0)
     {
@@ -164,14 +176,16 @@ void drawFrozen()
 }
 
 // ?at=SECONDS: the steps up to that moment of the timeline, then the same picture again and again.
+// A moment at or past the end shows the end: the last scene's last picture.
 void freezeAt(double seconds)
 {
-    if (!tryBuildRun(true))
+    if (!tryBuildRun(true, true))
         return;
     DemoCore& demo = *current->demo;
     demo.start();
     // The nearest step, as the capture tool and the golden frames take a moment.
-    const auto target = static_cast<std::uint64_t>(std::llround(seconds * 1000.0 / TIMELINE_STEP_MS));
+    const double last = static_cast<double>(current->lastStep);
+    const auto target = static_cast<std::uint64_t>(std::min(last, std::round(seconds * 1000.0 / TIMELINE_STEP_MS)));
     while (demo.stepsRun() < target && !demo.runStepsTo(target))
         ;
     GLUtils::readErrorsEvery(FRAME_CHECKS_PER_ERROR_READ);
@@ -192,7 +206,25 @@ EMSCRIPTEN_KEEPALIVE void vurkel_play()
     current->demo->start();
     std::cout << "Start !" << std::endl;
     GLUtils::readErrorsEvery(FRAME_CHECKS_PER_ERROR_READ);
+    playing = true;
     emscripten_set_main_loop(playFrame, 0, 0);
+}
+
+// The page was hidden or shown, frozen or resumed: the frames follow animation frames while it is
+// shown, a timer otherwise. The loop is set anew, which also drops an animation frame asked for
+// before a freeze that the browser never gives.
+EMSCRIPTEN_KEEPALIVE void vurkel_visibility(int hidden)
+{
+    if (!playing)
+        return;
+    emscripten_cancel_main_loop();
+    emscripten_set_main_loop(playFrame, hidden ? HIDDEN_FRAMES_PER_SECOND : 0, 0);
+}
+
+// Seconds of the timeline run so far; -1 without a run.
+EMSCRIPTEN_KEEPALIVE double vurkel_timeline_seconds()
+{
+    return current ? TimelinePlan::secondsAt(current->demo->stepsRun()) : -1.0;
 }
 
 // Escape as the page saw it (a key press too short for the key state, or full screen left).

@@ -10,6 +10,15 @@
 #include <iostream>
 #include <memory>
 
+std::string shaderCreationText()
+{
+    // Read through a volatile pointer, so that optimised builds copy the text from one piece of
+    // the binary instead of building it from overlapping 8-byte constants in the code, whose
+    // bytes side by side make words that are none of ours (lintian's spelling check reads them).
+    static const char* volatile text = "Fail to create the shader";
+    return std::string(text);
+}
+
 namespace
 {
 struct FreeDeleter

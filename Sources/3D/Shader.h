@@ -17,18 +17,21 @@ public:
     using MessageException::MessageException;
 };
 
+// "Fail to create the shader", kept whole in the binary (see Shader.cpp).
+std::string shaderCreationText();
+
 // A shader that does not compile.
 class ShaderCreationException : public ShaderException
 {
 public:
-    ShaderCreationException() : ShaderException("Fail to create the shader") {}
+    ShaderCreationException() : ShaderException(shaderCreationText()) {}
 };
 
 // A program that does not link.
 class ShaderLoadingException : public ShaderException
 {
 public:
-    explicit ShaderLoadingException(const std::string& s) : ShaderException("Fail to create the shader: " + s) {}
+    explicit ShaderLoadingException(const std::string& s) : ShaderException(shaderCreationText() + ": " + s) {}
 };
 
 // The GLSL dialects a source is compiled for. Sources are written once, for both: the loader puts

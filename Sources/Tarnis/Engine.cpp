@@ -55,6 +55,8 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
             std::cerr << "Another program holds the mouse (is the demo already running?)" << std::endl;
             throw WindowCreationException("Fail to create the window");
         }
+        if (isFullscreen)
+            noteFullScreenAsked(); // before the request: a death inside it may leave the mode switched
         pWindow.reset(new (std::nothrow) GLWindow(width, height, windowName, isFullscreen));
         if (!pWindow)
         {

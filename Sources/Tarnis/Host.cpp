@@ -44,6 +44,7 @@ bool stopRequested() { return false; }
 int stopStatus() { return 0; }
 void prepareXDisplay() {}
 void releaseXDisplay() {}
+void noteFullScreenAsked() {}
 bool restoreDisplayMode() { return false; }
 void watchWindow() {}
 bool windowGone() { return false; }

@@ -50,15 +50,17 @@ Window::Window(unsigned int width, unsigned int height, const std::string& windo
     const bool fullscreen = (sdlFlags & SDL_FULLSCREEN) != 0;
     if (!fullscreen)
         refuseWindowLargerThanScreen(width, height);
+    // Read before the mode is set: a failed set frees the video info's pixel format.
+    // Without a display (SDL's video did not start) there is no mode to speak of.
+    const std::string offered = fullscreen && SDL_WasInit(SDL_INIT_VIDEO) ? offeredModes(sdlFlags) : std::string();
     // Not resizable, windowed either: the render targets and viewports keep the start-up size,
     // so a larger window would show the picture in a corner.
     pWindow = SDL_SetVideoMode(static_cast<int>(width), static_cast<int>(height), 32, sdlFlags);
     if (!pWindow)
     {
-        // Without a display (SDL's video did not start) there is no mode to speak of.
-        if (fullscreen && SDL_WasInit(SDL_INIT_VIDEO))
+        if (!offered.empty())
             std::cerr << "The display cannot give a full-screen mode of " << sizeText(width, height) << " ("
-                      << SDL_GetError() << "); it offers " << offeredModes(sdlFlags) << std::endl;
+                      << SDL_GetError() << "); it offers " << offered << std::endl;
         throw WindowCreationException("Fail to create the window");
     }
     SDL_WM_SetCaption(windowName.c_str(), nullptr);

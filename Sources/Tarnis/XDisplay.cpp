@@ -8,12 +8,14 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/xf86vmode.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -33,6 +35,17 @@ struct RememberedMode
 };
 RememberedMode remembered;
 std::atomic<bool> modeKnown{false};
+
+// Whether the demo asked for full screen: in memory shared with the supervisor, which is split off
+// before the request (a page mapped before the split), so that it knows after the demo's death.
+std::atomic<bool>& fullScreenAsked()
+{
+    static std::atomic<bool>* const asked = [] {
+        void* page = mmap(nullptr, sizeof(std::atomic<bool>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        return page == MAP_FAILED ? new std::atomic<bool>(false) : new (page) std::atomic<bool>(false);
+    }();
+    return *asked;
+}
 
 // Our own connections: errors on them are expected (a server without the extension, a client
 // that may not switch modes) and are not the window's. The held one lives as long as the engine,
@@ -172,6 +185,7 @@ void prepareXDisplay()
 
 void rememberDisplayModeNow()
 {
+    fullScreenAsked(); // shared from before the split
     const char* name = std::getenv("DISPLAY");
     if (!name)
         return;
@@ -188,9 +202,14 @@ void releaseXDisplay()
         XCloseDisplay(display);
 }
 
+void noteFullScreenAsked()
+{
+    fullScreenAsked() = true;
+}
+
 bool restoreDisplayMode()
 {
-    if (!modeKnown)
+    if (!modeKnown || !fullScreenAsked())
         return false;
     // One at a time: the watchdog and a lost connection may both come here.
     static std::atomic<bool> busy{false};

@@ -24,8 +24,12 @@ void prepareXDisplay();
 void rememberDisplayModeNow();
 // After SDL has shut down: closes the connection prepareXDisplay holds.
 void releaseXDisplay();
-// Switches the screen back to the mode remembered by prepareXDisplay, if it has changed since.
-// Safe from any thread. True if it had to switch.
+// The demo is about to ask for a full-screen mode, which may switch the screen's: from now on
+// restoreDisplayMode puts the remembered mode back, in this process and in the supervisor. A
+// windowed demo never switches it, and leaves the mode as the user sets it meanwhile.
+void noteFullScreenAsked();
+// Switches the screen back to the mode remembered by prepareXDisplay, if the demo asked for full
+// screen and the mode has changed since. Safe from any thread. True if it had to switch.
 bool restoreDisplayMode();
 // Once the window is open: its destruction from outside is watched for.
 void watchWindow();

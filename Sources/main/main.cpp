@@ -14,6 +14,7 @@
 #include "Tarnis/Supervisor.h"
 #include "Utils/DataFolder.h"
 #include "Utils/GLUtils.h"
+#include "Utils/PlainFile.h"
 #include "Utils/StandardStreams.h"
 #include "main/CommandLine.h"
 #include "main/DemoCore.h"
@@ -22,7 +23,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -49,11 +49,8 @@ void reportStatistics(const DemoCore& demo)
     }
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << report.str();
-    out.close();
-    if (!out)
-        std::cerr << "Fail to write the frame report '" << file.string() << "'" << std::endl;
+    if (std::string reason; !writePlainFile(file.string(), report.str(), reason))
+        std::cerr << "Fail to write the frame report '" << file.string() << "': " << reason << std::endl;
     else
         std::cout << "Frame report kept in '" << file.string() << "'" << std::endl;
 }

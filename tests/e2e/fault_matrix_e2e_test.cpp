@@ -172,7 +172,26 @@ struct FaultCase
     const char* screen = nullptr; // the private Xvfb's screen ("WxHxD") instead of SCREEN at depth 24
     SoundServer soundServer = SoundServer::Absent;
     const char* redirections = nullptr; // made by a shell before the demo starts, as ">&-"
+    bool underValgrind = false; // memcheck's first error ends it with status 99, its report on stderr
+    // Seconds, at least and at most, from the demo's start to "Start !" (a wait at start-up), and
+    // from the ending's trigger (Escape, the signal) to its end (a watchdog's grace); none: any.
+    std::optional<std::pair<double, double>> secondsToStart = std::nullopt;
+    std::optional<std::pair<double, double>> secondsToEnd = std::nullopt;
 };
+
+double secondsSince(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// A measured span within its bounds.
+testing::AssertionResult within(const char* span, double seconds, const std::optional<std::pair<double, double>>& bounds)
+{
+    if (!bounds || (seconds >= bounds->first && seconds <= bounds->second))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << span << " took " << seconds << " s, not " << bounds->first << " to "
+                                       << bounds->second << " s";
+}
 
 // "WxH" of a screen given as "WxHxD".
 std::string sizeOf(const std::string& screen)
@@ -254,6 +273,9 @@ std::vector<FaultCase> faultCases()
          {"Setting 'hres' on line 2 not understood: a number should follow it, not 'NaN' (the rest of the line is "
           "skipped)"},
          "640x200"},
+        // A window exactly the screen's size is not larger than it.
+        {"WindowedTheScreensSize", {{SETTINGS, "fullscreen 0\nhres 1280\nvres 1024\n"}}, {}, true, Ending::Escape, 0, 0,
+         runAndEnd, {}, "1280x1024"},
         {"HresBeyondTheScreen", {{SETTINGS, "hres 100000\n"}}, {}, true, Ending::ByItself, 0, OTHER_FAILURE, {},
          {"The display cannot give a full-screen mode of 100000 x 480 (*); it offers 1280 x 1024 at * bits per pixel",
           "Fail to create the window", "Exception cought"},
@@ -348,7 +370,8 @@ std::vector<FaultCase> faultCases()
         // A call that never returns (the mode already switched): the watchdog ends it.
         {"SigtermWhileStuckInSdl", {}, withFault("VURKEL_HANG_IN_VIDEO_MODE", "1"), true, Ending::SignalWhileStuck,
          SIGTERM, 128 + SIGTERM, {"Hanging in SDL_SetVideoMode"},
-         {"The demo did not stop within 2 s: display mode restored, leaving now"}, std::nullopt},
+         {"The demo did not stop within 2 s: display mode restored, leaving now"}, std::nullopt, Sdl::Classic, false,
+         {}, nullptr, SoundServer::Absent, nullptr, false, std::nullopt, std::make_pair(2.0, 3.0)},
         {"SecondCopy", {}, {}, true, Ending::SecondCopy, 0, OTHER_FAILURE, {},
          {"Another program holds the mouse (is the demo already running?)", "Fail to create the window",
           "Exception cought"},
@@ -409,7 +432,8 @@ std::vector<FaultCase> faultCases()
         // A shutdown that never ends (the driver hangs as it unloads): the watchdog ends it.
         {"HangWhileTheDriverUnloads", {}, withFault("VURKEL_HANG_IN_VIDEO_QUIT", "1"), true, Ending::Escape, 0, 0,
          join({UNTIL_SHADERS, FROM_TEXTURES, {"End !", "FrameBuffer '*' deleted", "Music deleted"}}),
-         {"The demo did not stop within 2 s: display mode restored, leaving now"}, "640x480"},
+         {"The demo did not stop within 2 s: display mode restored, leaving now"}, "640x480", Sdl::Classic, false, {},
+         nullptr, SoundServer::Absent, nullptr, false, std::nullopt, std::make_pair(2.0, 4.0)},
         // Out of memory for the demo's own allocations: the music is done without, anything else
         // ends start-up as any failure does.
         {"NoMemoryForTheMusic", {}, withFault("VURKEL_ALLOCATION_LIMIT", "16000000"), true, Ending::Escape, 0, 0,
@@ -419,7 +443,7 @@ std::vector<FaultCase> faultCases()
         // A sound server that stops answering: given up on at the start, or at the end.
         {"SoundServerFrozenAtStart", {}, {}, true, Ending::Escape, 0, 0, runAndEnd,
          {"The sound server did not answer within 3 s: playing without sound"}, "640x480", Sdl::Classic, false, {},
-         nullptr, SoundServer::FrozenAtStart},
+         nullptr, SoundServer::FrozenAtStart, nullptr, false, std::make_pair(3.0, 10.0)},
         {"SoundServerFreezesWhilePlaying", {}, {}, true, Ending::Signal, SIGTERM, 128 + SIGTERM, runAndEnd,
          {"The sound server did not answer: the audio device is left to close with the process"}, "640x480",
          Sdl::Classic, false, {}, nullptr, SoundServer::FreezesWhilePlaying},
@@ -454,6 +478,14 @@ std::vector<FaultCase> faultCases()
          {"The display cannot give a full-screen mode of 640 x 480 (*); it offers 320 x 240 at * bits per pixel",
           "Fail to create the window", "Exception cought"},
          std::nullopt, Sdl::Classic, false, {}, "320x240x24"},
+        // SDL's dummy video driver offers no OpenGL: the modes it offers are read before the
+        // failed mode set frees them (memcheck sees any read of freed memory).
+        {"DummyVideoDriverUnderValgrind", {}, {{"SDL_VIDEODRIVER", "dummy"}}, false, Ending::ByItself, 0,
+         OTHER_FAILURE, {},
+         {"The display cannot give a full-screen mode of 640 x 480 (OpenGL not available); it offers any size at 8 "
+          "bits per pixel",
+          "Fail to create the window", "Exception cought"},
+         std::nullopt, Sdl::Classic, false, {}, nullptr, SoundServer::Absent, nullptr, true},
         {"FullScreenAtDepth8", {}, {}, true, Ending::ByItself, 0, OTHER_FAILURE, {},
          {"The display cannot give a full-screen mode of 640 x 480 (*); it offers 1280 x 1024 at 8 bits per pixel",
           "Fail to create the window", "Exception cought"},
@@ -670,6 +702,14 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
     options.withDisplay = c.display;
     if (c.screen)
         options.screen = c.screen;
+    if (c.underValgrind)
+    {
+        if (std::system("command -v valgrind >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "valgrind is not installed";
+        options.program = "/bin/sh";
+        options.args = {"-c", "exec valgrind -q --error-exitcode=99 --exit-on-first-error=yes \"$0\"",
+                        harness::demoBinary()};
+    }
     if (c.redirections)
     {
         options.program = "/bin/sh";
@@ -692,7 +732,7 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
         xorg.emplace();
         if (xorg->display().empty())
             GTEST_SKIP() << "Xorg with the dummy video driver cannot start here (it needs root and "
-                            "xserver-xorg-video-dummy): the display mode is not read back";
+                            "xserver-xorg-video-dummy): whether the display mode is put back is not checked here";
         ASSERT_EQ(xorg->mode(), std::optional<std::string>(SCREEN));
         options.display = xorg->display();
     }
@@ -719,8 +759,10 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
     int demoGroup = -1;
     int xvfbGroup = -1;
     {
+        const auto started = std::chrono::steady_clock::now();
         harness::Demo demo(dir, options);
         demoGroup = demo.processId();
+        auto triggered = started; // the ending's trigger
         xvfbGroup = demo.xvfbProcessId();
         ASSERT_GT(demoGroup, 0);
         ASSERT_EQ(xvfbGroup > 0, c.display && options.display.empty());
@@ -734,15 +776,18 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
             ASSERT_TRUE(demo.waitForLine("Hanging in SDL_SetVideoMode", 60s)) << demo.out() << demo.err();
             if (xorg)
                 EXPECT_EQ(xorg->mode(), std::optional<std::string>("640x480")) << "the mode had switched";
+            triggered = std::chrono::steady_clock::now();
             demo.signal(c.signo);
             status = demo.wait(3s);
         }
         else
         {
             ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.out() << demo.err();
+            EXPECT_TRUE(within("start-up", secondsSince(started), c.secondsToStart));
             EXPECT_EQ(demo.windowSize(WINDOW_TITLE), c.window);
             if (c.ending == Ending::Escape)
             {
+                triggered = std::chrono::steady_clock::now();
                 demo.holdEscape();
                 status = demo.wait(30s);
                 demo.releaseKeys();
@@ -795,6 +840,7 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
             }
         }
 
+        EXPECT_TRUE(within("the end", secondsSince(triggered), c.secondsToEnd));
         EXPECT_EQ(status, c.status) << demo.out() << demo.err();
         EXPECT_EQ(demo.killedBy(), c.ending == Ending::SupervisorKilled ? SIGKILL : 0)
             << "the demo did not end by itself";
@@ -826,6 +872,70 @@ TEST_P(FaultMatrix, EndsAsDocumentedAndLeavesNothingBehind)
         first->holdEscape();
         EXPECT_EQ(first->wait(30s), 0) << first->out() << first->err();
         first->releaseKeys();
+    }
+}
+
+// Switches the screen of `display` to its mode "WxH", as another program (a game, xvidtune) would.
+bool switchModeTo(const std::string& display, const std::string& size)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return false;
+    int count = 0;
+    XF86VidModeModeInfo** modes = nullptr;
+    bool switched = false;
+    if (XF86VidModeGetAllModeLines(x, DefaultScreen(x), &count, &modes))
+    {
+        for (int m = 0; m < count && !switched; ++m)
+            if (std::to_string(modes[m]->hdisplay) + "x" + std::to_string(modes[m]->vdisplay) == size)
+                switched = XF86VidModeSwitchToMode(x, DefaultScreen(x), modes[m]);
+        XFree(modes);
+    }
+    XSync(x, False);
+    XCloseDisplay(x);
+    return switched;
+}
+
+// A windowed demo never switches the display mode, so it never puts one back: a mode another
+// program set while it ran stays, whether the demo ends by itself or is killed (its supervisor
+// then ends). A full-screen demo killed the same way has its mode put back (the matrix's Xorg rows).
+TEST(SupervisedMode, AWindowedDemoLeavesTheModeTheUserSet)
+{
+    for (const bool killed : {false, true})
+    {
+        SCOPED_TRACE(killed ? "the demo killed" : "Escape");
+        XorgDummy xorg;
+        if (xorg.display().empty())
+            GTEST_SKIP() << "Xorg with the dummy video driver cannot start here (it needs root and "
+                            "xserver-xorg-video-dummy): whether the display mode is put back is not checked here";
+        ASSERT_EQ(xorg.mode(), std::optional<std::string>(SCREEN));
+        harness::WorkDir dir;
+        dir.write(SETTINGS, "fullscreen 0\n");
+        harness::Options options;
+        options.display = xorg.display();
+        harness::Demo demo(dir, options);
+        ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.out() << demo.err();
+        ASSERT_TRUE(switchModeTo(xorg.display(), "640x480"));
+        ASSERT_EQ(xorg.mode(), std::optional<std::string>("640x480"));
+        int status = -1;
+        if (killed)
+        {
+            const pid_t child = onlyChildOf(demo.processId());
+            ASSERT_GT(child, 0) << "the supervisor has no single child";
+            kill(child, SIGKILL);
+            status = demo.wait(5s);
+            EXPECT_EQ(status, 128 + SIGKILL) << demo.err();
+            EXPECT_TRUE(streamMatches("stderr", demo.err(), {"The demo was ended by signal 9 (Killed)"}));
+        }
+        else
+        {
+            demo.holdEscape();
+            status = demo.wait(30s);
+            demo.releaseKeys();
+            EXPECT_EQ(status, 0) << demo.err();
+            EXPECT_EQ(demo.err(), "");
+        }
+        EXPECT_EQ(xorg.mode(), std::optional<std::string>("640x480")) << "the user's mode was undone";
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -192,12 +193,17 @@ TEST(StartupReport, StatsOneKeepsTheFrameReportInTheStateFolder)
         {"stats 0", "stats 0\n", {{"XDG_STATE_HOME", "xdg"}, {"HOME", "home"}}, {}, nullptr, nullptr},
         {"stats 1, a state folder that is a file", withStats, {{"XDG_STATE_HOME", "blocked"}}, {}, nullptr,
          "Fail to write the frame report '"},
+        // Refused at once, without waiting for a reader; the normal shutdown follows.
+        {"stats 1, the report's file a FIFO", withStats, {{"XDG_STATE_HOME", "fifo"}}, {}, nullptr,
+         "/fifo/vurkel/frame-report.txt': not a regular file\n"},
     };
     for (const Case& c : cases)
     {
         harness::WorkDir dir;
         dir.write("data/settings.ini", std::string("seed 42\nhres 640\nvres 480\n") + c.settings);
         dir.write("blocked", "a file, not a folder\n");
+        std::filesystem::create_directories(dir.path() / "fifo" / "vurkel");
+        ASSERT_EQ(mkfifo((dir.path() / "fifo" / "vurkel" / "frame-report.txt").c_str(), 0600), 0);
         harness::Options options;
         for (const auto& [name, relative] : c.env)
             options.env[name] = (dir.path() / relative).string();
@@ -212,6 +218,12 @@ TEST(StartupReport, StatsOneKeepsTheFrameReportInTheStateFolder)
             EXPECT_NE(demo.err().find(c.stderrHolds), std::string::npos) << c.name << "\n" << demo.err();
         else
             EXPECT_EQ(demo.err(), "") << c.name;
+        if (std::string(c.settings) == withStats)
+        {
+            // The report then "End !" and the shutdown's lines, whatever became of the file.
+            ASSERT_TRUE(end != lines.end()) << c.name << "\n" << demo.out();
+            EXPECT_EQ(lines.back(), "Tarnis closed") << c.name;
+        }
         for (const char* folder : {"xdg", "home", "state"})
             if (!c.file || std::string(c.file).rfind(folder, 0) != 0)
                 EXPECT_FALSE(std::filesystem::exists(dir.path() / folder)) << c.name << ": " << folder << " written";

@@ -195,8 +195,9 @@ TEST_F(WideLinesGL, TrianglesSentOnceDrawAgainAsTheyWereUntilTheyChange)
         float width;
         bool sent;
     };
-    const Step steps[] = {{"first", 4.0f, true},    {"nothing", 4.0f, false}, {"moved", 4.0f, true},
-                          {"a vertex", 4.0f, true}, {"wider", 8.0f, true},    {"nothing", 8.0f, false}};
+    const Step steps[] = {{"first", 4.0f, true},    {"nothing", 4.0f, false},    {"moved", 4.0f, true},
+                          {"a vertex", 4.0f, true}, {"wider", 8.0f, true},       {"nothing", 8.0f, false},
+                          {"viewport", 8.0f, true}, {"nothing", 8.0f, false}};
     std::vector<unsigned char> before;
     unsigned int sends = 0;
     for (const Step& step : steps)
@@ -206,6 +207,9 @@ TEST_F(WideLinesGL, TrianglesSentOnceDrawAgainAsTheyWereUntilTheyChange)
             Transforms::setModelView(Matrix4::translation(11.0, 0.0, 0.0));
         if (change == "a vertex")
             ends[3].position.y += 5.0f;
+        // The same transforms into another part of the window (a picture resized at run time).
+        if (change == "viewport")
+            glViewport(WIDTH / 4, 0, WIDTH / 2, HEIGHT / 2);
         glClear(GL_COLOR_BUFFER_BIT);
         lines.draw(ends, indices.data(), indices.size(), 0, step.width);
         const std::vector<unsigned char> picture = readPixels();
@@ -216,6 +220,7 @@ TEST_F(WideLinesGL, TrianglesSentOnceDrawAgainAsTheyWereUntilTheyChange)
         before = picture;
     }
     Transforms::setModelView(Matrix4());
+    glViewport(0, 0, WIDTH, HEIGHT);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -263,5 +268,20 @@ TEST_F(WideLinesGL, ABatchDrawsWhatItsSegmentsDrawOneByOneInOneGo)
     }
     EXPECT_EQ(readPixels(), oneByOne);
     EXPECT_EQ(batched.getCornerSends(), 1u) << "the same corners were sent again";
+
+    // Drawn alone, the same segments before and after a batch: what the batch sent is not theirs.
+    WideLines reused(WideLines::Way::TRIANGLES);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    reused.draw(left, leftIndices.data(), leftIndices.size(), 0, 8.0f);
+    const std::vector<unsigned char> leftAlone = readPixels();
+    {
+        const WideLines::Batch batch(&reused);
+        drawBoth();
+    }
+    ASSERT_EQ(readPixels(), oneByOne);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    reused.draw(left, leftIndices.data(), leftIndices.size(), 0, 8.0f);
+    EXPECT_EQ(readPixels(), leftAlone) << "drawn from the batch's corners";
+    EXPECT_EQ(reused.getCornerSends(), 3u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

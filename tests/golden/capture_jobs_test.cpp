@@ -22,7 +22,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <random>
+#include <sstream>
 #include <memory>
 #include <thread>
 
@@ -254,27 +257,79 @@ std::size_t processesNaming(const fs::path& folder)
     return count;
 }
 
+// vurkel-capture started with `args` after the project's root and size, its stderr in `log`, with
+// `pathFirst` before the PATH when given.
+pid_t startTool(const std::vector<std::string>& args, const fs::path& log, const fs::path& pathFirst = fs::path())
+{
+    std::vector<std::string> all = {VURKEL_CAPTURE_BIN, "--root", VURKEL_SOURCE_DIR, "--size", "320x240"};
+    all.insert(all.end(), args.begin(), args.end());
+    const std::string path = pathFirst.empty() ? std::string() : pathFirst.string() + ":" + std::getenv("PATH");
+    const pid_t tool = fork();
+    if (tool == 0)
+    {
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (!freopen(log.c_str(), "w", stderr))
+            _exit(126);
+        if (!path.empty())
+            setenv("PATH", path.c_str(), 1);
+        // As from a terminal, also when these tests run as a background job (which ignores them).
+        signal(SIGINT, SIG_DFL);
+        signal(SIGQUIT, SIG_DFL);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return tool;
+}
+
+// Waits up to 10 s for `ready`, checked every 20 ms.
+bool waitFor(const std::function<bool()>& ready)
+{
+    for (int wait = 0; wait < 500; ++wait)
+    {
+        if (ready())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ready();
+}
+
 // A long job of three workers into `video`, its stderr in `dir`/tool.log, half a second into its
 // frames: the tool's process id, and its workers (fewer when they did not all start in 10 s).
 pid_t startLongJob(const fs::path& dir, const fs::path& video, std::vector<pid_t>& workers)
 {
-    const pid_t tool = fork();
-    if (tool == 0)
-    {
-        if (!freopen((dir / "tool.log").c_str(), "w", stderr))
-            _exit(126);
-        execl(VURKEL_CAPTURE_BIN, VURKEL_CAPTURE_BIN, "--root", VURKEL_SOURCE_DIR, "--size", "320x240", "--frames",
-              "0-3000", "--jobs", "3", "--video", video.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    for (int wait = 0; wait < 200 && workers.size() < 3; ++wait)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        workers = workersOf(tool);
-    }
+    const pid_t tool = startTool({"--frames", "0-3000", "--jobs", "3", "--video", video.string()}, dir / "tool.log");
+    waitFor([&] { return (workers = workersOf(tool)).size() >= 3; });
     if (workers.size() == 3)
         std::this_thread::sleep_for(std::chrono::milliseconds(500)); // into the frames
     return tool;
+}
+
+// The names in `dir`, sorted.
+std::vector<std::string> namesIn(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An ffmpeg in `folder` that runs the real one, but for a join: "hang" writes its process id into
+// `folder`/joining and sleeps for 10 minutes; "short" joins only the first 25 frames, as a damaged part makes it.
+fs::path fakeFfmpeg(const fs::path& folder, const std::string& join)
+{
+    fs::create_directories(folder);
+    const std::string real = outputOf("command -v ffmpeg");
+    const std::string onJoin = join == "hang" ? "echo $$ > " + quoted(folder / "joining") + "; exec sleep 600"
+                                              : "exec " + real.substr(0, real.size() - 1) +
+                                                    " \"${all[@]:0:$#-1}\" -frames:v 25 \"${all[-1]}\"";
+    std::ofstream(folder / "ffmpeg") << "#!/bin/bash\nall=(\"$@\")\nif [[ \" $* \" == *\" concat \"* ]]; then " << onJoin
+                                     << "; fi\nexec " << real.substr(0, real.size() - 1) << " \"$@\"\n";
+    fs::permissions(folder / "ffmpeg", fs::perms::owner_all);
+    return folder;
 }
 
 // A worker killed midway: the job ends with the reason and status 1, the other workers and the
@@ -296,11 +351,7 @@ TEST_F(CaptureJobs, AKilledWorkerEndsTheJobAndLeavesTheEarlierVideo)
     EXPECT_NE(messages.find("was killed by signal 9"), std::string::npos) << messages;
     EXPECT_EQ(processesNaming(dir), 0u) << "a worker or an encoder outlived the job";
     EXPECT_EQ(readBytes(video.string()), "an earlier film");
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(dir))
-        left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"film.mp4", "tool.log"}));
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"film.mp4", "tool.log"}));
 }
 
 // The watcher killed (SIGKILL: nothing of its own runs): its workers stop, told by the kernel (the
@@ -326,6 +377,162 @@ TEST_F(CaptureJobs, AKilledWatcherTakesItsWorkersAndEncodersWithIt)
     EXPECT_FALSE(fs::exists(video));
 }
 
+// The PNG frames in `dir`.
+std::size_t pngFramesIn(const fs::path& dir)
+{
+    std::size_t count = 0;
+    std::error_code none;
+    for (const auto& entry : fs::directory_iterator(dir, none))
+        count += entry.path().extension() == ".png" ? 1 : 0;
+    return count;
+}
+
+// A stop signal at any stage of a job (rendering PNG frames or a video's parts, joining after the
+// workers, a join of parts made elsewhere) ends it with 128 + the signal, says what it leaves,
+// and leaves only that: no process, no temporary file, the earlier video as it was.
+TEST_F(CaptureJobs, AStopSignalEndsAJobAtAnyStageAndSaysWhatIsLeft)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> args; // "DIR" stands for the row's folder
+        const char* waitFor;           // "frames", "workers" or "join"
+        int signo;
+        std::vector<std::string> left; // besides tool.log
+    } rows[] = {
+        {"frames", {"--jobs", "2", "--out", "DIR/frames"}, "frames", SIGINT, {"film.mp4", "frames"}},
+        {"video", {"--jobs", "2", "--video", "DIR/film.mp4"}, "workers", SIGTERM, {"film.mp4"}},
+        {"joining", {"--frames", RANGE, "--jobs", "2", "--video", "DIR/film.mp4"}, "join", SIGTERM,
+         {"film.mp4", "hang"}},
+        {"join", {"--frames", RANGE, "--join", "--video", "DIR/film.mp4", "DIR/part-1.mp4", "DIR/part-2.mp4"}, "join",
+         SIGINT, {"film.mp4", "hang", "part-1.mp4", "part-2.mp4"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path dir = freshFolder(std::string("stop-") + row.name);
+        std::ofstream(dir / "film.mp4") << "an earlier film";
+        if (std::string(row.name) == "join")
+            for (const char* share : {"1/2", "2/2"})
+            {
+                const CaptureRun made = runCapture({"--frames", RANGE, "--part", share, "--video",
+                                                    (dir / ("part-" + std::string(1, share[0]) + ".mp4")).string()},
+                                                   dir / "unused");
+                ASSERT_EQ(made.status, 0) << made.messages;
+            }
+        fs::remove(dir / "unused.log");
+        std::vector<std::string> args;
+        for (std::string arg : row.args)
+            args.push_back(arg.rfind("DIR", 0) == 0 ? (dir / arg.substr(4)).string() : arg);
+        const bool join = std::string(row.waitFor) == "join";
+        const pid_t tool = startTool(args, dir / "tool.log", join ? fakeFfmpeg(dir / "hang", "hang") : fs::path());
+        const bool ready = waitFor([&] {
+            if (join)
+                return fs::exists(dir / "hang" / "joining");
+            if (std::string(row.waitFor) == "frames")
+                return pngFramesIn(dir / "frames") >= 20;
+            return workersOf(tool).size() == 2;
+        });
+        if (std::string(row.waitFor) == "workers")
+            std::this_thread::sleep_for(std::chrono::milliseconds(500)); // into the frames
+        const pid_t joiner = join ? std::atoi(readBytes((dir / "hang" / "joining").string()).c_str()) : 0;
+        kill(tool, row.signo);
+        // Long before the hanging ffmpeg would end by itself.
+        int status = 0;
+        const bool ended = waitFor([&] { return waitpid(tool, &status, WNOHANG) == tool; });
+        if (!ended)
+        {
+            kill(tool, SIGKILL);
+            if (joiner > 0)
+                kill(joiner, SIGKILL);
+            waitpid(tool, &status, 0);
+        }
+        const std::string messages = readBytes((dir / "tool.log").string());
+        ASSERT_TRUE(ready) << messages;
+        ASSERT_TRUE(ended) << "still running 10 s after the signal: " << messages;
+        ASSERT_TRUE(WIFEXITED(status)) << messages;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + row.signo) << messages;
+        const std::string stopped = "vurkel-capture: stopped by signal " + std::to_string(row.signo) + " (" +
+                                    strsignal(row.signo) + "); ";
+        if (std::string(row.waitFor) == "frames")
+        {
+            const std::size_t written = pngFramesIn(dir / "frames");
+            EXPECT_NE(messages.find(stopped + std::to_string(written) + " of the "), std::string::npos)
+                << written << " frames in the folder: " << messages;
+            EXPECT_NE(messages.find("frame(s) written into " + (dir / "frames").string() + ", no soundtrack.wav\n"),
+                      std::string::npos)
+                << messages;
+            EXPECT_FALSE(fs::exists(dir / "frames" / "soundtrack.wav"));
+        }
+        else
+            EXPECT_NE(messages.find(stopped + "nothing written\n"), std::string::npos) << messages;
+        EXPECT_EQ(processesNaming(dir), 0u) << "a worker or an encoder outlived the job";
+        if (joiner > 0)
+            EXPECT_NE(kill(joiner, 0), 0) << "the joining ffmpeg outlived the job";
+        EXPECT_EQ(readBytes((dir / "film.mp4").string()), "an earlier film");
+        std::vector<std::string> left = row.left;
+        left.push_back("tool.log");
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(namesIn(dir), left);
+    }
+}
+
+// Ctrl-Z (SIGTSTP) stops the workers with the tool, in their group of their own out of the
+// terminal's reach, and a SIGCONT to the tool (fg) continues them.
+TEST_F(CaptureJobs, CtrlZPausesTheWorkersAndFgResumesThem)
+{
+    const fs::path dir = freshFolder("pause");
+    const pid_t tool = startTool({"--jobs", "2", "--out", (dir / "frames").string()}, dir / "tool.log");
+    std::vector<pid_t> workers;
+    ASSERT_TRUE(waitFor([&] { return pngFramesIn(dir / "frames") >= 20; })) << readBytes((dir / "tool.log").string());
+    workers = workersOf(tool);
+    ASSERT_EQ(workers.size(), 2u);
+    const auto state = [](pid_t pid) {
+        const std::string stat = readBytes("/proc/" + std::to_string(pid) + "/stat");
+        const std::size_t close = stat.rfind(')');
+        return close == std::string::npos ? '?' : stat[close + 2];
+    };
+    const auto allIn = [&](bool stopped) {
+        return std::all_of(workers.begin(), workers.end(), [&](pid_t w) { return (state(w) == 'T') == stopped; });
+    };
+    kill(tool, SIGTSTP);
+    int status = 0;
+    ASSERT_EQ(waitpid(tool, &status, WUNTRACED), tool);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    EXPECT_TRUE(waitFor([&] { return allIn(true); })) << "a worker runs on while the tool is stopped";
+    const std::size_t whileStopped = pngFramesIn(dir / "frames");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(pngFramesIn(dir / "frames"), whileStopped);
+    kill(tool, SIGCONT);
+    EXPECT_TRUE(waitFor([&] { return allIn(false); })) << "a worker stays stopped after fg";
+    EXPECT_TRUE(waitFor([&] { return pngFramesIn(dir / "frames") > whileStopped; }));
+    kill(tool, SIGTERM);
+    ASSERT_EQ(waitpid(tool, &status, 0), tool);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << readBytes((dir / "tool.log").string());
+    EXPECT_EQ(processesNaming(dir), 0u);
+}
+
+// ffmpeg without ffprobe: the video is refused before any frame, naming the one that is missing.
+TEST_F(CaptureJobs, AVideoNeedsFfprobeTooAndSaysSoBeforeAnyFrame)
+{
+    const fs::path dir = freshFolder("no-ffprobe");
+    const fs::path tools = dir / "bin";
+    fs::create_directories(tools);
+    const std::string real = outputOf("command -v ffmpeg");
+    fs::create_symlink(real.substr(0, real.size() - 1), tools / "ffmpeg");
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", tools.c_str(), 1);
+    const CaptureRun run = runCapture({"--frames", RANGE, "--video", (dir / "film.mp4").string()}, dir / "frames");
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(run.status, 1) << run.messages;
+    EXPECT_NE(run.messages.find("vurkel-capture: --video needs ffmpeg and ffprobe; ffprobe is not installed"),
+              std::string::npos)
+        << run.messages;
+    EXPECT_EQ(run.messages.find("worker"), std::string::npos) << "frames were rendered: " << run.messages;
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"bin", "frames.log"}));
+}
+
 // A name no muxer takes for H.264 and AAC is a mistake of the command line, found before any frame,
 // and said with the user's name, never the hidden temporary one.
 TEST_F(CaptureJobs, AVideoNameNoMuxerTakesIsRefusedBeforeAnyFrame)
@@ -346,9 +553,22 @@ TEST_F(CaptureJobs, AVideoNameNoMuxerTakesIsRefusedBeforeAnyFrame)
     }
 }
 
+// What ffmpeg's framemd5 says of each video frame, in order: the frames' own bytes.
+std::vector<std::string> frameHashes(const fs::path& video)
+{
+    std::vector<std::string> hashes;
+    std::istringstream lines(outputOf("ffmpeg -nostdin -v error -i " + quoted(video) + " -map 0:v:0 -f framemd5 -"));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#')
+            hashes.push_back(line.substr(line.rfind(',') + 1));
+    return hashes;
+}
+
 // A join takes the parts it needs, in their places and whole: each says which share of what it
-// is. Parts in the wrong order, of another split or seed, cut short, or no video at all are
-// refused with the reason, and no video appears.
+// is and decodes to its end. Parts in the wrong order, of another split or seed, cut short,
+// damaged inside, or no video at all are refused with the reason; a join that writes fewer frames
+// than the parts hold fails; no video appears and an earlier one stays. A join that succeeds holds
+// the parts' frames in their order.
 TEST_F(CaptureJobs, AJoinTakesOnlyThePartsItNeedsInTheirPlacesAndWhole)
 {
     const fs::path dir = freshFolder("join");
@@ -370,12 +590,21 @@ TEST_F(CaptureJobs, AJoinTakesOnlyThePartsItNeedsInTheirPlacesAndWhole)
                             " -frames:v 10 -c copy -map_metadata 0 " + quoted(dir / "cut.mp4");
     ASSERT_EQ(std::system(cut.c_str()), 0);
     std::ofstream(dir / "notes.mp4") << "not a video";
+    // 8 kB of random bytes (always the same) inside the last part's frames.
+    std::string damaged = readBytes((dir / "part-3.mp4").string());
+    ASSERT_GT(damaged.size(), 3u * 8192);
+    std::mt19937 random(8);
+    for (std::size_t i = 0; i < 8192; ++i)
+        damaged[damaged.size() / 3 + i] = static_cast<char>(random());
+    std::ofstream(dir / "damaged.mp4", std::ios::binary) << damaged;
+    const fs::path shortJoin = fakeFfmpeg(dir / "short-join", "short");
 
     const struct
     {
         std::vector<const char*> parts;
         std::vector<std::string> options;
         const char* reason; // none: joined
+        fs::path pathFirst = fs::path();
     } joins[] = {
         {{"part-2", "part-1", "part-3"}, {}, "part-2.mp4' is not the part this video needs in place 1: it says "
                                              "\"vurkel-capture part 2/3 of frames 640-729, 320x240 at 60 frames/s, "
@@ -386,29 +615,43 @@ TEST_F(CaptureJobs, AJoinTakesOnlyThePartsItNeedsInTheirPlacesAndWhole)
         {{"cut", "part-2", "part-3"}, {}, "cut.mp4' holds 10 frame(s) where part 1/3 holds 30"},
         {{"notes", "part-2", "part-3"}, {}, "notes.mp4' is not a video part"},
         {{"part-1", "part-2", "part-3"}, {"--frames", "640-641"}, "3 parts for 2 frame(s): a part would hold none"},
+        {{"part-1", "part-2", "damaged"}, {}, "damaged.mp4' is damaged: its frames do not decode (ffmpeg: \""},
+        {{"part-1", "part-2", "part-3"}, {}, "ffmpeg joined 25 frame(s) where the parts hold 90", shortJoin},
         {{"part-1", "part-2", "part-3"}, {}, nullptr},
     };
+    const fs::path video = dir / "film.mp4";
     for (const auto& join : joins)
     {
-        const fs::path video = dir / "film.mp4";
-        std::vector<std::string> args = {"--frames", RANGE, "--join", "--video", video.string()};
+        std::ofstream(video) << "an earlier film";
+        std::vector<std::string> args = {"--seed", std::to_string(CAPTURE_SEED), "--frames", RANGE, "--join",
+                                         "--video", video.string()};
         args.insert(args.end(), join.options.begin(), join.options.end());
         for (const char* part : join.parts)
             args.push_back((dir / (std::string(part) + ".mp4")).string());
-        const CaptureRun run = runCapture(args, dir / "unused");
+        const pid_t tool = startTool(args, dir / "tool.log", join.pathFirst);
+        int status = 0;
+        ASSERT_EQ(waitpid(tool, &status, 0), tool);
+        const std::string messages = readBytes((dir / "tool.log").string());
+        ASSERT_TRUE(WIFEXITED(status)) << messages;
         if (!join.reason)
         {
-            ASSERT_EQ(run.status, 0) << run.messages;
+            ASSERT_EQ(WEXITSTATUS(status), 0) << messages;
             EXPECT_EQ(probe(video, "v:0", "stream=nb_frames"), "nb_frames=90\n");
             continue;
         }
-        EXPECT_EQ(run.status, 1) << run.messages;
-        EXPECT_NE(run.messages.find(join.reason), std::string::npos) << run.messages;
-        EXPECT_FALSE(fs::exists(video)) << join.reason;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << messages;
+        EXPECT_NE(messages.find(join.reason), std::string::npos) << messages;
+        EXPECT_EQ(readBytes(video.string()), "an earlier film") << join.reason;
         for (const auto& entry : fs::directory_iterator(dir))
             EXPECT_EQ(entry.path().filename().string().find(".film.mp4"), std::string::npos)
                 << entry.path() << " left behind";
     }
+    std::vector<std::string> inOrder;
+    for (const char* part : {"part-1", "part-2", "part-3"})
+        for (const std::string& hash : frameHashes(dir / (std::string(part) + ".mp4")))
+            inOrder.push_back(hash);
+    EXPECT_EQ(inOrder.size(), 90u);
+    EXPECT_EQ(frameHashes(video), inOrder) << "the joined frames are not the parts' in their order";
 }
 
 // Standard output holds the tool's own lines only: the demo's console lines go to stderr.

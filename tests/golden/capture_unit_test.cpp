@@ -319,6 +319,15 @@ TEST(PartFactsTest, AreReadFromWhatFfprobeWrote)
     }
 }
 
+// The count of frames a joined video holds, as ffprobe's packet count writes it; nothing else.
+TEST(PartFactsTest, AJoinedVideosFrameCountIsReadOrNone)
+{
+    EXPECT_EQ(readFrameCount("90\n"), std::optional<std::uint64_t>(90));
+    EXPECT_EQ(readFrameCount("25"), std::optional<std::uint64_t>(25));
+    for (const char* text : {"", "\n", "N/A\n", "-3\n", "9 0\n", "1234567890123456789012\n"})
+        EXPECT_EQ(readFrameCount(text), std::nullopt) << text;
+}
+
 TEST(PngTest, WhatIsWrittenReadsBackExactly)
 {
     TempFolder dir;

@@ -25,6 +25,11 @@ inline const std::string RELEASE_NAME = "vurkel-" + VERSION + "-linux-x86_64";
 inline fs::path archive() { return fs::path(VURKEL_SHIPPED_DIR) / "archive" / (RELEASE_NAME + ".tar.gz"); }
 inline fs::path prefix() { return fs::path(VURKEL_SHIPPED_DIR) / "prefix"; }
 inline fs::path debianPackage() { return fs::path(VURKEL_SHIPPED_DIR) / "deb" / ("vurkel_" + VERSION + "_amd64.deb"); }
+// The same package made from a Release build.
+inline fs::path releaseDebianPackage()
+{
+    return fs::path(VURKEL_SHIPPED_DIR) / "deb-release" / ("vurkel_" + VERSION + "_amd64.deb");
+}
 
 inline std::string shellQuoted(const fs::path& path) { return "'" + path.string() + "'"; }
 

@@ -61,31 +61,37 @@ TEST(DebianPackage, InstallsTheDemoUnderUsrWithItsDataAndLauncher)
     EXPECT_EQ(changelog.rfind("vurkel (" + VERSION + ") ", 0), 0u) << changelog;
 }
 
+// For the package of this build tree and for one of a Release build: what lintian finds in the
+// binaries follows the optimisation, and the waivers must hold for both.
 TEST(DebianPackage, LintianFindsNothingButTheWaivedTags)
 {
-    ASSERT_TRUE(fs::exists(debianPackage())) << debianPackage();
-    int status = -1;
-    const std::string report =
-        commandOutput("lintian --pedantic --display-info --show-overrides --fail-on error,warning " +
-                          shellQuoted(debianPackage()) + " 2>&1",
-                      &status);
-    EXPECT_EQ(status, 0) << report;
-    // Every tag it shows, of any level, is overridden, and is one of those the overrides waive:
-    // the console's own spellings and the .comment section plain strip keeps.
-    const std::set<std::string> waived = {"spelling-error-in-binary initiliased", "spelling-error-in-binary occured",
-                                          "binary-has-unneeded-section .comment"};
-    const std::regex tag("^([A-Z]): vurkel: (\\S+ \\S+)");
-    std::set<std::string> overridden;
-    for (const std::string& line : lines(report))
+    for (const fs::path& package : {debianPackage(), releaseDebianPackage()})
     {
-        std::smatch match;
-        if (!std::regex_search(line, match, tag))
-            continue;
-        EXPECT_EQ(match[1], "O") << line;
-        EXPECT_EQ(waived.count(match[2]), 1u) << "overridden but not waived: " << line;
-        overridden.insert(match[2]);
+        SCOPED_TRACE(package.string());
+        ASSERT_TRUE(fs::exists(package)) << package;
+        int status = -1;
+        const std::string report =
+            commandOutput("lintian --pedantic --display-info --show-overrides --fail-on error,warning " +
+                              shellQuoted(package) + " 2>&1",
+                          &status);
+        EXPECT_EQ(status, 0) << report;
+        // Every tag it shows, of any level, is overridden, and is one of those the overrides waive:
+        // the console's own spellings and the .comment section plain strip keeps.
+        const std::set<std::string> waived = {"spelling-error-in-binary initiliased", "spelling-error-in-binary occured",
+                                              "binary-has-unneeded-section .comment"};
+        const std::regex tag("^([A-Z]): vurkel: (\\S+ \\S+)");
+        std::set<std::string> overridden;
+        for (const std::string& line : lines(report))
+        {
+            std::smatch match;
+            if (!std::regex_search(line, match, tag))
+                continue;
+            EXPECT_EQ(match[1], "O") << line;
+            EXPECT_EQ(waived.count(match[2]), 1u) << "overridden but not waived: " << line;
+            overridden.insert(match[2]);
+        }
+        EXPECT_FALSE(overridden.empty()) << "lintian said nothing at all:\n" << report;
     }
-    EXPECT_FALSE(overridden.empty()) << "lintian said nothing at all:\n" << report;
 }
 
 TEST(DebianPackage, DependsOnThePackageOfEveryLibraryTheDemoNeeds)

@@ -10,8 +10,12 @@ if(TARGET e2e_tests)
     COMMAND sh -c "rm -rf '${shipped}/prefix' && '${CMAKE_COMMAND}' --install '${CMAKE_BINARY_DIR}' --prefix '${shipped}/prefix'")
   add_test(NAME Shipped.MakeDebianPackage
     COMMAND sh -c "rm -rf '${shipped}/deb' && '${CMAKE_CPACK_COMMAND}' --config '${CMAKE_BINARY_DIR}/CPackConfig.cmake' -B '${shipped}/deb'")
+  # The package once more from a Release build (-O3): lintian's findings depend on the build type.
+  add_test(NAME Shipped.MakeReleaseDebianPackage
+    COMMAND sh -c "'${CMAKE_COMMAND}' -S '${CMAKE_SOURCE_DIR}' -B '${shipped}/deb-release-build' -DCMAKE_BUILD_TYPE=Release -DVURKEL_TESTS=OFF >/dev/null && '${CMAKE_COMMAND}' --build '${shipped}/deb-release-build' -j \"$(nproc)\" >/dev/null && rm -rf '${shipped}/deb-release' && '${CMAKE_CPACK_COMMAND}' --config '${shipped}/deb-release-build/CPackConfig.cmake' -B '${shipped}/deb-release'")
   set_tests_properties(Shipped.MakeReleaseArchive Shipped.InstallIntoATemporaryPrefix Shipped.MakeDebianPackage
-    PROPERTIES FIXTURES_SETUP vurkel_shipped LABELS e2e TIMEOUT 600)
+    Shipped.MakeReleaseDebianPackage
+    PROPERTIES FIXTURES_SETUP vurkel_shipped LABELS e2e TIMEOUT 900)
 
   set(installedTools "")
   foreach(tool vurkel-capture vurkel-bench)

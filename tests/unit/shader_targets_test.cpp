@@ -80,7 +80,10 @@ TEST(ShaderTargets, WhatWebGL2LacksIsRefused)
 TEST(ShaderTargets, APreludeComesFirstUnlessTheSourceStatesItsVersionOrIsEmpty)
 {
     const std::string body = "void main() { FRAG_COLOUR = vec4(1.0); }\n";
-    EXPECT_EQ(Shader::withPrelude(body, GL_FRAGMENT_SHADER, ShaderTarget::GLSL_ES_300).rfind("#version 300 es\n", 0), 0u);
+    // WebGL 2 takes GLSL ES 3.00 only: "310 es" or "320 es" compile nowhere in it.
+    for (const GLenum stage : {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER})
+        EXPECT_EQ(Shader::withPrelude(body, stage, ShaderTarget::GLSL_ES_300).rfind("#version 300 es\n", 0), 0u)
+            << (stage == GL_VERTEX_SHADER ? "vertex" : "fragment");
     EXPECT_EQ(Shader::withPrelude(body, GL_VERTEX_SHADER, ShaderTarget::DESKTOP_GLSL_120).rfind("#version 120\n", 0), 0u);
     const std::string own = "\n#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n";
     EXPECT_EQ(Shader::withPrelude(own, GL_FRAGMENT_SHADER, ShaderTarget::GLSL_ES_300), own);

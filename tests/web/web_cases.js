@@ -144,6 +144,83 @@ async function wholeRun(ctx) {
   }
 }
 
+// ?at= at or past the end of the timeline shows its end, the last scene's last picture: the same
+// moment and the same picture for every such time, the page alive.
+async function atPastTheEnd(ctx) {
+  const seen = [];
+  for (const at of ['103.2', '110', '1e9', '1e300']) {
+    const { browser, page, lines } = await t.openPage(ctx.puppeteer, `${ctx.url}?at=${at}`, { width: 320, height: 240 });
+    try {
+      t.check(await t.waitForState(page, ['frozen', 'ended'], LOAD_SECONDS) === 'frozen', `?at=${at}: not frozen`);
+      const errors = lines.filter((line) => line.text.startsWith('page error'));
+      t.check(errors.length === 0, `?at=${at}: ${errors.map((e) => e.text).join('; ')}`);
+      const seconds = Number(await page.evaluate(() => document.body.dataset.frozen));
+      t.check(Math.abs(seconds - t.TIMELINE_SECONDS) < 0.1, `?at=${at} shows ${seconds} s`);
+      // Drawn again since (four times a second): the page still runs.
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      seen.push({ at, seconds, shot: (await page.screenshot({ encoding: 'base64' })) });
+    } finally {
+      await browser.close();
+    }
+  }
+  for (const s of seen.slice(1)) {
+    t.check(s.seconds === seen[0].seconds, `?at=${s.at} shows ${s.seconds} s, ?at=${seen[0].at} ${seen[0].seconds} s`);
+    t.check(s.shot === seen[0].shot, `?at=${s.at} shows another picture than ?at=${seen[0].at}`);
+  }
+  return `all at ${seen[0].seconds} s, the same picture`;
+}
+
+// A query too long for the settings file: the parameter that does not fit is left out in one line
+// naming the limit, the others apply (the picture's resolution from before and after it).
+async function longQuery(ctx) {
+  const url = `${ctx.url}?at=4&hres=320&x=${'A'.repeat(300 * 1024)}&vres=240`;
+  const { browser, page, lines } = await t.openPage(ctx.puppeteer, url, { width: 320, height: 240 });
+  try {
+    t.check(await t.waitForState(page, ['frozen', 'ended'], LOAD_SECONDS) === 'frozen', 'not frozen');
+    const said = lines.filter((line) => /left out|setting file|Setting /.test(line.text)).map((line) => line.text);
+    const wanted = "URL parameter 'x' left out: the settings take at most 65536 bytes";
+    t.check(said.length === 1 && said[0] === wanted, `the console said: ${JSON.stringify(said)}`);
+    const size = await page.$eval('#canvas', (c) => `${c.width}x${c.height}`);
+    t.check(size === '320x240', `the picture is ${size}, not the 320x240 asked for around the long parameter`);
+    return `"${wanted}", the picture ${size}`;
+  } finally {
+    await browser.close();
+  }
+}
+
+// The tab frozen by the browser for 4 s (as it freezes background tabs), then active again, still
+// hidden: frames are drawn again, the timeline goes on with the music (which the freeze held too),
+// and Escape still ends the run with the end screen.
+async function frozenTab(ctx) {
+  const { browser, page, lines } = await t.openPage(ctx.puppeteer, ctx.url);
+  try {
+    t.check(await t.waitForState(page, ['ready', 'ended'], LOAD_SECONDS) === 'ready', 'the page did not get ready');
+    await clickToStart(page);
+    const start = await waitForLine(lines, 'Start !', 30);
+    const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    const where = () => page.evaluate(() => ({ music: SDL.audioContext.currentTime, timeline: Module._vurkel_timeline_seconds() }));
+    await sleep(2000);
+    const before = await where();
+    const lifecycle = await page.target().createCDPSession();
+    await lifecycle.send('Page.setWebLifecycleState', { state: 'frozen' });
+    await sleep(4000);
+    await lifecycle.send('Page.setWebLifecycleState', { state: 'active' });
+    await sleep(3000);
+    const after = await where();
+    const moved = after.timeline - before.timeline;
+    const heard = after.music - before.music;
+    t.check(moved > 2, `the timeline moved ${moved.toFixed(2)} s in the 3 s after the freeze`);
+    t.check(Math.abs(moved - heard) < 0.5, `the timeline moved ${moved.toFixed(2)} s, the music ${heard.toFixed(2)} s`);
+    await page.keyboard.press('Escape');
+    const end = await waitForLine(lines, 'End !', 5, start.index);
+    await waitForShutdown(lines, end, 5);
+    t.check(await t.waitForState(page, ['ended'], 5) === 'ended', 'no end screen after Escape');
+    return `timeline ${moved.toFixed(2)} s, music ${heard.toFixed(2)} s after a 4 s freeze`;
+  } finally {
+    await browser.close();
+  }
+}
+
 // A gap is silence between two buffers that came late: the music goes on after it where it
 // stopped (the timeline waits for it), nothing of it is lost. On a machine loaded several times
 // over (load 25-40 on 15 cores) whole runs showed 0.9-1.4 s of gaps in all; a sound that starves
@@ -158,6 +235,9 @@ const CASES = [
   { name: 'no-wasm', run: unsupported([], () => { delete globalThis.WebAssembly; }, 'WebAssembly') },
   { name: 'escape', run: escapeEnds },
   { name: 'stills', run: stills.goldenStills },
+  { name: 'at-past-the-end', run: atPastTheEnd },
+  { name: 'long-query', run: longQuery },
+  { name: 'frozen-tab', run: frozenTab },
   { name: 'whole-run', run: wholeRun },
 ];
 

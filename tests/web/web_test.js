@@ -55,7 +55,8 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 function serve(site) {
   const folder = path.resolve(site);
   const served = { bytes: 0, files: [] };
-  const server = http.createServer((request, response) => {
+  // Long enough for a query of a few hundred kB, as a browser sends it (Node's default is 16 kB).
+  const server = http.createServer({ maxHeaderSize: 1 << 20 }, (request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
     const file = path.join(folder, path.normalize(name));
     if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {

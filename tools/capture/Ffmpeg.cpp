@@ -1,6 +1,9 @@
 #include "Ffmpeg.h"
 
+#include "Stops.h"
+
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +36,14 @@ std::vector<std::string> with(std::vector<std::string> base, const std::vector<s
 {
     base.insert(base.end(), more.begin(), more.end());
     return base;
+}
+
+// A frame count as ffprobe writes it; none when it is not one.
+std::optional<std::uint64_t> countIn(const std::string& digits)
+{
+    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoull(digits);
 }
 
 const std::vector<std::string> BT709_TAGS = {"-colorspace", "bt709", "-color_primaries", "bt709",
@@ -88,13 +99,21 @@ bool Child::wait()
         std::fclose(input);
         input = nullptr;
     }
+    // A stop request ends the child too; it is waited for all the same, so that none outlives us.
     int status = 0;
     pid_t waited = -1;
+    bool ended = false;
     do
+    {
+        if (stopRequest() && !ended)
+        {
+            kill(pid, SIGTERM);
+            ended = true;
+        }
         waited = waitpid(pid, &status, 0);
-    while (waited < 0 && errno == EINTR);
+    } while (waited < 0 && errno == EINTR);
     pid = -1;
-    return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return !ended && waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool onPath(const std::string& program)
@@ -130,6 +149,23 @@ std::vector<std::string> partFactsCommand(const std::string& part, const std::st
             "-of", "default=noprint_wrappers=1", "-o", facts, part};
 }
 
+std::vector<std::string> decodeCheckCommand(const std::string& part)
+{
+    return {"ffmpeg", "-nostdin", "-hide_banner", "-v", "error", "-xerror", "-i", part, "-map", "0:v:0", "-f", "null",
+            "-"};
+}
+
+std::vector<std::string> frameCountCommand(const std::string& video, const std::string& count)
+{
+    return {"ffprobe", "-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
+            "stream=nb_read_packets", "-of", "default=noprint_wrappers=1:nokey=1", "-o", count, video};
+}
+
+std::optional<std::uint64_t> readFrameCount(const std::string& text)
+{
+    return countIn(text.substr(0, text.find('\n')));
+}
+
 std::optional<PartFacts> readPartFacts(const std::string& text)
 {
     const std::string FRAMES = "nb_frames=", LABEL = "TAG:comment=";
@@ -145,10 +181,10 @@ std::optional<PartFacts> readPartFacts(const std::string& text)
             facts.label = line.substr(LABEL.size());
         else if (line.compare(0, FRAMES.size(), FRAMES) == 0)
         {
-            const std::string digits = line.substr(FRAMES.size());
-            if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+            const std::optional<std::uint64_t> frames = countIn(line.substr(FRAMES.size()));
+            if (!frames)
                 return std::nullopt;
-            facts.frames = std::stoull(digits);
+            facts.frames = *frames;
             counted = true;
         }
     }

@@ -26,7 +26,8 @@ public:
     Child& operator=(const Child&) = delete;
 
     bool write(const std::vector<unsigned char>& bytes);
-    // Closes the pipe and waits; true when the child exited with status 0.
+    // Closes the pipe and waits; true when the child exited with status 0. A stop request
+    // (Stops.h) ends the child: false.
     bool wait();
 
 private:
@@ -47,6 +48,14 @@ struct PartFacts
     std::string label;      // empty when it has none
     std::uint64_t frames = 0;
 };
+// ffmpeg decoding every frame of `part` and failing at the first error (damaged bytes), which it
+// writes on its standard error.
+std::vector<std::string> decodeCheckCommand(const std::string& part);
+// ffprobe counting the video frames `video` really holds (packet by packet, not from its header)
+// into the file `count`, for readFrameCount.
+std::vector<std::string> frameCountCommand(const std::string& video, const std::string& count);
+// The count in what frameCountCommand wrote; none when it holds no number.
+std::optional<std::uint64_t> readFrameCount(const std::string& text);
 // ffprobe writing the facts of `part` into the file `facts`, for readPartFacts.
 std::vector<std::string> partFactsCommand(const std::string& part, const std::string& facts);
 // The facts in what partFactsCommand wrote; none when the frame count is missing.

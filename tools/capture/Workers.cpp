@@ -1,6 +1,7 @@
 #include "Workers.h"
 
 #include "Progress.h"
+#include "Stops.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,31 +26,6 @@ extern char** environ;
 namespace
 {
 const int PROGRESS_FD = 3;
-const int WATCHED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-volatile std::sig_atomic_t stopAsked = 0;
-
-extern "C" void onStop(int signo)
-{
-    if (stopAsked == 0)
-        stopAsked = signo;
-}
-
-// Stop signals only set a flag here: the watcher must outlive its workers to clean up after them.
-void watchStopSignals()
-{
-    struct sigaction action = {};
-    action.sa_handler = onStop;
-    sigemptyset(&action.sa_mask);
-    for (int signo : WATCHED_SIGNALS)
-    {
-        struct sigaction current = {};
-        sigaction(signo, nullptr, &current);
-        if (current.sa_handler != SIG_IGN)
-            sigaction(signo, &action, nullptr);
-    }
-}
-
 // This environment, with llvmpipe's threads shared out between the workers unless the user chose.
 std::vector<std::string> workerEnvironment(unsigned int count)
 {
@@ -116,7 +92,7 @@ Job::Job(const std::vector<std::vector<std::string>>& workerArgs)
     progressRead = fds[0];
     progressWrite = fds[1];
     prctl(PR_SET_CHILD_SUBREAPER, 1);
-    watchStopSignals();
+    watchStopRequests();
     std::vector<std::string> env = workerEnvironment(count);
     for (unsigned int k = 1; k <= count; ++k)
         spawn(workerArgs[k - 1], k, env);
@@ -126,6 +102,7 @@ Job::Job(const std::vector<std::vector<std::string>>& workerArgs)
 
 Job::~Job()
 {
+    pauseWithThisProcess(0);
     if (anyRunning())
     {
         stopAll();
@@ -157,7 +134,10 @@ void Job::spawn(std::vector<std::string> args, unsigned int index, std::vector<s
         throw std::runtime_error(std::string("cannot start a worker: ") + std::strerror(result));
     }
     if (group == 0)
+    {
         group = worker.pid;
+        pauseWithThisProcess(group);
+    }
     worker.running = true;
     workers.push_back(worker);
 }
@@ -170,7 +150,10 @@ bool Job::anyRunning() const
 void Job::stopAll()
 {
     if (!stopping && group > 0)
+    {
         kill(-group, SIGTERM);
+        kill(-group, SIGCONT); // a paused group ends too
+    }
     stopping = true;
 }
 
@@ -226,10 +209,10 @@ JobOutcome Job::watch(std::uint64_t total)
             const ssize_t n = read(progressRead, bytes, sizeof(bytes));
             written += n > 0 ? static_cast<std::uint64_t>(n) : 0;
         }
-        if (stopAsked && !stopping)
+        if (stopRequest() && !stopping)
         {
-            outcome.status = 128 + stopAsked;
-            outcome.failure = std::string("stopped by signal ") + std::to_string(stopAsked);
+            outcome.status = 128 + stopRequest();
+            outcome.failure = "stopped by signal " + std::to_string(stopRequest()) + " (" + strsignal(stopRequest()) + ")";
             stopAll();
         }
         reap(false);
@@ -238,10 +221,22 @@ JobOutcome Job::watch(std::uint64_t total)
     // Orphaned encoders: ended by the same signal, waited for so that none outlives the job.
     while (wait4(-1, nullptr, 0, nullptr) > 0 || errno == EINTR)
         ;
+    // The bytes of the last frames, written as their workers ended: every writer is gone now.
+    for (pollfd ready = {progressRead, POLLIN, 0}; poll(&ready, 1, 0) > 0;)
+    {
+        char bytes[4096];
+        const ssize_t n = read(progressRead, bytes, sizeof(bytes));
+        if (n <= 0)
+            break;
+        written += static_cast<std::uint64_t>(n);
+    }
     progress.finish(written);
+    outcome.written = written;
     if (outcome.status == 0 && written != total)
-        outcome = JobOutcome{1, "the workers wrote " + std::to_string(written) + " frames of " + std::to_string(total),
-                             outcome.peakWorkerKb};
+    {
+        outcome.status = 1;
+        outcome.failure = "the workers wrote " + std::to_string(written) + " frames of " + std::to_string(total);
+    }
     return outcome;
 }
 }

@@ -34,6 +34,7 @@ struct JobOutcome
     int status = 0;               // 0 done, 1 a worker failed, 128 + signal when stopped
     std::string failure;          // why, when not done
     std::uint64_t peakWorkerKb = 0; // largest resident size of a worker or its encoder
+    std::uint64_t written = 0;    // frames the workers reported done
 };
 
 // Runs one copy of this program for each argument list (its argv, "--progress-fd 3" added) and

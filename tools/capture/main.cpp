@@ -11,6 +11,7 @@
 #include "OutputFile.h"
 #include "Png.h"
 #include "Progress.h"
+#include "Stops.h"
 #include "Wav.h"
 #include "Workers.h"
 
@@ -61,6 +62,30 @@ struct Stopped : Failure
 {
     Stopped(const std::string& why, int status) : Failure(why), status(status) {}
     int status;
+};
+
+// A stop request seen between the steps of a job ends it, saying what is left.
+void honourStop(const std::string& left)
+{
+    if (const int signo = stopRequest())
+        throw Stopped("stopped by signal " + std::to_string(signo) + " (" + strsignal(signo) + "); " + left,
+                      128 + signo);
+}
+
+// A file of ours removed when this object goes, unless kept (renamed to its real name).
+class Scratch
+{
+public:
+    explicit Scratch(std::string path) : path(std::move(path)) {}
+    ~Scratch()
+    {
+        if (!path.empty())
+            std::remove(path.c_str());
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    void keep() { path.clear(); }
+    std::string path;
 };
 
 // What every step of a run shares: the options, the clock, the seed and the timeline's plan.
@@ -378,18 +403,26 @@ unsigned int workerCount(const CaptureOptions& options, const FrameRange& range)
 }
 
 // The workers render the range, each into its `outputs` entry; the outcome is announced, a
-// failure thrown.
-void renderWithWorkers(const Run& run, const FrameRange& range, const std::vector<std::vector<std::string>>& outputs)
+// failure thrown. Frames they wrote into `framesDir` (PNG frames) stay there and are counted in
+// the reason; a video's parts are in its work folder, which goes with them.
+void renderWithWorkers(const Run& run, const FrameRange& range, const std::vector<std::vector<std::string>>& outputs,
+                       const fs::path& framesDir = fs::path())
 {
     const unsigned int count = static_cast<unsigned int>(outputs.size());
     std::vector<std::vector<std::string>> args;
     for (unsigned int k = 1; k <= count; ++k)
         args.push_back(workerArgs(run, range, k, count, outputs[k - 1]));
     const JobOutcome outcome = runWorkers(args, range.size());
-    if (outcome.status > 128)
-        throw Stopped(outcome.failure + "; nothing written", outcome.status);
     if (outcome.status != 0)
-        throw Failure(outcome.failure + "; nothing written");
+    {
+        const std::string left = framesDir.empty() || outcome.written == 0
+                                     ? "nothing written"
+                                     : std::to_string(outcome.written) + " of the " + std::to_string(range.size()) +
+                                           " frame(s) written into " + framesDir.string() + ", no soundtrack.wav";
+        if (outcome.status > 128)
+            throw Stopped(outcome.failure + "; " + left, outcome.status);
+        throw Failure(outcome.failure + "; " + left);
+    }
     std::cerr << "vurkel-capture: " << count << " worker(s), the largest at " << (outcome.peakWorkerKb + 512) / 1024
               << " MB at its peak (itself or its encoder)" << std::endl;
 }
@@ -404,6 +437,7 @@ void checkVideoName(const fs::path& video)
         throw Failure(error);
     const bool accepted = Child(muxerCheckCommand(probe), false, "/dev/null").wait();
     std::remove(probe.c_str());
+    honourStop("nothing written");
     if (!accepted)
         throw UsageFailure("cannot make a video named '" + video.filename().string() +
                            "': ffmpeg has no container of that name for H.264 and AAC (name it .mp4, .mkv or .mov)");
@@ -411,9 +445,11 @@ void checkVideoName(const fs::path& video)
 
 void prepareVideo(const fs::path& video)
 {
-    if (!onPath("ffmpeg"))
-        throw Failure("--video needs ffmpeg, which is not installed (on Debian: apt-get install ffmpeg); "
-                      "without it, write PNG frames and a WAV with --out");
+    for (const char* tool : {"ffmpeg", "ffprobe"})
+        if (!onPath(tool))
+            throw Failure(std::string("--video needs ffmpeg and ffprobe; ") + tool +
+                          " is not installed (on Debian: apt-get install ffmpeg); "
+                          "without it, write PNG frames and a WAV with --out");
     requireWritableFolder(video.parent_path());
     checkVideoName(video);
 }
@@ -439,6 +475,7 @@ void checkParts(const Run& run, const FrameRange& range, const std::vector<std::
         shareOf(range, k, count, share); // every share holds a frame
         const fs::path facts = workDir / ("part-" + std::to_string(k) + ".txt");
         const bool probed = Child(partFactsCommand(part, facts.string()), false, "/dev/null").wait();
+        honourStop("nothing written");
         const std::optional<PartFacts> found = probed ? readPartFacts(textOf(facts)) : std::nullopt;
         if (!found)
             throw Failure("'" + part + "' is not a video part: ffprobe cannot read it");
@@ -451,32 +488,54 @@ void checkParts(const Run& run, const FrameRange& range, const std::vector<std::
             throw Failure("'" + part + "' holds " + std::to_string(found->frames) + " frame(s) where part " +
                           std::to_string(k) + "/" + std::to_string(count) + " holds " + std::to_string(share.size()) +
                           ": it was cut short or changed");
+        // Its header may be whole while its frames are not.
+        const fs::path errors = workDir / ("part-" + std::to_string(k) + ".errors");
+        const bool decoded = Child(decodeCheckCommand(part), false, errors.string()).wait();
+        honourStop("nothing written");
+        std::string said = textOf(errors);
+        said = said.substr(0, said.find('\n'));
+        if (said.rfind("[", 0) == 0 && said.find("] ") != std::string::npos) // "[h264 @ 0x...] "
+            said = said.substr(said.find("] ") + 2);
+        if (!decoded || !said.empty())
+            throw Failure("'" + part + "' is damaged: its frames do not decode (ffmpeg: " +
+                          (said.empty() ? std::string("it failed") : "\"" + said + "\"") + ")");
     }
 }
 
-// The parts in order, with the sound of `range` mixed once, into `video` (whole or not at all).
+// The parts in order, with the sound of `range` mixed once, into `video` (whole or not at all):
+// the frames it holds are counted against the range's before it takes its name.
 void joinInto(const Run& run, const FrameRange& range, const std::vector<std::string>& parts, const fs::path& video,
               const fs::path& workDir)
 {
     checkParts(run, range, parts, workDir);
     std::string error;
     const fs::path wav = workDir / "soundtrack.wav";
-    if (!writeWav(wav.string(), mixSoundtrack(run.clock, range.first, range.last), 2, FrameClock::SAMPLE_RATE, error))
+    const std::vector<std::int16_t> sound = mixSoundtrack(run.clock, range.first, range.last);
+    honourStop("nothing written");
+    if (!writeWav(wav.string(), sound, 2, FrameClock::SAMPLE_RATE, error))
         throw Failure(error);
     const fs::path list = workDir / "parts.txt";
     const std::string listText = concatList(parts);
     if (!writeFileWhole(list.string(), listText.data(), listText.size(), error))
         throw Failure(error);
-    const std::string partial = makeTemporaryFor(video.string(), error);
-    if (partial.empty())
+    Scratch partial(makeTemporaryFor(video.string(), error));
+    if (partial.path.empty())
         throw Failure(error);
-    if (!Child(joinCommand(list.string(), wav.string(), partial), false).wait())
-    {
-        std::remove(partial.c_str());
-        throw Failure("ffmpeg failed to join the parts and the soundtrack (its messages are above)");
-    }
-    if (!replaceWith(partial, video.string(), error))
+    const bool joined = Child(joinCommand(list.string(), wav.string(), partial.path), false).wait();
+    honourStop("nothing written");
+    if (!joined)
+        throw Failure("ffmpeg failed to join the parts and the soundtrack (its messages are above); nothing written");
+    const fs::path counted = workDir / "joined-frames.txt";
+    const bool probed = Child(frameCountCommand(partial.path, counted.string()), false, "/dev/null").wait();
+    honourStop("nothing written");
+    const std::optional<std::uint64_t> frames = probed ? readFrameCount(textOf(counted)) : std::nullopt;
+    if (!frames || *frames != range.size())
+        throw Failure("ffmpeg joined " + (frames ? std::to_string(*frames) : std::string("an unreadable number of")) +
+                      " frame(s) where the parts hold " + std::to_string(range.size()) +
+                      " (its messages are above); nothing written");
+    if (!replaceWith(partial.path, video.string(), error))
         throw Failure(error);
+    partial.keep();
     std::cerr << "vurkel-capture: wrote " << video.string() << std::endl;
 }
 
@@ -503,10 +562,13 @@ int captureFrames(const Run& run, const fs::path& outDir)
     if (!selection.stills.empty() || run.options.part.count)
         return renderSelection(run, selection, outDir, std::string());
     const unsigned int count = workerCount(run.options, selection.range);
-    renderWithWorkers(run, selection.range,
-                      std::vector<std::vector<std::string>>(count, {"--out", outDir.string()}));
+    watchStopRequests();
+    renderWithWorkers(run, selection.range, std::vector<std::vector<std::string>>(count, {"--out", outDir.string()}),
+                      outDir);
     std::string error;
     const std::vector<std::int16_t> sound = mixSoundtrack(run.clock, selection.range.first, selection.range.last);
+    honourStop("the " + std::to_string(selection.total()) + " frame(s) written into " + outDir.string() +
+               ", no soundtrack.wav");
     if (!writeWav((outDir / "soundtrack.wav").string(), sound, 2, FrameClock::SAMPLE_RATE, error))
         throw Failure(error);
     std::cerr << "vurkel-capture: wrote " << selection.total() << " frame(s) and soundtrack.wav into "
@@ -542,6 +604,7 @@ int capture(const CaptureOptions& options)
         requireWritableFolder(video.parent_path());
         return renderSelection(run, selectFrames(run), outDir, video);
     }
+    watchStopRequests();
     prepareVideo(video);
     if (!options.join)
         return captureVideo(run, video);
