@@ -84,10 +84,10 @@ void Window::refresh()
 
 unsigned int Window::getWidth() const
 {
-    return static_cast<unsigned int>(pWindow->w);
+    return pictureWidth ? pictureWidth : static_cast<unsigned int>(pWindow->w);
 }
 
 unsigned int Window::getHeight() const
 {
-    return static_cast<unsigned int>(pWindow->h);
+    return pictureHeight ? pictureHeight : static_cast<unsigned int>(pWindow->h);
 }

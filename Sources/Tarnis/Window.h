@@ -34,11 +34,13 @@ public:
     // Shows what was drawn.
     virtual void refresh();
 
+    // The picture's size: the surface's, or the off-screen picture's (GLWindow::drawOffScreen).
     unsigned int getWidth() const;
     unsigned int getHeight() const;
 
 protected:
     SDL_Surface* pWindow;
+    unsigned int pictureWidth = 0, pictureHeight = 0; // 0: the surface's size
 };
 
 #endif

@@ -9,6 +9,7 @@
 #include "Tarnis/Controllers/InputManager.h"
 #include "Tarnis/Controllers/SDL_Keyboard.h"
 #include "Tarnis/Engine.h"
+#include "Tarnis/GLWindow.h"
 #include "Tarnis/Window.h"
 #include "Utils/ExitStatus.h"
 
@@ -40,6 +41,12 @@ bool DemoCore::hasRequiredExtensions()
     // OpenGL 2.0 first: below it the shader entry points are null.
     return pEngine->checkVersion(2, 0) && pEngine->checkExtension("GL_ARB_framebuffer_object") &&
            pEngine->checkExtension("GL_ARB_framebuffer_sRGB");
+}
+
+void DemoCore::drawOffScreen(unsigned int width, unsigned int height)
+{
+    // The engine's window is always an OpenGL one.
+    static_cast<GLWindow&>(window()).drawOffScreen(width, height);
 }
 
 bool DemoCore::loadMusic(const std::string& file)

@@ -64,6 +64,9 @@ public:
 
     // The two extensions the glow needs; the engine names a missing one.
     bool hasRequiredExtensions();
+    // Once the extensions are there, before buildGlow: the picture is `width` x `height`, drawn off
+    // screen (GLWindow::drawOffScreen), whatever the window's size.
+    void drawOffScreen(unsigned int width, unsigned int height);
     // "Music created", a device (or an offline channel), then the file. False when there is no
     // sound to play; the reason is already on stderr.
     bool loadMusic(const std::string& file);

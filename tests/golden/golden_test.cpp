@@ -6,6 +6,7 @@
 #include "GoldenCompare.h"
 #include "KeepDisplay.h"
 #include "OfflineDemo.h"
+#include "PictureFigures.h"
 #include "Png.h"
 
 #include "Scenes/Timeline.h"
@@ -14,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,6 +181,54 @@ TEST_F(GoldenFrames, OtherFrameRatesShowTheSameMoments)
             const RgbImage actual = load(dir / frameName(FrameClock::perSecond(fps).frameNearest(seconds)));
             const golden::Difference difference = golden::compare(expected, actual);
             EXPECT_TRUE(difference.withinTolerance()) << fps << " fps at " << seconds << " s: " << difference.describe();
+        }
+    }
+}
+
+// A larger picture shows the same demo, only finer: each scene's still at 1280 x 960 and
+// 1920 x 1440, reduced to 640 x 480 by area averaging, is as bright and as lit as the 640 x 480
+// still of the same moment, and like it pixel by pixel. VURKEL_LOOK_SIZES (e.g. "2880x2160")
+// adds sizes; every figure is printed.
+class SameLookAtAnySize : public GoldenFrames
+{
+protected:
+    static constexpr double MAX_BRIGHTNESS_CHANGE = 0.05;
+    // Wider than the brightness's: the average softens the edges of the larger picture's lines,
+    // and an edge pixel half covered by a mid-grey grid line (about 100) is lit in the reduction
+    // where the 640 x 480 picture's hard edge has it dark or fully lit: the dense grids of the
+    // spectrum and greetings scenes gain 6 to 12 % of lit pixels for the same light.
+    static constexpr double MAX_LIT_AREA_CHANGE = 0.15;
+    static constexpr double MIN_CORRELATION = 0.9;
+
+    fs::path renderAt(const std::string& size)
+    {
+        const fs::path dir = OUTPUT / ("look-" + size);
+        fs::remove_all(dir);
+        const CaptureRun run = runCapture({"--size", size, "--at", timesOf(0.0)}, dir);
+        EXPECT_EQ(run.status, 0) << run.messages;
+        return dir;
+    }
+};
+
+TEST_F(SameLookAtAnySize, EveryScenesStillLooksTheSameReducedTo640x480)
+{
+    std::vector<std::string> sizes = {"1280x960", "1920x1440"};
+    if (const char* more = std::getenv("VURKEL_LOOK_SIZES"))
+        sizes.push_back(more);
+    const fs::path base = renderAt("640x480");
+    for (const std::string& size : sizes)
+    {
+        const fs::path dir = renderAt(size);
+        for (const Still& still : STILLS)
+        {
+            const RgbImage reference = load(base / frameName(still.frame));
+            const RgbImage large = load(dir / frameName(still.frame));
+            ASSERT_EQ(std::to_string(large.width) + "x" + std::to_string(large.height), size);
+            const figures::Likeness look = figures::compare(reference, large);
+            std::cout << still.name << " at " << size << ": " << look.describe() << std::endl;
+            EXPECT_LE(std::abs(look.brightness), MAX_BRIGHTNESS_CHANGE) << still.name << " at " << size;
+            EXPECT_LE(std::abs(look.litArea), MAX_LIT_AREA_CHANGE) << still.name << " at " << size;
+            EXPECT_GE(look.correlation, MIN_CORRELATION) << still.name << " at " << size;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "3D/Shader.h"
 #include "Music/Music.h"
 #include "Tarnis/Engine.h"
+#include "Tarnis/GLWindow.h"
 #include "Tarnis/Window.h"
 #include "Utils/GLUtils.h"
 #include "RenderLimits.h"
@@ -18,6 +19,9 @@
 namespace
 {
 const char* const MUSIC_FILE = "data/music/vurkel.mp3";
+// The window only holds the GL context: the picture is drawn off screen, so that any size can be
+// rendered on any screen (a 1 x 1 one, say).
+const unsigned int CONTEXT_WINDOW_SIZE = 1;
 }
 
 FrameClock::FrameClock(std::uint64_t numeratorMs, std::uint64_t framesPer)
@@ -87,8 +91,8 @@ OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int s
 {
     std::srand(seed);
     DemoSetup setup;
-    setup.width = width;
-    setup.height = height;
+    setup.width = CONTEXT_WINDOW_SIZE;
+    setup.height = CONTEXT_WINDOW_SIZE;
     setup.fullscreen = false;
     setup.caption = "vurkel-capture";
     setup.offlineMusic = true;
@@ -96,13 +100,9 @@ OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int s
     // The engine has named what is missing on the console already.
     if (!core->hasRequiredExtensions())
         throw std::runtime_error("the OpenGL driver lacks OpenGL 2.0 or an extension the glow needs");
-    Window& win = window();
-    if (win.getWidth() != width || win.getHeight() != height)
-        throw std::runtime_error("the display gave a window of " + std::to_string(win.getWidth()) + "x" +
-                                 std::to_string(win.getHeight()) + " instead of " + std::to_string(width) +
-                                 "x" + std::to_string(height));
     if (const RenderLimits limits = currentRenderLimits(); !limits.fits(width, height))
         throw std::runtime_error(limits.refusal(width, height));
+    core->drawOffScreen(width, height);
 
     if (!core->loadMusic(MUSIC_FILE))
         throw std::runtime_error(std::string("cannot load the music '") + MUSIC_FILE + "'");
@@ -156,7 +156,7 @@ void OfflineDemo::readFrame(RgbImage& image) const
     image.height = pictureHeight;
     const std::size_t stride = static_cast<std::size_t>(pictureWidth) * 3;
     std::vector<unsigned char> bottomUp(stride * pictureHeight);
-    glReadBuffer(GL_BACK);
+    glReadBuffer(static_cast<GLenum>(static_cast<GLWindow&>(core->window()).pictureBuffer()));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, static_cast<GLsizei>(pictureWidth), static_cast<GLsizei>(pictureHeight), GL_RGB,
                  GL_UNSIGNED_BYTE, bottomUp.data());

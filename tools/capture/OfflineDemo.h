@@ -6,8 +6,9 @@
 // speed, and the music is mixed offline up to that moment. The scenes read the spectrum of each
 // step's own moment of the track, as in the demo.
 //
-// The window is opened (not full-screen) at the size of the picture: the composition's viewports
-// and render textures follow the window, so the frames are what the demo shows at that size.
+// The picture is drawn off screen at its own size (GLWindow::drawOffScreen), in a tiny window that
+// holds the GL context: the composition's viewports and render textures follow the picture, so
+// the frames are what the demo shows at that size, whatever the size of the screen.
 #ifndef VURKEL_CAPTURE_OFFLINEDEMO_H
 #define VURKEL_CAPTURE_OFFLINEDEMO_H
 
@@ -91,10 +92,10 @@ public:
     // Timeline steps run so far.
     std::uint64_t steps() const;
 
-    // The demo's composition of the current frame into the window's back buffer (not shown); with
+    // The demo's composition of the current frame into the off-screen picture; with
     // `steps`, how long each of its steps took.
     void compose(CompositionSteps* steps = nullptr);
-    // The back buffer as composed, top row first.
+    // The picture as composed, top row first.
     void readFrame(RgbImage& image) const;
 
     // To the next frame, in the entry's order: the music plays on to its moment (the mixed

@@ -10,6 +10,10 @@ void takeFramebufferBindingFromSdl()
 {
 }
 
+void mapWindowFramebuffer(unsigned int)
+{
+}
+
 bool contextOffers(const char* name)
 {
     static const char* const CORE[] = {"GL_VERSION_2_0", "GL_ARB_framebuffer_object", "GL_ARB_framebuffer_sRGB"};
