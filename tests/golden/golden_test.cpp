@@ -232,3 +232,27 @@ TEST_F(SameLookAtAnySize, EveryScenesStillLooksTheSameReducedTo640x480)
         }
     }
 }
+
+// A frame larger than the screen, from several workers: the capture draws off screen, so the
+// size of the X screen plays no part. A 16:9 frame shows the same view stretched (the scene's
+// aspect is 1 whatever the shape), so reduced to 640 x 480 it is the 640 x 480 still again.
+TEST_F(SameLookAtAnySize, A4KFrameFromFourWorkersOnASmallerScreen)
+{
+    const fs::path base = renderAt("640x480");
+    const fs::path dir = OUTPUT / "look-3840x2160-jobs";
+    fs::remove_all(dir);
+    const CaptureRun run = runCapture({"--size", "3840x2160", "--jobs", "4", "--at", timesOf(0.0)}, dir);
+    ASSERT_EQ(run.status, 0) << run.messages;
+    const KeepDisplay::ScreenSize screen = keepDisplay->screenSize();
+    EXPECT_LT(screen.width, 3840) << "the display should be smaller than the frames";
+    for (const Still& still : STILLS)
+    {
+        const RgbImage large = load(dir / frameName(still.frame));
+        EXPECT_EQ(large.width, 3840u);
+        EXPECT_EQ(large.height, 2160u);
+        const figures::Likeness look = figures::compare(load(base / frameName(still.frame)), large);
+        std::cout << still.name << " at 3840x2160: " << look.describe() << std::endl;
+        EXPECT_LE(std::abs(look.brightness), MAX_BRIGHTNESS_CHANGE) << still.name;
+        EXPECT_GE(look.correlation, MIN_CORRELATION) << still.name;
+    }
+}
