@@ -29,6 +29,11 @@ void mapWindowFramebuffer(unsigned int framebuffer)
     glBindFramebuffer = framebuffer == 0 ? windowBinding : bindWithStandIn;
 }
 
+void bindWindowItself(unsigned int target)
+{
+    (windowBinding ? windowBinding : glBindFramebuffer)(target, 0);
+}
+
 bool contextOffers(const char* name)
 {
     return glewIsSupported(name);

@@ -12,6 +12,8 @@ void takeFramebufferBindingFromSdl();
 // the window" goes there; 0 makes 0 mean the window again. Desktop only: the page draws onto its
 // canvas.
 void mapWindowFramebuffer(unsigned int framebuffer);
+// Binds the window's own framebuffer to `target`, whatever 0 stands for.
+void bindWindowItself(unsigned int target);
 // Whether the context offers `name`, an extension ("GL_ARB_framebuffer_object") or a version
 // ("GL_VERSION_2_0") as GLEW names them. WebGL 2 has in its core what the desktop asks of
 // extensions.

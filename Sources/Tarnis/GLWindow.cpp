@@ -32,6 +32,8 @@ void GLWindow::refresh()
 {
     if (windowGone())
         return;
+    if (offScreenFramebuffer)
+        showOffScreenPicture();
     SDL_GL_SwapBuffers();
 }
 
@@ -58,6 +60,19 @@ void GLWindow::drawOffScreen(unsigned int width, unsigned int height)
     mapWindowFramebuffer(offScreenFramebuffer);
     pictureWidth = width;
     pictureHeight = height;
+}
+
+void GLWindow::showOffScreenPicture()
+{
+    const GLint width = static_cast<GLint>(pictureWidth), height = static_cast<GLint>(pictureHeight);
+    const GLint left = (pWindow->w - width) / 2, bottom = (pWindow->h - height) / 2;
+    bindWindowItself(GL_DRAW_FRAMEBUFFER);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, offScreenFramebuffer);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBlitFramebuffer(0, 0, width, height, left, bottom, left + width, bottom + height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, offScreenFramebuffer);
 }
 
 unsigned int GLWindow::pictureBuffer() const

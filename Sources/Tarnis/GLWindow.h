@@ -12,7 +12,8 @@ public:
 
     // Clears colour and depth of the bound draw target with the current clear colour.
     void clear() override;
-    // Swaps the buffers; nothing once the window has been destroyed from outside.
+    // Swaps the buffers; nothing once the window has been destroyed from outside. An off-screen
+    // picture is shown first, at its own size in the middle of the window, black around it.
     void refresh() override;
 
     // From now on the picture is `width` x `height` and drawn off screen, into a framebuffer of
@@ -26,6 +27,8 @@ public:
     unsigned int pictureBuffer() const;
 
 private:
+    void showOffScreenPicture();
+
     unsigned int offScreenFramebuffer = 0;
     unsigned int offScreenBuffers[2] = {0, 0}; // colour, depth
 };

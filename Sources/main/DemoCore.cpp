@@ -30,8 +30,24 @@ DemoCore::DemoCore(const DemoSetup& setup)
     : stats(EXPECTED_FRAMES),
       pEngine(std::make_unique<Engine>(EAPI_OpenGL | EAPI_SDL, setup.width, setup.height, setup.caption,
                                        setup.fullscreen)),
-      offlineMusic(setup.offlineMusic)
+      offlineMusic(setup.offlineMusic), barsAround(setup.barsAround)
 {
+}
+
+void fitDesignShape(unsigned int width, unsigned int height, unsigned int& pictureWidth, unsigned int& pictureHeight)
+{
+    // 4:3, in whole pixels: the side that does not fill the window is rounded to the nearest.
+    const std::uint64_t w = width, h = height;
+    if (w * 3 >= h * 4)
+    {
+        pictureHeight = height;
+        pictureWidth = static_cast<unsigned int>((h * 8 + 3) / 6);
+    }
+    else
+    {
+        pictureWidth = width;
+        pictureHeight = static_cast<unsigned int>((w * 6 + 4) / 8);
+    }
 }
 
 DemoCore::~DemoCore() = default;
@@ -65,6 +81,13 @@ std::optional<int> DemoCore::buildForStart(const std::string& musicFile, const s
     {
         std::cout << "The demo needs better hardware. Sorry about it" << std::endl;
         return DEMO_EXIT_NORMAL;
+    }
+    if (barsAround)
+    {
+        unsigned int width = 0, height = 0;
+        fitDesignShape(window().getWidth(), window().getHeight(), width, height);
+        if (width != window().getWidth() || height != window().getHeight())
+            drawOffScreen(width, height);
     }
     loadMusic(musicFile);
     buildTimeline();

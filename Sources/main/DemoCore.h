@@ -44,7 +44,14 @@ struct DemoSetup
     std::string caption = "Oxlen";
     // No sound device: the caller mixes the music to its own clock (Music::mixOffline).
     bool offlineMusic = false;
+    // A size of 0 x 0 is the display's own. With `barsAround`, the picture keeps the 4:3 shape
+    // of 640 x 480 as large as the window holds it, black bars beside it (or above and below).
+    bool barsAround = false;
 };
+
+// The 4:3 picture as large as a window of `width` x `height` holds it: its full height on a
+// wider window, its full width on a narrower one.
+void fitDesignShape(unsigned int width, unsigned int height, unsigned int& pictureWidth, unsigned int& pictureHeight);
 
 // The names data/settings.ini may give: seed, and those of the set-up (hres, vres, fullscreen) and
 // the frame report (stats). A settings file naming another is told so.
@@ -134,6 +141,7 @@ private:
     std::unique_ptr<SceneManager> pScenes;
     std::unique_ptr<GlowResources> pGlow;
     std::unique_ptr<TimelineSteps> pSteps;
+    bool barsAround;
 };
 
 #endif

@@ -21,10 +21,12 @@
 #include "main/DemoCore.h"
 #include "main/Failures.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -58,6 +60,17 @@ void reportStatistics(const DemoCore& demo)
         std::cout << "Frame report kept in '" << file.string() << "'" << std::endl;
 }
 
+// hres 0 with vres 0 asks for the display's own size (one of them 0 alone is out of range).
+bool displaysOwnSize(const Settings& setting)
+{
+    const std::map<std::string, double>& all = setting.getAll();
+    const auto zero = [&all](const char* name) {
+        const auto found = all.find(name);
+        return found != all.end() && std::trunc(found->second) == 0.0;
+    };
+    return zero("hres") && zero("vres");
+}
+
 int runDemo()
 {
     // Before SDL starts as well: SDL leaves handlers that are not the default in place, where it
@@ -68,8 +81,17 @@ int runDemo()
     std::srand(static_cast<unsigned int>(setting.getInteger("seed", 42)));
 
     DemoSetup setup;
-    setup.height = setting.getUnsigned("vres", 480, 1);
-    setup.width = setting.getUnsigned("hres", 640, 1);
+    if (displaysOwnSize(setting))
+    {
+        // The display's current mode, no mode switch: SDL takes 0 x 0 as the desktop's size.
+        setup.width = setup.height = 0;
+        setup.barsAround = true;
+    }
+    else
+    {
+        setup.height = setting.getUnsigned("vres", 480, 1);
+        setup.width = setting.getUnsigned("hres", 640, 1);
+    }
     setup.fullscreen = setting.getFlag("fullscreen", true);
     const bool statisticsWanted = setting.getFlag("stats", false);
     DemoCore demo(setup);
