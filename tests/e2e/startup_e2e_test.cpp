@@ -231,3 +231,45 @@ TEST(StartupReport, StatsOneKeepsTheFrameReportInTheStateFolder)
         })) << c.name;
     }
 }
+
+// hres 0 with vres 0: the display's own size, no mode switch, and the 4:3 picture at the full
+// height between black bars. Some time into the titles something is lit inside the picture and
+// nothing outside it.
+TEST(StartupWindow, TheDisplaysOwnSizeShowsThePictureBetweenBars)
+{
+    harness::WorkDir dir;
+    dir.write("data/settings.ini", "hres 0\nvres 0\n");
+    harness::Options options;
+    options.screen = "1920x1080x24";
+    harness::Demo demo(dir, options);
+    ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.err();
+    EXPECT_EQ(demo.windowSize("Oxlen- (OpenGL)"), std::optional<std::string>("1920x1080"));
+    ASSERT_TRUE(demo.waitUntilAfterStart(3s));
+    const std::filesystem::path png = dir.path() / "native.png";
+    ASSERT_TRUE(demo.screenshot(png));
+    demo.holdEscape();
+    EXPECT_EQ(demo.wait(30s), 0);
+    EXPECT_EQ(demo.err(), "");
+    EXPECT_EQ(demo.screenSize(), std::optional<std::string>("1920x1080"));
+
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgb = harness::readPngRgb(png, width, height);
+    ASSERT_EQ(width, 1920);
+    ASSERT_EQ(height, 1080);
+    // Lit columns: the picture is 1440 wide, from 240 to 1680.
+    int firstLit = width, lastLit = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            if (std::max({p[0], p[1], p[2]}) > 0)
+            {
+                firstLit = std::min(firstLit, x);
+                lastLit = std::max(lastLit, x);
+            }
+        }
+    EXPECT_GE(firstLit, 240);
+    EXPECT_LE(lastLit, 1679);
+    EXPECT_LT(firstLit, 260) << "the picture reaches its left edge";
+    EXPECT_GT(lastLit, 1660) << "the picture reaches its right edge";
+}

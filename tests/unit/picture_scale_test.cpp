@@ -2,6 +2,7 @@
 // (grid and solids 4, letters 8), the particles' points (3) and the glow's taps and reach.
 #include "3D/PictureScale.h"
 #include "Glow/Composition.h"
+#include "main/DemoCore.h"
 
 #include <gtest/gtest.h>
 
@@ -55,4 +56,22 @@ TEST(PictureScale, TheCompositionsFactorLastsAsLongAsItsScope)
         EXPECT_EQ(PictureScale::scaled(3.0f), 9.0f);
     }
     EXPECT_EQ(PictureScale::scaled(4.0f), 4.0f);
+}
+
+// The 4:3 picture in a window of the display's own size: the full height on a wider screen, the
+// full width on a narrower one, the other side rounded to the nearest pixel.
+TEST(PictureScale, TheFourByThreePictureInAWindowOfAnyShape)
+{
+    struct Row
+    {
+        unsigned int width, height, pictureWidth, pictureHeight;
+    };
+    for (const Row& row : {Row{640, 480, 640, 480}, Row{1920, 1080, 1440, 1080}, Row{1366, 768, 1024, 768},
+                           Row{3840, 2160, 2880, 2160}, Row{1280, 1024, 1280, 960}, Row{1001, 1001, 1001, 751}})
+    {
+        unsigned int width = 0, height = 0;
+        fitDesignShape(row.width, row.height, width, height);
+        EXPECT_EQ(width, row.pictureWidth) << row.width << "x" << row.height;
+        EXPECT_EQ(height, row.pictureHeight) << row.width << "x" << row.height;
+    }
 }
