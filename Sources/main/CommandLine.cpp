@@ -52,7 +52,7 @@ std::string helpText(const std::string& version, const std::vector<std::string>&
     text += "Settings, data/settings.ini: pairs of a name and a number (the defaults here)\n"
             "  seed 42         the random seed: the same seed, the same picture\n"
             "  hres 640        window width and height in pixels\n"
-            "  vres 480\n"
+            "  vres 480        (both 0: the display's own size, 4:3 between black bars)\n"
             "  fullscreen 1    1 full screen, 0 a window\n"
             "  stats 0         1: a frame report at the end (did this machine keep up?),\n"
             "                  also kept in $XDG_STATE_HOME/vurkel/ (~/.local/state/vurkel/)\n"
