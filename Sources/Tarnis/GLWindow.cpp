@@ -55,8 +55,7 @@ void GLWindow::drawOffScreen(unsigned int width, unsigned int height)
     if (glGetError() != GL_NO_ERROR || !complete)
         throw WindowCreationException("Fail to create an off-screen picture of " + std::to_string(width) + " x " +
                                       std::to_string(height));
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    // A framebuffer object draws into and reads from its colour attachment 0 from the start.
     mapWindowFramebuffer(offScreenFramebuffer);
     pictureWidth = width;
     pictureHeight = height;

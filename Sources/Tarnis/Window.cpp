@@ -48,8 +48,11 @@ Window::Window(unsigned int width, unsigned int height, const std::string& windo
     : pWindow(nullptr)
 {
     const bool fullscreen = (sdlFlags & SDL_FULLSCREEN) != 0;
+#ifndef __EMSCRIPTEN__
+    // A page's canvas is as large as it is asked to be; the browser scales it to the page.
     if (!fullscreen)
         refuseWindowLargerThanScreen(width, height);
+#endif
     // Not resizable, windowed either: the render targets and viewports keep the start-up size,
     // so a larger window would show the picture in a corner.
     pWindow = SDL_SetVideoMode(static_cast<int>(width), static_cast<int>(height), 32, sdlFlags);

@@ -158,6 +158,7 @@ const CASES = [
   { name: 'no-wasm', run: unsupported([], () => { delete globalThis.WebAssembly; }, 'WebAssembly') },
   { name: 'escape', run: escapeEnds },
   { name: 'stills', run: stills.goldenStills },
+  { name: 'screen-sized', run: stills.screenSizedStills },
   { name: 'whole-run', run: wholeRun },
 ];
 
