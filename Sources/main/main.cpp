@@ -71,7 +71,7 @@ bool displaysOwnSize(const Settings& setting)
     return zero("hres") && zero("vres");
 }
 
-int runDemo()
+int runDemo(const DisplayChoice& choice)
 {
     // Before SDL starts as well: SDL leaves handlers that are not the default in place, where it
     // would otherwise turn a signal that comes while the window opens into a quit event that
@@ -93,6 +93,20 @@ int runDemo()
         setup.width = setting.getUnsigned("hres", 640, 1);
     }
     setup.fullscreen = setting.getFlag("fullscreen", true);
+    // The command line wins over the settings file.
+    if (choice.window)
+        setup.fullscreen = false;
+    if (choice.native)
+    {
+        setup.width = setup.height = 0;
+        setup.barsAround = true;
+    }
+    else if (choice.width > 0)
+    {
+        setup.width = choice.width;
+        setup.height = choice.height;
+        setup.barsAround = false;
+    }
     const bool statisticsWanted = setting.getFlag("stats", false);
     DemoCore demo(setup);
     Host::catchStopRequests();
@@ -142,7 +156,7 @@ int main(int argc, char** argv)
         std::cerr << failure << std::endl;
     try
     {
-        return runDemo();
+        return runDemo(displayChoice(argc, argv, std::cerr));
     }
     catch (const std::exception&)
     {

@@ -232,15 +232,27 @@ TEST(StartupReport, StatsOneKeepsTheFrameReportInTheStateFolder)
     }
 }
 
-// hres 0 with vres 0: the display's own size, no mode switch, and the 4:3 picture at the full
-// height between black bars. Some time into the titles something is lit inside the picture and
-// nothing outside it.
-TEST(StartupWindow, TheDisplaysOwnSizeShowsThePictureBetweenBars)
+// hres 0 with vres 0, or --native over the settings' size: the display's own size, no mode
+// switch, and the 4:3 picture at the full height between black bars. Some time into the titles
+// something is lit inside the picture and nothing outside it.
+struct NativeCase
+{
+    const char* name;
+    const char* settings;
+    std::vector<std::string> args;
+};
+
+class NativeSize : public testing::TestWithParam<NativeCase>
+{
+};
+
+TEST_P(NativeSize, ShowsThePictureBetweenBars)
 {
     harness::WorkDir dir;
-    dir.write("data/settings.ini", "hres 0\nvres 0\n");
+    dir.write("data/settings.ini", GetParam().settings);
     harness::Options options;
     options.screen = "1920x1080x24";
+    options.args = GetParam().args;
     harness::Demo demo(dir, options);
     ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.err();
     EXPECT_EQ(demo.windowSize("Oxlen- (OpenGL)"), std::optional<std::string>("1920x1080"));
@@ -273,3 +285,9 @@ TEST(StartupWindow, TheDisplaysOwnSizeShowsThePictureBetweenBars)
     EXPECT_LT(firstLit, 260) << "the picture reaches its left edge";
     EXPECT_GT(lastLit, 1660) << "the picture reaches its right edge";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, NativeSize,
+    testing::Values(NativeCase{"Settings", "hres 0\nvres 0\n", {}},
+                    NativeCase{"CommandLine", "hres 800\nvres 600\n", {"--native"}}),
+    [](const testing::TestParamInfo<NativeCase>& info) { return std::string(info.param.name); });

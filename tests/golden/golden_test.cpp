@@ -200,9 +200,10 @@ protected:
     static constexpr double MAX_LIT_AREA_CHANGE = 0.15;
     static constexpr double MIN_CORRELATION = 0.9;
 
+    // Into a folder of its own per test and size: the tests of the suite may run at once.
     fs::path renderAt(const std::string& size)
     {
-        const fs::path dir = OUTPUT / ("look-" + size);
+        const fs::path dir = OUTPUT / ("look-" + size + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         const CaptureRun run = runCapture({"--size", size, "--at", timesOf(0.0)}, dir);
         EXPECT_EQ(run.status, 0) << run.messages;
