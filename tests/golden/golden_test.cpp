@@ -235,25 +235,49 @@ TEST_F(SameLookAtAnySize, EveryScenesStillLooksTheSameReducedTo640x480)
 }
 
 // A frame larger than the screen, from several workers: the capture draws off screen, so the
-// size of the X screen plays no part. A 16:9 frame shows the same view stretched (the scene's
-// aspect is 1 whatever the shape), so reduced to 640 x 480 it is the 640 x 480 still again.
+// size of the X screen plays no part. A 16:9 frame shows the 4:3 picture at its full height
+// between black bars (2880 x 2160 in the middle of 3840 x 2160), or with --stretch the scene
+// filling it (its view unchanged: the aspect is 1 whatever the shape). Either way the picture,
+// reduced to 640 x 480, is the 640 x 480 still again.
 TEST_F(SameLookAtAnySize, A4KFrameFromFourWorkersOnASmallerScreen)
 {
     const fs::path base = renderAt("640x480");
-    const fs::path dir = OUTPUT / "look-3840x2160-jobs";
-    fs::remove_all(dir);
-    const CaptureRun run = runCapture({"--size", "3840x2160", "--jobs", "4", "--at", timesOf(0.0)}, dir);
-    ASSERT_EQ(run.status, 0) << run.messages;
     const KeepDisplay::ScreenSize screen = keepDisplay->screenSize();
     EXPECT_LT(screen.width, 3840) << "the display should be smaller than the frames";
-    for (const Still& still : STILLS)
+    for (const bool stretch : {false, true})
     {
-        const RgbImage large = load(dir / frameName(still.frame));
-        EXPECT_EQ(large.width, 3840u);
-        EXPECT_EQ(large.height, 2160u);
-        const figures::Likeness look = figures::compare(load(base / frameName(still.frame)), large);
-        std::cout << still.name << " at 3840x2160: " << look.describe() << std::endl;
-        EXPECT_LE(std::abs(look.brightness), MAX_BRIGHTNESS_CHANGE) << still.name;
-        EXPECT_GE(look.correlation, MIN_CORRELATION) << still.name;
+        const fs::path dir = OUTPUT / (stretch ? "look-3840x2160-stretched" : "look-3840x2160-bars");
+        fs::remove_all(dir);
+        std::vector<std::string> options = {"--size", "3840x2160", "--jobs", "4", "--at", timesOf(0.0)};
+        if (stretch)
+            options.push_back("--stretch");
+        const CaptureRun run = runCapture(options, dir);
+        ASSERT_EQ(run.status, 0) << run.messages;
+        const unsigned int left = stretch ? 0 : 480;
+        for (const Still& still : STILLS)
+        {
+            const RgbImage frame = load(dir / frameName(still.frame));
+            ASSERT_EQ(frame.width, 3840u);
+            ASSERT_EQ(frame.height, 2160u);
+            RgbImage picture;
+            picture.width = frame.width - 2 * left;
+            picture.height = frame.height;
+            unsigned int litInBars = 0;
+            for (unsigned int y = 0; y < frame.height; ++y)
+            {
+                picture.pixels.insert(picture.pixels.end(), frame.row(y) + left * 3,
+                                      frame.row(y) + (frame.width - left) * 3);
+                for (unsigned int x = 0; x < left; ++x)
+                    litInBars += (frame.row(y)[x * 3] | frame.row(y)[(frame.width - 1 - x) * 3 + 1]) != 0;
+            }
+            EXPECT_EQ(litInBars, 0u) << still.name << ": the bars are black";
+            const figures::Likeness look = figures::compare(load(base / frameName(still.frame)), picture);
+            std::cout << still.name << " at 3840x2160" << (stretch ? " stretched" : " with bars") << ": "
+                      << look.describe() << std::endl;
+            EXPECT_LE(std::abs(look.brightness), MAX_BRIGHTNESS_CHANGE) << still.name;
+            EXPECT_GE(look.correlation, MIN_CORRELATION) << still.name;
+            if (!stretch)
+                EXPECT_LE(std::abs(look.litArea), MAX_LIT_AREA_CHANGE) << still.name;
+        }
     }
 }

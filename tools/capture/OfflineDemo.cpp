@@ -86,9 +86,12 @@ std::vector<std::int16_t> mixSoundtrack(const FrameClock& clock, std::uint64_t f
     return sound;
 }
 
-OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int seed, const FrameClock& frameClock)
-    : pictureWidth(width), pictureHeight(height), clock(frameClock)
+OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int seed, const FrameClock& frameClock,
+                         FrameShape shape)
+    : frameWidth(width), frameHeight(height), pictureWidth(width), pictureHeight(height), clock(frameClock)
 {
+    if (shape == FrameShape::BARS)
+        fitDesignShape(width, height, pictureWidth, pictureHeight);
     std::srand(seed);
     DemoSetup setup;
     setup.width = CONTEXT_WINDOW_SIZE;
@@ -102,7 +105,7 @@ OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int s
         throw std::runtime_error("the OpenGL driver lacks OpenGL 2.0 or an extension the glow needs");
     if (const RenderLimits limits = currentRenderLimits(); !limits.fits(width, height))
         throw std::runtime_error(limits.refusal(width, height));
-    core->drawOffScreen(width, height);
+    core->drawOffScreen(pictureWidth, pictureHeight);
 
     if (!core->loadMusic(MUSIC_FILE))
         throw std::runtime_error(std::string("cannot load the music '") + MUSIC_FILE + "'");
@@ -152,18 +155,20 @@ void OfflineDemo::compose(CompositionSteps* steps)
 
 void OfflineDemo::readFrame(RgbImage& image) const
 {
-    image.width = pictureWidth;
-    image.height = pictureHeight;
+    image.width = frameWidth;
+    image.height = frameHeight;
     const std::size_t stride = static_cast<std::size_t>(pictureWidth) * 3;
-    std::vector<unsigned char> bottomUp(stride * pictureHeight);
+    bottomUp.resize(stride * pictureHeight);
     glReadBuffer(static_cast<GLenum>(static_cast<GLWindow&>(core->window()).pictureBuffer()));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, static_cast<GLsizei>(pictureWidth), static_cast<GLsizei>(pictureHeight), GL_RGB,
                  GL_UNSIGNED_BYTE, bottomUp.data());
     GLUtils::checkError("glReadPixels");
-    image.pixels.resize(bottomUp.size());
+    // The bars stay black: only the picture's part of the frame is written.
+    const unsigned int left = (frameWidth - pictureWidth) / 2, top = (frameHeight - pictureHeight) / 2;
+    image.pixels.assign(static_cast<std::size_t>(frameWidth) * frameHeight * 3, 0);
     for (unsigned int y = 0; y < pictureHeight; ++y)
-        std::copy_n(&bottomUp[(pictureHeight - 1 - y) * stride], stride, image.row(y));
+        std::copy_n(&bottomUp[(pictureHeight - 1 - y) * stride], stride, image.row(top + y) + left * 3);
 }
 
 bool OfflineDemo::advance(std::vector<std::int16_t>* sound)

@@ -74,13 +74,21 @@ FramePlan planFrames(const FrameClock& clock, unsigned int seed);
 // display. Throws std::runtime_error when the music cannot be loaded.
 std::vector<std::int16_t> mixSoundtrack(const FrameClock& clock, std::uint64_t first, std::uint64_t last);
 
+// How a frame of another shape than 4:3 shows the picture.
+enum class FrameShape
+{
+    BARS,   // the 4:3 picture as large as the frame holds it, black bars beside it
+    FILLED, // the scene stretched to the frame, as in a window of that shape
+};
+
 class OfflineDemo
 {
 public:
     // Builds everything from the files under data/ in the working folder. Throws
     // std::runtime_error with a readable reason (no OpenGL extension, no window of that size,
     // shaders, music), or the engine's own exceptions.
-    OfflineDemo(unsigned int width, unsigned int height, unsigned int seed, const FrameClock& clock);
+    OfflineDemo(unsigned int width, unsigned int height, unsigned int seed, const FrameClock& clock,
+                FrameShape shape = FrameShape::BARS);
     ~OfflineDemo();
     OfflineDemo(const OfflineDemo&) = delete;
     OfflineDemo& operator=(const OfflineDemo&) = delete;
@@ -95,7 +103,7 @@ public:
     // The demo's composition of the current frame into the off-screen picture; with
     // `steps`, how long each of its steps took.
     void compose(CompositionSteps* steps = nullptr);
-    // The picture as composed, top row first.
+    // The frame as composed, top row first: the picture, with the bars around it.
     void readFrame(RgbImage& image) const;
 
     // To the next frame, in the entry's order: the music plays on to its moment (the mixed
@@ -108,12 +116,16 @@ public:
     bool update();
 
     Window& window();
-    unsigned int width() const { return pictureWidth; }
-    unsigned int height() const { return pictureHeight; }
+    // The frame's size.
+    unsigned int width() const { return frameWidth; }
+    unsigned int height() const { return frameHeight; }
 
 private:
-    unsigned int pictureWidth;
+    unsigned int frameWidth;
+    unsigned int frameHeight;
+    unsigned int pictureWidth;  // within the frame, in its middle
     unsigned int pictureHeight;
+    mutable std::vector<unsigned char> bottomUp; // the picture as read back
     FrameClock clock;
     std::uint64_t currentFrame = 0;
     std::uint64_t mixedSamples = 0;
