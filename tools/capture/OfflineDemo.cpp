@@ -93,9 +93,10 @@ OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int s
     if (shape == FrameShape::BARS)
         fitDesignShape(width, height, pictureWidth, pictureHeight);
     std::srand(seed);
+    const bool inAWindow = shape == FrameShape::IN_A_WINDOW;
     DemoSetup setup;
-    setup.width = CONTEXT_WINDOW_SIZE;
-    setup.height = CONTEXT_WINDOW_SIZE;
+    setup.width = inAWindow ? width : CONTEXT_WINDOW_SIZE;
+    setup.height = inAWindow ? height : CONTEXT_WINDOW_SIZE;
     setup.fullscreen = false;
     setup.caption = "vurkel-capture";
     setup.offlineMusic = true;
@@ -105,7 +106,12 @@ OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int s
         throw std::runtime_error("the OpenGL driver lacks OpenGL 2.0 or an extension the glow needs");
     if (const RenderLimits limits = currentRenderLimits(); !limits.fits(width, height))
         throw std::runtime_error(limits.refusal(width, height));
-    core->drawOffScreen(pictureWidth, pictureHeight);
+    if (!inAWindow)
+        core->drawOffScreen(pictureWidth, pictureHeight);
+    else if (window().getWidth() != width || window().getHeight() != height)
+        throw std::runtime_error("the display gave a window of " + std::to_string(window().getWidth()) + "x" +
+                                 std::to_string(window().getHeight()) + " instead of " + std::to_string(width) +
+                                 "x" + std::to_string(height));
 
     if (!core->loadMusic(MUSIC_FILE))
         throw std::runtime_error(std::string("cannot load the music '") + MUSIC_FILE + "'");

@@ -79,6 +79,9 @@ enum class FrameShape
 {
     BARS,   // the 4:3 picture as large as the frame holds it, black bars beside it
     FILLED, // the scene stretched to the frame, as in a window of that shape
+    // Filled, and drawn in a window of the frame's size as the demo draws it, swap and all (for
+    // the bench: the display must be as large as the frame).
+    IN_A_WINDOW,
 };
 
 class OfflineDemo
