@@ -47,6 +47,14 @@ void refuseWindowLargerThanScreen(unsigned int width, unsigned int height)
 Window::Window(unsigned int width, unsigned int height, const std::string& windowName, unsigned int sdlFlags)
     : pWindow(nullptr)
 {
+    // 0 x 0 is the desktop's size. The classic library takes it so itself; its compatibility
+    // layer over SDL 2 opens a window of 1 x 1 instead, so the size is asked for by name.
+    const SDL_VideoInfo* desktop = SDL_GetVideoInfo();
+    if (width == 0 && height == 0 && desktop && desktop->current_w > 0 && desktop->current_h > 0)
+    {
+        width = static_cast<unsigned int>(desktop->current_w);
+        height = static_cast<unsigned int>(desktop->current_h);
+    }
     const bool fullscreen = (sdlFlags & SDL_FULLSCREEN) != 0;
 #ifndef __EMSCRIPTEN__
     // A page's canvas is as large as it is asked to be; the browser scales it to the page.

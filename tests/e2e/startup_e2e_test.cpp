@@ -1,5 +1,6 @@
 // Start-up and shutdown of the real demo, as a process on a private X server.
 #include "Harness.h"
+#include "SdlLibraries.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,7 @@ struct NativeCase
     const char* name;
     const char* settings;
     std::vector<std::string> args;
+    bool underCompat; // SDL's compatibility layer over SDL 2, which does not take 0 x 0 itself
 };
 
 class NativeSize : public testing::TestWithParam<NativeCase>
@@ -253,6 +255,13 @@ TEST_P(NativeSize, ShowsThePictureBetweenBars)
     harness::Options options;
     options.screen = "1920x1080x24";
     options.args = GetParam().args;
+    if (GetParam().underCompat)
+    {
+        const std::optional<sdllibs::Library> compat = sdllibs::compatLibrary();
+        if (!compat)
+            GTEST_SKIP() << sdllibs::FETCH_HINT;
+        options.env["LD_LIBRARY_PATH"] = compat->dir->string();
+    }
     harness::Demo demo(dir, options);
     ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.err();
     EXPECT_EQ(demo.windowSize("Oxlen- (OpenGL)"), std::optional<std::string>("1920x1080"));
@@ -288,6 +297,7 @@ TEST_P(NativeSize, ShowsThePictureBetweenBars)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, NativeSize,
-    testing::Values(NativeCase{"Settings", "hres 0\nvres 0\n", {}},
-                    NativeCase{"CommandLine", "hres 800\nvres 600\n", {"--native"}}),
+    testing::Values(NativeCase{"Settings", "hres 0\nvres 0\n", {}, false},
+                    NativeCase{"CommandLine", "hres 800\nvres 600\n", {"--native"}, false},
+                    NativeCase{"SettingsUnderCompat", "hres 0\nvres 0\n", {}, true}),
     [](const testing::TestParamInfo<NativeCase>& info) { return std::string(info.param.name); });
