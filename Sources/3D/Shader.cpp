@@ -1,5 +1,6 @@
 #include "3D/Shader.h"
 
+#include "3D/PictureScale.h"
 #include "Utils/GLUtils.h"
 #include "Utils/InputFile.h"
 
@@ -152,7 +153,7 @@ void Shader::setActiveTransform(const Matrix4& clip)
 void Shader::setActivePointSize(float pixels)
 {
     if (pActive && pActive->pointSizeLocation >= 0)
-        glUniform1f(pActive->pointSizeLocation, pixels);
+        glUniform1f(pActive->pointSizeLocation, PictureScale::scaled(pixels));
 }
 
 void Shader::linkProgram(const std::string& vertexShaderFileName, const std::string& pixelShaderFile)

@@ -77,7 +77,8 @@ public:
     // The uniform `modelViewProjection` (mat4, clip = matrix x position) of the current program;
     // nothing while none is current or it has no such uniform.
     static void setActiveTransform(const Matrix4& clip);
-    // The uniform `pointSize` (pixels, what the vertex shader gives gl_PointSize) likewise.
+    // The uniform `pointSize` (what the vertex shader gives gl_PointSize) likewise: `pixels` of a
+    // picture 480 high, scaled to the picture composed (3D/PictureScale).
     static void setActivePointSize(float pixels);
     // For uniform lookups.
     GLint getProgram() const { return pgid; }

@@ -1,6 +1,7 @@
 #include "3D/ViewVolume.h"
 
 #include "3D/DrawnArea.h"
+#include "3D/PictureScale.h"
 #include "3D/Transforms.h"
 
 #include <GL/glew.h>
@@ -27,7 +28,11 @@ ViewVolume ViewVolume::current(float marginPixels)
     glGetIntegerv(GL_VIEWPORT, viewport);
     float clip[16];
     (Transforms::projection() * Transforms::modelView()).toFloats(clip);
-    return ViewVolume(clip, static_cast<float>(viewport[2]), static_cast<float>(viewport[3]), marginPixels);
+    // The margin of a size given at 480, for the picture's scaled size; the whole pixel a scaled
+    // size may round up by is covered too.
+    const float factor = PictureScale::current();
+    const float margin = factor > 1.0f ? marginPixels * factor + 1.0f : marginPixels;
+    return ViewVolume(clip, static_cast<float>(viewport[2]), static_cast<float>(viewport[3]), margin);
 }
 
 ViewVolume::ViewVolume(const float clip[16], float viewportWidth, float viewportHeight, float marginPixels)

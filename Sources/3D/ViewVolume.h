@@ -17,7 +17,8 @@ public:
     // half of it, and 2 more for the rasteriser's rounding.
     static constexpr float marginFor(float width) { return 0.5f * width + 2.0f; }
 
-    // From the current transforms (3D/Transforms) and GL's viewport.
+    // From the current transforms (3D/Transforms) and GL's viewport; the margin is in pixels of a
+    // picture 480 high, as the widths it is made for (3D/PictureScale).
     static ViewVolume current(float marginPixels);
     // From a column-major clip matrix (projection x model-view) and a viewport's size.
     ViewVolume(const float clip[16], float viewportWidth, float viewportHeight, float marginPixels);

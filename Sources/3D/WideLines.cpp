@@ -1,5 +1,6 @@
 #include "3D/WideLines.h"
 
+#include "3D/PictureScale.h"
 #include "3D/Shader.h"
 #include "3D/Transforms.h"
 
@@ -84,12 +85,13 @@ WideLines::WideLines(Way way)
 void WideLines::setWidth(float pixels)
 {
     if (BUILD_WAY == Way::LINES)
-        glLineWidth(pixels);
+        glLineWidth(PictureScale::scaled(pixels));
 }
 
 void WideLines::draw(const std::vector<Point>& vertices, const unsigned int* indices, std::size_t count,
-                     std::size_t offset, float width)
+                     std::size_t offset, float designWidth)
 {
+    const float width = PictureScale::scaled(designWidth);
     if (way == Way::LINES)
     {
         glLineWidth(width);

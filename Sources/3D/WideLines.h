@@ -36,7 +36,7 @@ public:
     WideLines& operator=(const WideLines&) = delete;
 
     // The width GL's lines are drawn with from now on (LINES builds only; the state the draw
-    // paths leave behind).
+    // paths leave behind). Widths here are pixels of a picture 480 high (3D/PictureScale).
     static void setWidth(float pixels);
 
     // Whether draw() reads the caller's buffers (LINES). The TRIANGLES way sends what it draws

@@ -1,6 +1,7 @@
 #include "Glow/Composition.h"
 
 #include "3D/FrameBuffer.h"
+#include "3D/PictureScale.h"
 #include "3D/ScreenQuad.h"
 #include "3D/Shader.h"
 #include "3D/Texture.h"
@@ -68,16 +69,14 @@ void setPulseUniforms(const Shader& pulse, const Scene& scene)
 
 const char* const BLUR_OFFSET_CHECK = "glGetUniformLocation 'blurOffset'";
 
-// The blur's tap spacing as a fraction of the picture's height.
-const float BLUR_OFFSET = 1.0f / 300.0f;
-
-// With the blur program enabled: its tap spacing; a program without the uniform (location -1)
-// ignores it.
-void setBlurOffset(const Shader& blur)
+// With the blur program enabled: its tap spacing (whole texels, PictureScale::blurTapSpacing) as
+// a fraction of the picture's height; a program without the uniform (location -1) ignores it.
+void setBlurOffset(const Shader& blur, const Window& window)
 {
     const GLint idOffsetBlur = glGetUniformLocation(static_cast<GLuint>(blur.getProgram()), "blurOffset");
     GLUtils::checkError(BLUR_OFFSET_CHECK);
-    glUniform1f(idOffsetBlur, BLUR_OFFSET);
+    const unsigned int height = window.getHeight();
+    glUniform1f(idOffsetBlur, static_cast<float>(PictureScale::blurTapSpacing(height)) / static_cast<float>(height));
 }
 
 // The blur programs read their source on whole texels only: the quad maps one texel onto one
@@ -119,7 +118,7 @@ const std::vector<DrawnArea::Rect>& sceneIntoTexture(Window& window, SceneManage
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     window.clear();
     DrawnArea::begin(static_cast<int>(window.getWidth()), static_cast<int>(window.getHeight()),
-                     static_cast<float>(GLOW_BLUR_REACH));
+                     static_cast<float>(PictureScale::blurReach(window.getHeight())));
     drawScene(window, sm, r.pulseShader);
     if (!sm.getCurrentScene()->reportsDrawnArea())
         DrawnArea::addAll();
@@ -149,7 +148,7 @@ void horizontalBlur(Window& window, const FrameResources& r, const std::vector<D
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     window.clear();
     r.hBlurShader.enable();
-    setBlurOffset(r.hBlurShader);
+    setBlurOffset(r.hBlurShader, window);
     drawBlurQuadParts(r.textureBucket, window, lit);
     Shader::disable();
     GLUtils::checkError("Draw");
@@ -164,7 +163,7 @@ void glowOntoWindow(Window& window, const FrameResources& r, GLenum sceneError, 
     r.vBlurShader.enable();
     if (sceneError != GL_NO_ERROR)
         throw GLErrorException(sceneError, BLUR_OFFSET_CHECK);
-    setBlurOffset(r.vBlurShader);
+    setBlurOffset(r.vBlurShader, window);
     drawBlurQuadParts(r.textureHBlurBucket, window, lit);
     Shader::disable();
     glDisable(GL_BLEND);
@@ -227,6 +226,7 @@ void drawBlurQuadParts(const Texture& source, const Window& window, const std::v
 void composeFrame(Window& window, SceneManager& sm, const FrameResources& resources, CompositionSteps* steps)
 {
     StepClock clock(steps);
+    const PictureScale::Scope scale(window.getHeight());
     const std::vector<DrawnArea::Rect>& lit = sceneIntoTexture(window, sm, resources);
     clock.lap(&CompositionSteps::sceneIntoTexture);
     const GLenum sceneError = sceneOntoWindow(window, sm, resources);

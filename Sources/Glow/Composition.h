@@ -31,9 +31,9 @@ class Shader;
 class Texture;
 class Window;
 
-// How far each blur reads to either side, in pixels: four taps on each side, at most two texels
-// apart (the blur programs' MAX_TAP_SPACING). The glow is drawn only this close to what the
-// scene lit.
+// How far each blur reads to either side on a picture 480 high, in pixels: four taps on each
+// side, two texels apart (3D/PictureScale scales both with the picture). The glow is drawn only
+// this close to what the scene lit.
 constexpr int GLOW_BLUR_REACH = 8;
 
 // What one frame is composed with; all of it lives from start-up to shutdown. Both textures
@@ -85,7 +85,8 @@ struct CompositionSteps
 };
 
 // Passes 1 to 3, leaving the picture in the window's back buffer (not shown, so a caller may read
-// it back). Afterwards blending is off and the depth test on; the projection is the scene's
+// it back). Widths, point sizes and the blur's reach scale with the window's height
+// (3D/PictureScale). Afterwards blending is off and the depth test on; the projection is the scene's
 // perspective (3D/Transforms). With
 // `steps`, each step's time is written there.
 void composeFrame(Window& window, SceneManager& sm, const FrameResources& resources,

@@ -8,6 +8,12 @@
 // is taken from SDL (with the classic library it is the driver's own entry point). In a page,
 // framebuffer 0 is the canvas already.
 void takeFramebufferBindingFromSdl();
+// From now on binding framebuffer 0 binds `framebuffer` instead, so that everything drawn "onto
+// the window" goes there; 0 makes 0 mean the window again. Desktop only: the page draws onto its
+// canvas.
+void mapWindowFramebuffer(unsigned int framebuffer);
+// Binds the window's own framebuffer to `target`, whatever 0 stands for.
+void bindWindowItself(unsigned int target);
 // Whether the context offers `name`, an extension ("GL_ARB_framebuffer_object") or a version
 // ("GL_VERSION_2_0") as GLEW names them. WebGL 2 has in its core what the desktop asks of
 // extensions.

@@ -47,9 +47,20 @@ void refuseWindowLargerThanScreen(unsigned int width, unsigned int height)
 Window::Window(unsigned int width, unsigned int height, const std::string& windowName, unsigned int sdlFlags)
     : pWindow(nullptr)
 {
+    // 0 x 0 is the desktop's size. The classic library takes it so itself; its compatibility
+    // layer over SDL 2 opens a window of 1 x 1 instead, so the size is asked for by name.
+    const SDL_VideoInfo* desktop = SDL_GetVideoInfo();
+    if (width == 0 && height == 0 && desktop && desktop->current_w > 0 && desktop->current_h > 0)
+    {
+        width = static_cast<unsigned int>(desktop->current_w);
+        height = static_cast<unsigned int>(desktop->current_h);
+    }
     const bool fullscreen = (sdlFlags & SDL_FULLSCREEN) != 0;
+#ifndef __EMSCRIPTEN__
+    // A page's canvas is as large as it is asked to be; the browser scales it to the page.
     if (!fullscreen)
         refuseWindowLargerThanScreen(width, height);
+#endif
     // Read before the mode is set: a failed set frees the video info's pixel format.
     // Without a display (SDL's video did not start) there is no mode to speak of.
     const std::string offered = fullscreen && SDL_WasInit(SDL_INIT_VIDEO) ? offeredModes(sdlFlags) : std::string();
@@ -86,10 +97,10 @@ void Window::refresh()
 
 unsigned int Window::getWidth() const
 {
-    return static_cast<unsigned int>(pWindow->w);
+    return pictureWidth ? pictureWidth : static_cast<unsigned int>(pWindow->w);
 }
 
 unsigned int Window::getHeight() const
 {
-    return static_cast<unsigned int>(pWindow->h);
+    return pictureHeight ? pictureHeight : static_cast<unsigned int>(pWindow->h);
 }

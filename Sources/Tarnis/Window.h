@@ -17,7 +17,8 @@ public:
 class Window
 {
 public:
-    // Sets the video mode (never resizable: the picture keeps its start-up size) and the caption.
+    // Sets the video mode (never resizable: the picture keeps its start-up size) and the caption;
+    // 0 x 0 is the desktop's current size.
     // Throws WindowCreationException("Fail to create the window") when SDL gives no surface (after
     // one line on stderr naming the size asked for, SDL's reason and the modes the display offers,
     // when it could not give that full-screen mode), and when a window that is not full screen
@@ -34,11 +35,13 @@ public:
     // Shows what was drawn.
     virtual void refresh();
 
+    // The picture's size: the surface's, or the off-screen picture's (GLWindow::drawOffScreen).
     unsigned int getWidth() const;
     unsigned int getHeight() const;
 
 protected:
     SDL_Surface* pWindow;
+    unsigned int pictureWidth = 0, pictureHeight = 0; // 0: the surface's size
 };
 
 #endif

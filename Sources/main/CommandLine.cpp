@@ -45,7 +45,8 @@ std::string helpText(const std::string& version, const std::vector<std::string>&
 {
     std::string text = introduction(version) +
                        "\n"
-                       "Usage: vurkel [--help | --version]   (other arguments are ignored)\n"
+                       "Usage: vurkel [--window] [--size WxH | --native] [--help | --version]\n"
+                       "  they win over data/settings.ini; other arguments are ignored\n"
                        "\n"
                        "It plays from the first of these folders that holds data/:\n";
     for (const std::string& place : dataPlaces)
@@ -87,4 +88,52 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, const st
         }
     }
     return std::nullopt;
+}
+
+namespace
+{
+// "1280x960": two positive whole numbers joined by an x.
+bool parseSize(const std::string& text, unsigned int& width, unsigned int& height)
+{
+    const std::size_t x = text.find('x');
+    const auto whole = [](const std::string& digits, unsigned int& value) {
+        if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        value = static_cast<unsigned int>(std::stoul(digits));
+        return value > 0;
+    };
+    return x != std::string::npos && whole(text.substr(0, x), width) && whole(text.substr(x + 1), height);
+}
+}
+
+DisplayChoice displayChoice(int argc, const char* const* argv, std::ostream& err)
+{
+    DisplayChoice choice;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--window")
+            choice.window = true;
+        else if (arg == "--native")
+        {
+            choice.native = true;
+            choice.width = choice.height = 0;
+        }
+        else if (arg == "--size" || arg.rfind("--size=", 0) == 0)
+        {
+            const bool joined = arg != "--size";
+            const std::string value = joined ? arg.substr(7) : (i + 1 < argc ? argv[++i] : "");
+            unsigned int width = 0, height = 0;
+            if (parseSize(value, width, height))
+            {
+                choice.width = width;
+                choice.height = height;
+                choice.native = false;
+            }
+            else
+                err << "Option '--size' wants a width and a height such as 1280x960, not '" << value << "' (ignored)"
+                    << std::endl;
+        }
+    }
+    return choice;
 }

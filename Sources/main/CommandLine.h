@@ -1,6 +1,7 @@
 // The demo's two questions on the command line, --help and --version, answered before anything
-// starts. Every other argument is ignored, so that a launcher or a file manager passing a file or a
-// URL still just plays the demo.
+// starts, and the choices of where it plays (--window, --size WxH, --native), which win over the
+// settings file. Every other argument is ignored, so that a launcher or a file manager passing a
+// file or a URL still just plays the demo.
 #ifndef VURKEL_MAIN_COMMANDLINE_H
 #define VURKEL_MAIN_COMMANDLINE_H
 
@@ -15,6 +16,19 @@
 // `out` and gives the exit status, 0. Otherwise nothing is written and the demo should run.
 std::optional<int> answerCommandLine(int argc, const char* const* argv, const std::string& version,
                                      std::ostream& out);
+
+// What the command line chooses of the window; what it leaves out the settings decide.
+struct DisplayChoice
+{
+    bool window = false;        // --window: not full screen
+    unsigned int width = 0;     // --size WxH, when both are set
+    unsigned int height = 0;
+    bool native = false;        // --native: the display's own size (the last of it and --size wins)
+};
+
+// The choices among the arguments. A --size that is not two positive whole numbers joined by an x
+// is ignored, with one line on `err`.
+DisplayChoice displayChoice(int argc, const char* const* argv, std::ostream& err);
 
 // The --help screen: what the demo is, where it looks for data/ (the places named, in order), the
 // settings file, the keys and the exit statuses. At most 24 lines of at most 80 columns.

@@ -8,6 +8,7 @@
 #include "Tarnis/Controllers/InputManager.h"
 #include "Tarnis/Controllers/SDL_Keyboard.h"
 #include "Tarnis/Engine.h"
+#include "Tarnis/GLWindow.h"
 #include "Tarnis/Window.h"
 #include "Utils/ExitStatus.h"
 #include "Utils/GlibcRandom.h"
@@ -43,8 +44,25 @@ DemoCore::DemoCore(const DemoSetup& setup)
       pEngine(std::make_unique<Engine>(EAPI_OpenGL | EAPI_SDL, setup.width, setup.height, setup.caption,
                                        setup.fullscreen)),
       offlineMusic(setup.offlineMusic),
+      barsAround(setup.barsAround),
       seed(setup.seed)
 {
+}
+
+void fitDesignShape(unsigned int width, unsigned int height, unsigned int& pictureWidth, unsigned int& pictureHeight)
+{
+    // 4:3, in whole pixels: the side that does not fill the window is rounded to the nearest.
+    const std::uint64_t w = width, h = height;
+    if (w * 3 >= h * 4)
+    {
+        pictureHeight = height;
+        pictureWidth = static_cast<unsigned int>((h * 8 + 3) / 6);
+    }
+    else
+    {
+        pictureWidth = width;
+        pictureHeight = static_cast<unsigned int>((w * 6 + 4) / 8);
+    }
 }
 
 DemoCore::~DemoCore() = default;
@@ -54,6 +72,12 @@ bool DemoCore::hasRequiredExtensions()
     // OpenGL 2.0 first: below it the shader entry points are null.
     return pEngine->checkVersion(2, 0) && pEngine->checkExtension("GL_ARB_framebuffer_object") &&
            pEngine->checkExtension("GL_ARB_framebuffer_sRGB");
+}
+
+void DemoCore::drawOffScreen(unsigned int width, unsigned int height)
+{
+    // The engine's window is always an OpenGL one.
+    static_cast<GLWindow&>(window()).drawOffScreen(width, height);
 }
 
 bool DemoCore::loadMusic(const std::string& file)
@@ -72,6 +96,13 @@ std::optional<int> DemoCore::buildForStart(const std::string& musicFile, const s
     {
         std::cout << "The demo needs better hardware. Sorry about it" << std::endl;
         return DEMO_EXIT_NORMAL;
+    }
+    if (barsAround)
+    {
+        unsigned int width = 0, height = 0;
+        fitDesignShape(window().getWidth(), window().getHeight(), width, height);
+        if (width != window().getWidth() || height != window().getHeight())
+            drawOffScreen(width, height);
     }
     loadMusic(musicFile);
     buildTimeline();

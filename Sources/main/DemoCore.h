@@ -37,6 +37,9 @@ class StepSpectrumSource;
 class TimelineSteps;
 class Window;
 
+// The 4:3 picture as large as a window of `width` x `height` holds it: its full height on a
+// wider window, its full width on a narrower one.
+void fitDesignShape(unsigned int width, unsigned int height, unsigned int& pictureWidth, unsigned int& pictureHeight);
 
 class DemoCore
 {
@@ -52,6 +55,9 @@ public:
 
     // The two extensions the glow needs; the engine names a missing one.
     bool hasRequiredExtensions();
+    // Once the extensions are there, before buildGlow: the picture is `width` x `height`, drawn off
+    // screen (GLWindow::drawOffScreen), whatever the window's size.
+    void drawOffScreen(unsigned int width, unsigned int height);
     // "Music created", a device (or an offline channel), then the file. False when there is no
     // sound to play; the reason is already on stderr.
     bool loadMusic(const std::string& file);
@@ -121,6 +127,7 @@ private:
     std::unique_ptr<SceneManager> pScenes;
     std::unique_ptr<GlowResources> pGlow;
     std::unique_ptr<TimelineSteps> pSteps;
+    bool barsAround;
 };
 
 #endif

@@ -2,7 +2,9 @@
 
 #include "Utils/Settings.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 namespace
@@ -33,12 +35,24 @@ bool readFlag(const Settings& file, const char* name)
 {
     return file.getFlag(name, settingNamed(name).defaultValue != 0);
 }
+
+// hres 0 with vres 0 asks for the display's own size (one of them 0 alone is out of range).
+bool displaysOwnSize(const Settings& file)
+{
+    const std::map<std::string, double>& all = file.getAll();
+    const auto zero = [&all](const char* name) {
+        const auto found = all.find(name);
+        return found != all.end() && std::trunc(found->second) == 0.0;
+    };
+    return zero("hres") && zero("vres");
+}
 }
 
 const std::vector<DemoSetting> DEMO_SETTINGS = {
     {"seed", DemoSetting::Kind::Integer, DEMO_DEFAULT_SEED, 0, "the random seed: the same seed, the same picture"},
     {"hres", DemoSetting::Kind::Unsigned, static_cast<int>(DEMO_DEFAULT_WIDTH), 1, "window width and height in pixels"},
-    {"vres", DemoSetting::Kind::Unsigned, static_cast<int>(DEMO_DEFAULT_HEIGHT), 1, ""},
+    {"vres", DemoSetting::Kind::Unsigned, static_cast<int>(DEMO_DEFAULT_HEIGHT), 1,
+     "(both 0: the display's own size, 4:3 between black bars)"},
     {"fullscreen", DemoSetting::Kind::Flag, 1, 0, "1 full screen, 0 a window"},
     {"stats", DemoSetting::Kind::Flag, 0, 0,
      "1: a frame report at the end (did this machine keep up?),\n"
@@ -56,8 +70,17 @@ DemoSettings readDemoSettings(const std::string& file, const std::vector<std::st
     // Read in this order, so that the lines about bad values come in it.
     DemoSettings read;
     read.setup.seed = static_cast<unsigned int>(readInteger(settings, "seed"));
-    read.setup.height = readUnsigned(settings, "vres");
-    read.setup.width = readUnsigned(settings, "hres");
+    if (displaysOwnSize(settings))
+    {
+        // The display's current mode, no mode switch: SDL takes 0 x 0 as the desktop's size.
+        read.setup.width = read.setup.height = 0;
+        read.setup.barsAround = true;
+    }
+    else
+    {
+        read.setup.height = readUnsigned(settings, "vres");
+        read.setup.width = readUnsigned(settings, "hres");
+    }
     read.setup.fullscreen = readFlag(settings, "fullscreen");
     read.statistics = readFlag(settings, "stats");
     return read;

@@ -30,6 +30,9 @@ struct DemoSetup
     unsigned int seed = DEMO_DEFAULT_SEED;
     // No sound device: the caller mixes the music to its own clock (Music::mixOffline).
     bool offlineMusic = false;
+    // A size of 0 x 0 is the display's own. With `barsAround`, the picture keeps the 4:3 shape
+    // of 640 x 480 as large as the window holds it, black bars beside it (or above and below).
+    bool barsAround = false;
 };
 
 

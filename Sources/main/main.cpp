@@ -21,9 +21,11 @@
 #include "main/DemoSettings.h"
 #include "main/Failures.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -55,7 +57,7 @@ void reportStatistics(const DemoCore& demo)
         std::cout << "Frame report kept in '" << file.string() << "'" << std::endl;
 }
 
-int runDemo()
+int runDemo(const DisplayChoice& choice)
 {
     // Before SDL starts as well: SDL leaves handlers that are not the default in place, where it
     // would otherwise turn a signal that comes while the window opens into a quit event that
@@ -63,7 +65,22 @@ int runDemo()
     Host::catchStopRequests();
     const DemoSettings settings = readDemoSettings();
     const bool statisticsWanted = settings.statistics;
-    DemoCore demo(settings.setup);
+    DemoSetup setup = settings.setup;
+    // The command line wins over the settings file.
+    if (choice.window)
+        setup.fullscreen = false;
+    if (choice.native)
+    {
+        setup.width = setup.height = 0;
+        setup.barsAround = true;
+    }
+    else if (choice.width > 0)
+    {
+        setup.width = choice.width;
+        setup.height = choice.height;
+        setup.barsAround = false;
+    }
+    DemoCore demo(setup);
     Host::catchStopRequests();
 
     if (const std::optional<int> ended = demo.buildForStart(DEMO_MUSIC_FILE, DEMO_SHADER_FOLDER))
@@ -109,7 +126,7 @@ int main(int argc, char** argv)
         std::cerr << failure << std::endl;
     try
     {
-        return runDemo();
+        return runDemo(displayChoice(argc, argv, std::cerr));
     }
     catch (const std::exception&)
     {

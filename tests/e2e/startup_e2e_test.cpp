@@ -1,5 +1,6 @@
 // Start-up and shutdown of the real demo, as a process on a private X server.
 #include "Harness.h"
+#include "SdlLibraries.h"
 
 #include <gtest/gtest.h>
 
@@ -243,3 +244,72 @@ TEST(StartupReport, StatsOneKeepsTheFrameReportInTheStateFolder)
         })) << c.name;
     }
 }
+
+// hres 0 with vres 0, or --native over the settings' size: the display's own size, no mode
+// switch, and the 4:3 picture at the full height between black bars. Some time into the titles
+// something is lit inside the picture and nothing outside it.
+struct NativeCase
+{
+    const char* name;
+    const char* settings;
+    std::vector<std::string> args;
+    bool underCompat; // SDL's compatibility layer over SDL 2, which does not take 0 x 0 itself
+};
+
+class NativeSize : public testing::TestWithParam<NativeCase>
+{
+};
+
+TEST_P(NativeSize, ShowsThePictureBetweenBars)
+{
+    harness::WorkDir dir;
+    dir.write("data/settings.ini", GetParam().settings);
+    harness::Options options;
+    options.screen = "1920x1080x24";
+    options.args = GetParam().args;
+    if (GetParam().underCompat)
+    {
+        const std::optional<sdllibs::Library> compat = sdllibs::compatLibrary();
+        if (!compat)
+            GTEST_SKIP() << sdllibs::FETCH_HINT;
+        options.env["LD_LIBRARY_PATH"] = compat->dir->string();
+    }
+    harness::Demo demo(dir, options);
+    ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.err();
+    EXPECT_EQ(demo.windowSize("Oxlen- (OpenGL)"), std::optional<std::string>("1920x1080"));
+    ASSERT_TRUE(demo.waitUntilAfterStart(3s));
+    const std::filesystem::path png = dir.path() / "native.png";
+    ASSERT_TRUE(demo.screenshot(png));
+    demo.holdEscape();
+    EXPECT_EQ(demo.wait(30s), 0);
+    EXPECT_EQ(demo.err(), "");
+    EXPECT_EQ(demo.screenSize(), std::optional<std::string>("1920x1080"));
+
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgb = harness::readPngRgb(png, width, height);
+    ASSERT_EQ(width, 1920);
+    ASSERT_EQ(height, 1080);
+    // Lit columns: the picture is 1440 wide, from 240 to 1680.
+    int firstLit = width, lastLit = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            if (std::max({p[0], p[1], p[2]}) > 0)
+            {
+                firstLit = std::min(firstLit, x);
+                lastLit = std::max(lastLit, x);
+            }
+        }
+    EXPECT_GE(firstLit, 240);
+    EXPECT_LE(lastLit, 1679);
+    EXPECT_LT(firstLit, 260) << "the picture reaches its left edge";
+    EXPECT_GT(lastLit, 1660) << "the picture reaches its right edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, NativeSize,
+    testing::Values(NativeCase{"Settings", "hres 0\nvres 0\n", {}, false},
+                    NativeCase{"CommandLine", "hres 800\nvres 600\n", {"--native"}, false},
+                    NativeCase{"SettingsUnderCompat", "hres 0\nvres 0\n", {}, true}),
+    [](const testing::TestParamInfo<NativeCase>& info) { return std::string(info.param.name); });

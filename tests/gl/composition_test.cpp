@@ -38,12 +38,13 @@ std::string copyFragment(float alpha)
            std::to_string(alpha) + "); }\n";
 }
 
-// Shows the blurOffset it was given, times 150, in one channel over its source.
-std::string offsetFragment(int channel)
+// Shows the blurOffset it was given, times `factor`, in one channel over its source.
+std::string offsetFragment(int channel, float factor)
 {
     return "uniform sampler2D source;\nuniform float blurOffset;\nVARYING vec2 texCoord;\nvoid main() { vec4 c = "
            "TEXTURE2D(source, texCoord); c[" +
-           std::to_string(channel) + "] += 150.0 * blurOffset; FRAG_COLOUR = vec4(c.rgb, 1.0); }\n";
+           std::to_string(channel) + "] += " + std::to_string(factor) +
+           " * blurOffset; FRAG_COLOUR = vec4(c.rgb, 1.0); }\n";
 }
 
 class Composition : public GLTest
@@ -135,7 +136,9 @@ TEST_F(Composition, TheGlowIsAddedWeightedByTheVerticalBlursAlpha)
 TEST_F(Composition, TheBlurProgramsAreGivenTheirBlurOffset)
 {
     timeline.scene->setValues(0.0f, 0.0f);
-    useShaders(VALUES_FRAGMENT, offsetFragment(0), offsetFragment(1));
+    // A picture this small has its taps one texel apart: blurOffset is one texel of its height.
+    const float halfHeight = 0.5f * static_cast<float>(HEIGHT);
+    useShaders(VALUES_FRAGMENT, offsetFragment(0, halfHeight), offsetFragment(1, halfHeight));
     compose();
     const std::array<int, 3> p = centrePixel();
     EXPECT_NEAR(p[0], 0.5 * 255, 1.0) << "vertical blur";

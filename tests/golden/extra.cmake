@@ -11,7 +11,8 @@ if(TARGET vurkel-capture)
 
   add_executable(golden_tests ${CMAKE_CURRENT_LIST_DIR}/golden_test.cpp ${CMAKE_CURRENT_LIST_DIR}/capture_process_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/capture_jobs_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/CaptureRun.cpp ${CMAKE_CURRENT_LIST_DIR}/GoldenCompare.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/CaptureRun.cpp ${CMAKE_CURRENT_LIST_DIR}/GoldenCompare.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PictureFigures.cpp)
   target_link_libraries(golden_tests PRIVATE vurkel_offline GTest::gtest GTest::gtest_main)
   target_include_directories(golden_tests PRIVATE ${VURKEL_TEST_SUPPORT_DIR})
   add_dependencies(golden_tests vurkel-capture)

@@ -6,6 +6,7 @@
 #include "GoldenCompare.h"
 #include "KeepDisplay.h"
 #include "OfflineDemo.h"
+#include "PictureFigures.h"
 #include "Png.h"
 
 #include "Scenes/Timeline.h"
@@ -14,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,6 +181,103 @@ TEST_F(GoldenFrames, OtherFrameRatesShowTheSameMoments)
             const RgbImage actual = load(dir / frameName(FrameClock::perSecond(fps).frameNearest(seconds)));
             const golden::Difference difference = golden::compare(expected, actual);
             EXPECT_TRUE(difference.withinTolerance()) << fps << " fps at " << seconds << " s: " << difference.describe();
+        }
+    }
+}
+
+// A larger picture shows the same demo, only finer: each scene's still at 1280 x 960 and
+// 1920 x 1440, reduced to 640 x 480 by area averaging, is as bright and as lit as the 640 x 480
+// still of the same moment, and like it pixel by pixel. VURKEL_LOOK_SIZES (e.g. "2880x2160")
+// adds sizes; every figure is printed.
+class SameLookAtAnySize : public GoldenFrames
+{
+protected:
+    static constexpr double MAX_BRIGHTNESS_CHANGE = 0.05;
+    // Wider than the brightness's: the average softens the edges of the larger picture's lines,
+    // and an edge pixel half covered by a mid-grey grid line (about 100) is lit in the reduction
+    // where the 640 x 480 picture's hard edge has it dark or fully lit: the dense grids of the
+    // spectrum and greetings scenes gain 6 to 12 % of lit pixels for the same light.
+    static constexpr double MAX_LIT_AREA_CHANGE = 0.15;
+    static constexpr double MIN_CORRELATION = 0.9;
+
+    // Into a folder of its own per test and size: the tests of the suite may run at once.
+    fs::path renderAt(const std::string& size)
+    {
+        const fs::path dir = OUTPUT / ("look-" + size + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        const CaptureRun run = runCapture({"--size", size, "--at", timesOf(0.0)}, dir);
+        EXPECT_EQ(run.status, 0) << run.messages;
+        return dir;
+    }
+};
+
+TEST_F(SameLookAtAnySize, EveryScenesStillLooksTheSameReducedTo640x480)
+{
+    std::vector<std::string> sizes = {"1280x960", "1920x1440"};
+    if (const char* more = std::getenv("VURKEL_LOOK_SIZES"))
+        sizes.push_back(more);
+    const fs::path base = renderAt("640x480");
+    for (const std::string& size : sizes)
+    {
+        const fs::path dir = renderAt(size);
+        for (const Still& still : STILLS)
+        {
+            const RgbImage reference = load(base / frameName(still.frame));
+            const RgbImage large = load(dir / frameName(still.frame));
+            ASSERT_EQ(std::to_string(large.width) + "x" + std::to_string(large.height), size);
+            const figures::Likeness look = figures::compare(reference, large);
+            std::cout << still.name << " at " << size << ": " << look.describe() << std::endl;
+            EXPECT_LE(std::abs(look.brightness), MAX_BRIGHTNESS_CHANGE) << still.name << " at " << size;
+            EXPECT_LE(std::abs(look.litArea), MAX_LIT_AREA_CHANGE) << still.name << " at " << size;
+            EXPECT_GE(look.correlation, MIN_CORRELATION) << still.name << " at " << size;
+        }
+    }
+}
+
+// A frame larger than the screen, from several workers: the capture draws off screen, so the
+// size of the X screen plays no part. A 16:9 frame shows the 4:3 picture at its full height
+// between black bars (2880 x 2160 in the middle of 3840 x 2160), or with --stretch the scene
+// filling it (its view unchanged: the aspect is 1 whatever the shape). Either way the picture,
+// reduced to 640 x 480, is the 640 x 480 still again.
+TEST_F(SameLookAtAnySize, A4KFrameFromFourWorkersOnASmallerScreen)
+{
+    const fs::path base = renderAt("640x480");
+    const KeepDisplay::ScreenSize screen = keepDisplay->screenSize();
+    EXPECT_LT(screen.width, 3840) << "the display should be smaller than the frames";
+    for (const bool stretch : {false, true})
+    {
+        const fs::path dir = OUTPUT / (stretch ? "look-3840x2160-stretched" : "look-3840x2160-bars");
+        fs::remove_all(dir);
+        std::vector<std::string> options = {"--size", "3840x2160", "--jobs", "4", "--at", timesOf(0.0)};
+        if (stretch)
+            options.push_back("--stretch");
+        const CaptureRun run = runCapture(options, dir);
+        ASSERT_EQ(run.status, 0) << run.messages;
+        const unsigned int left = stretch ? 0 : 480;
+        for (const Still& still : STILLS)
+        {
+            const RgbImage frame = load(dir / frameName(still.frame));
+            ASSERT_EQ(frame.width, 3840u);
+            ASSERT_EQ(frame.height, 2160u);
+            RgbImage picture;
+            picture.width = frame.width - 2 * left;
+            picture.height = frame.height;
+            unsigned int litInBars = 0;
+            for (unsigned int y = 0; y < frame.height; ++y)
+            {
+                picture.pixels.insert(picture.pixels.end(), frame.row(y) + left * 3,
+                                      frame.row(y) + (frame.width - left) * 3);
+                for (unsigned int x = 0; x < left; ++x)
+                    litInBars += (frame.row(y)[x * 3] | frame.row(y)[(frame.width - 1 - x) * 3 + 1]) != 0;
+            }
+            EXPECT_EQ(litInBars, 0u) << still.name << ": the bars are black";
+            const figures::Likeness look = figures::compare(load(base / frameName(still.frame)), picture);
+            std::cout << still.name << " at 3840x2160" << (stretch ? " stretched" : " with bars") << ": "
+                      << look.describe() << std::endl;
+            EXPECT_LE(std::abs(look.brightness), MAX_BRIGHTNESS_CHANGE) << still.name;
+            EXPECT_GE(look.correlation, MIN_CORRELATION) << still.name;
+            if (!stretch)
+                EXPECT_LE(std::abs(look.litArea), MAX_LIT_AREA_CHANGE) << still.name;
         }
     }
 }

@@ -1,7 +1,7 @@
 // The two halves of the glow blur with one kernel: GLSL has no include, so each program
 // states the weights itself, and this keeps the two statements the same. A Gaussian that differs
 // between the passes would make the halo taller than wide (or the reverse) on every line.
-#include "Glow/Composition.h"
+#include "3D/PictureScale.h"
 
 #include <gtest/gtest.h>
 
@@ -49,22 +49,19 @@ TEST(BlurWeights, TheNineTapsAddUpToOne)
     EXPECT_DOUBLE_EQ(sum, 1.0);
 }
 
-// The composition draws the blurs only within their reach of what the scene lit: each
-// program's four taps on each side, at most MAX_TAP_SPACING texels apart, must stay inside it.
+// The composition draws the blurs only within their reach of what the scene lit
+// (PictureScale::blurReach): each program's taps on each side, as many texels apart as the
+// composition tells it, must stay inside it, at every height.
 TEST(BlurWeights, NeitherBlurReachesFurtherThanTheCompositionDrawsIt)
 {
     for (const char* program : {"hblur.ps", "vblur.ps"})
     {
-        std::ifstream in(SHADERS + program);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string source = text.str();
-        std::smatch spacing;
-        ASSERT_TRUE(std::regex_search(source, spacing, std::regex(R"(const\s+float\s+MAX_TAP_SPACING\s*=\s*([0-9.]+)\s*;)")))
-            << program;
         const auto weights = weightsOf(program);
         ASSERT_FALSE(weights.empty()) << program;
-        const double reach = static_cast<double>(weights.size() - 1) * std::stod(spacing[1]);
-        EXPECT_LE(reach, static_cast<double>(GLOW_BLUR_REACH)) << program;
+        for (unsigned int height : {120u, 240u, 450u, 480u, 481u, 1001u, 1080u, 2160u})
+        {
+            const int reach = static_cast<int>(weights.size() - 1) * PictureScale::blurTapSpacing(height);
+            EXPECT_LE(reach, PictureScale::blurReach(height)) << program << " at " << height;
+        }
     }
 }

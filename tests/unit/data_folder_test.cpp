@@ -214,3 +214,38 @@ TEST(CommandLine, HelpIsOneScreenOnTheDemoItsDataSettingsKeysAndStatuses)
                                "130/143"})
         EXPECT_NE(text.find(wanted), std::string::npos) << wanted;
 }
+
+TEST(CommandLine, TheWindowsChoicesAreReadAndABadSizeIsToldAndIgnored)
+{
+    struct Case
+    {
+        std::vector<const char*> args;
+        bool window;
+        unsigned int width, height;
+        bool native;
+        bool told;
+    };
+    const std::vector<Case> cases = {
+        {{"vurkel", "file.mp3"}, false, 0, 0, false, false},
+        {{"vurkel", "--window"}, true, 0, 0, false, false},
+        {{"vurkel", "--size", "1280x960"}, false, 1280, 960, false, false},
+        {{"vurkel", "--size=800x600", "--window"}, true, 800, 600, false, false},
+        {{"vurkel", "--native"}, false, 0, 0, true, false},
+        {{"vurkel", "--native", "--size", "1024x768"}, false, 1024, 768, false, false}, // the last wins
+        {{"vurkel", "--size", "1024x768", "--native"}, false, 0, 0, true, false},
+        {{"vurkel", "--size", "0x480"}, false, 0, 0, false, true},
+        {{"vurkel", "--size", "big"}, false, 0, 0, false, true},
+        {{"vurkel", "--size"}, false, 0, 0, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        std::ostringstream err;
+        const DisplayChoice choice = displayChoice(static_cast<int>(c.args.size()), c.args.data(), err);
+        const std::string line = c.args.size() > 1 ? c.args[1] : "";
+        EXPECT_EQ(choice.window, c.window) << line;
+        EXPECT_EQ(choice.width, c.width) << line;
+        EXPECT_EQ(choice.height, c.height) << line;
+        EXPECT_EQ(choice.native, c.native) << line;
+        EXPECT_EQ(err.str().find("Option '--size' wants") == 0, c.told) << err.str();
+    }
+}

@@ -238,6 +238,7 @@ const CASES = [
   { name: 'at-past-the-end', run: atPastTheEnd },
   { name: 'long-query', run: longQuery },
   { name: 'frozen-tab', run: frozenTab },
+  { name: 'screen-sized', run: stills.screenSizedStills },
   { name: 'whole-run', run: wholeRun },
 ];
 

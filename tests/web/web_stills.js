@@ -92,4 +92,66 @@ async function goldenStills(ctx) {
   return notes.join('; ');
 }
 
-module.exports = { goldenStills, compareInPage, STILLS };
+// The page frozen at `seconds` in a window of `width` x `height`: the canvas's drawing size and a
+// screenshot of the canvas as shown, reduced in the page to `reduceTo` (base64 PNG).
+async function canvasStill(ctx, query, width, height, reduceTo) {
+  const { browser, page, lines } = await t.openPage(ctx.puppeteer, `${ctx.url}?${query}`, { width, height });
+  try {
+    const state = await t.waitForState(page, ['frozen', 'ended'], 60);
+    t.check(state === 'frozen', `${width}x${height}: not frozen (${lines.map((l) => l.text).slice(-3).join(' | ')})`);
+    const drawn = await page.$eval('#canvas', (c) => ({ width: c.width, height: c.height,
+                                                        box: c.getBoundingClientRect().toJSON() }));
+    const shot = await page.screenshot({ clip: { x: drawn.box.x, y: drawn.box.y, width: drawn.box.width,
+                                                 height: drawn.box.height }, encoding: 'base64' });
+    fs.mkdirSync(path.join(ctx.out, 'stills'), { recursive: true });
+    fs.writeFileSync(path.join(ctx.out, 'stills', `screen-${width}x${height}.png`), Buffer.from(shot, 'base64'));
+    const reduced = await page.evaluate(async (base64, w, h) => {
+      const blob = await (await fetch('data:image/png;base64,' + base64)).blob();
+      const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none',
+                                                     resizeWidth: w, resizeHeight: h, resizeQuality: 'high' });
+      const canvas = new OffscreenCanvas(w, h);
+      canvas.getContext('2d').drawImage(bitmap, 0, 0);
+      const bytes = new Uint8Array(await (await canvas.convertToBlob({ type: 'image/png' })).arrayBuffer());
+      let text = '';
+      for (const b of bytes) text += String.fromCharCode(b);
+      return btoa(text);
+    }, shot, reduceTo.width, reduceTo.height);
+    return { drawn, reduced, page, browser };
+  } catch (error) {
+    await browser.close();
+    throw error;
+  }
+}
+
+// Without ?hres= and ?vres= the page draws the 4:3 picture as large as the screen holds it, in
+// device pixels: in windows of 1280 x 960 and 1920 x 1080 the greetings' still is drawn at
+// 1280 x 960 and 1440 x 1080 (shown pixel for pixel, as full screen shows it), and looks like the
+// page's own 640 x 480 still once reduced to that size: as much of it lit, within a band.
+async function screenSizedStills(ctx) {
+  const still = STILLS[2];
+  const design = { width: 640, height: 480 };
+  const base = await canvasStill(ctx, `at=${still.seconds}&hres=640&vres=480`, 640, 480, design);
+  await base.browser.close();
+  const notes = [];
+  for (const [width, height, pictureWidth] of [[1280, 960, 1280], [1920, 1080, 1440]]) {
+    const large = await canvasStill(ctx, `at=${still.seconds}`, width, height, design);
+    try {
+      t.check(large.drawn.width === pictureWidth && large.drawn.height === height,
+              `${width}x${height}: the canvas draws ${large.drawn.width}x${large.drawn.height}`);
+      const d = await large.page.evaluate(compareInPage, base.reduced, large.reduced, LEVEL_TOLERANCE, LIT_LEVEL);
+      const note = `${large.drawn.width}x${large.drawn.height}: lit ${d.litRatio.toFixed(2)} of 640x480's, ` +
+                   `${(d.differing * 100).toFixed(2)} % differ`;
+      notes.push(note);
+      t.check(d.sameSize && d.litRatio >= SCREEN_SIZED_LIT[0] && d.litRatio <= SCREEN_SIZED_LIT[1], note);
+    } finally {
+      await large.browser.close();
+    }
+  }
+  return notes.join('; ');
+}
+
+// The reduction softens the larger picture's edges, so a little more of it is lit; lines that
+// kept their 640 x 480 widths leave 0.57 of it lit at 1280 x 960.
+const SCREEN_SIZED_LIT = [0.9, 1.2];
+
+module.exports = { goldenStills, screenSizedStills, compareInPage, STILLS };

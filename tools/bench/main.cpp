@@ -245,7 +245,8 @@ SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, c
     // Before the engine too: a signal while the window opens would otherwise become SDL's quit
     // event, which nobody reads here.
     catchStopSignals();
-    OfflineDemo demo(width, height, seed, clock);
+    // As the demo draws a window of that size: the scene fills it, and the swap counts.
+    OfflineDemo demo(width, height, seed, clock, FrameShape::IN_A_WINDOW);
     catchStopSignals();
     SizeResult result;
     result.width = width;

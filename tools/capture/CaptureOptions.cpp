@@ -214,6 +214,8 @@ bool takeFlag(const std::string& name, CaptureOptions& options)
         options.listScenes = true;
     else if (name == "--join")
         options.join = true;
+    else if (name == "--stretch")
+        options.stretch = true;
     else
         return false;
     return true;
@@ -329,7 +331,9 @@ const char* captureUsage()
            "\n"
            "  --out DIR       folder for frame_NNNNNN.png and soundtrack.wav (default: capture)\n"
            "  --video FILE    an H.264/AAC video through ffmpeg instead of PNG frames (.mp4, .mkv, .mov)\n"
-           "  --size WxH      picture size (default: 1920x1080; even for a video)\n"
+           "  --size WxH      picture size (default: 1920x1080; even for a video); another shape\n"
+           "                  than 4:3 shows the 4:3 picture at full height between black bars\n"
+           "  --stretch       the scene fills a frame of any shape instead (as the demo's window)\n"
            "  --fps RATE      frames per second: 60, 60000/1001, 59.94 ... (default: 60 for a video,\n"
            "                  the demo's 15 ms step, 66.67 per second, for PNG frames)\n"
            "  --frames A-B    only frames A to B, both included (A- : from A to the end)\n"

@@ -52,6 +52,7 @@ struct CaptureOptions
     std::vector<std::string> parts;     // the video parts to join, in order
     int progressFd = -1;                // --progress-fd: one byte per frame written goes there
     bool listScenes = false;            // --scenes: print where each scene starts, render nothing
+    bool stretch = false;               // --stretch: the scene fills a frame of any shape (no bars)
     bool help = false;
 };
 

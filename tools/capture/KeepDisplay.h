@@ -12,6 +12,13 @@ public:
     KeepDisplay(const KeepDisplay&) = delete;
     KeepDisplay& operator=(const KeepDisplay&) = delete;
 
+    // The default screen's size in pixels; 0 x 0 without a display.
+    struct ScreenSize
+    {
+        int width = 0, height = 0;
+    };
+    ScreenSize screenSize() const;
+
 private:
     void* display; // X11's Display, kept out of this header: its Window clashes with ours
 };

@@ -3,6 +3,7 @@
 #include "3D/Shader.h"
 #include "Music/Music.h"
 #include "Tarnis/Engine.h"
+#include "Tarnis/GLWindow.h"
 #include "Tarnis/Window.h"
 #include "Utils/GLUtils.h"
 #include "RenderLimits.h"
@@ -18,6 +19,9 @@
 namespace
 {
 const char* const MUSIC_FILE = DEMO_MUSIC_FILE;
+// The window only holds the GL context: the picture is drawn off screen, so that any size can be
+// rendered on any screen (a 1 x 1 one, say).
+const unsigned int CONTEXT_WINDOW_SIZE = 1;
 }
 
 FrameClock::FrameClock(std::uint64_t numeratorMs, std::uint64_t framesPer)
@@ -82,13 +86,17 @@ std::vector<std::int16_t> mixSoundtrack(const FrameClock& clock, std::uint64_t f
     return sound;
 }
 
-OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int seed, const FrameClock& frameClock)
-    : pictureWidth(width), pictureHeight(height), clock(frameClock)
+OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int seed, const FrameClock& frameClock,
+                         FrameShape shape)
+    : frameWidth(width), frameHeight(height), pictureWidth(width), pictureHeight(height), clock(frameClock)
 {
+    if (shape == FrameShape::BARS)
+        fitDesignShape(width, height, pictureWidth, pictureHeight);
+    const bool inAWindow = shape == FrameShape::IN_A_WINDOW;
     DemoSetup setup;
     setup.seed = seed;
-    setup.width = width;
-    setup.height = height;
+    setup.width = inAWindow ? width : CONTEXT_WINDOW_SIZE;
+    setup.height = inAWindow ? height : CONTEXT_WINDOW_SIZE;
     setup.fullscreen = false;
     setup.caption = "vurkel-capture";
     setup.offlineMusic = true;
@@ -96,13 +104,14 @@ OfflineDemo::OfflineDemo(unsigned int width, unsigned int height, unsigned int s
     // The engine has named what is missing on the console already.
     if (!core->hasRequiredExtensions())
         throw std::runtime_error("the OpenGL driver lacks OpenGL 2.0 or an extension the glow needs");
-    Window& win = window();
-    if (win.getWidth() != width || win.getHeight() != height)
-        throw std::runtime_error("the display gave a window of " + std::to_string(win.getWidth()) + "x" +
-                                 std::to_string(win.getHeight()) + " instead of " + std::to_string(width) +
-                                 "x" + std::to_string(height));
     if (const RenderLimits limits = currentRenderLimits(); !limits.fits(width, height))
         throw std::runtime_error(limits.refusal(width, height));
+    if (!inAWindow)
+        core->drawOffScreen(pictureWidth, pictureHeight);
+    else if (window().getWidth() != width || window().getHeight() != height)
+        throw std::runtime_error("the display gave a window of " + std::to_string(window().getWidth()) + "x" +
+                                 std::to_string(window().getHeight()) + " instead of " + std::to_string(width) +
+                                 "x" + std::to_string(height));
 
     if (!core->loadMusic(MUSIC_FILE))
         throw std::runtime_error(std::string("cannot load the music '") + MUSIC_FILE + "'");
@@ -152,18 +161,20 @@ void OfflineDemo::compose(CompositionSteps* steps)
 
 void OfflineDemo::readFrame(RgbImage& image) const
 {
-    image.width = pictureWidth;
-    image.height = pictureHeight;
+    image.width = frameWidth;
+    image.height = frameHeight;
     const std::size_t stride = static_cast<std::size_t>(pictureWidth) * 3;
-    std::vector<unsigned char> bottomUp(stride * pictureHeight);
-    glReadBuffer(GL_BACK);
+    bottomUp.resize(stride * pictureHeight);
+    glReadBuffer(static_cast<GLenum>(static_cast<GLWindow&>(core->window()).pictureBuffer()));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, static_cast<GLsizei>(pictureWidth), static_cast<GLsizei>(pictureHeight), GL_RGB,
                  GL_UNSIGNED_BYTE, bottomUp.data());
     GLUtils::checkError("glReadPixels");
-    image.pixels.resize(bottomUp.size());
+    // The bars stay black: only the picture's part of the frame is written.
+    const unsigned int left = (frameWidth - pictureWidth) / 2, top = (frameHeight - pictureHeight) / 2;
+    image.pixels.assign(static_cast<std::size_t>(frameWidth) * frameHeight * 3, 0);
     for (unsigned int y = 0; y < pictureHeight; ++y)
-        std::copy_n(&bottomUp[(pictureHeight - 1 - y) * stride], stride, image.row(y));
+        std::copy_n(&bottomUp[(pictureHeight - 1 - y) * stride], stride, image.row(top + y) + left * 3);
 }
 
 bool OfflineDemo::advance(std::vector<std::int16_t>* sound)

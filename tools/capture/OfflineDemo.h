@@ -6,8 +6,9 @@
 // speed, and the music is mixed offline up to that moment. The scenes read the spectrum of each
 // step's own moment of the track, as in the demo.
 //
-// The window is opened (not full-screen) at the size of the picture: the composition's viewports
-// and render textures follow the window, so the frames are what the demo shows at that size.
+// The picture is drawn off screen at its own size (GLWindow::drawOffScreen), in a tiny window that
+// holds the GL context: the composition's viewports and render textures follow the picture, so
+// the frames are what the demo shows at that size, whatever the size of the screen.
 #ifndef VURKEL_CAPTURE_OFFLINEDEMO_H
 #define VURKEL_CAPTURE_OFFLINEDEMO_H
 
@@ -73,13 +74,24 @@ FramePlan planFrames(const FrameClock& clock, unsigned int seed);
 // display. Throws std::runtime_error when the music cannot be loaded.
 std::vector<std::int16_t> mixSoundtrack(const FrameClock& clock, std::uint64_t first, std::uint64_t last);
 
+// How a frame of another shape than 4:3 shows the picture.
+enum class FrameShape
+{
+    BARS,   // the 4:3 picture as large as the frame holds it, black bars beside it
+    FILLED, // the scene stretched to the frame, as in a window of that shape
+    // Filled, and drawn in a window of the frame's size as the demo draws it, swap and all (for
+    // the bench: the display must be as large as the frame).
+    IN_A_WINDOW,
+};
+
 class OfflineDemo
 {
 public:
     // Builds everything from the files under data/ in the working folder. Throws
     // std::runtime_error with a readable reason (no OpenGL extension, no window of that size,
     // shaders, music), or the engine's own exceptions.
-    OfflineDemo(unsigned int width, unsigned int height, unsigned int seed, const FrameClock& clock);
+    OfflineDemo(unsigned int width, unsigned int height, unsigned int seed, const FrameClock& clock,
+                FrameShape shape = FrameShape::BARS);
     ~OfflineDemo();
     OfflineDemo(const OfflineDemo&) = delete;
     OfflineDemo& operator=(const OfflineDemo&) = delete;
@@ -91,10 +103,10 @@ public:
     // Timeline steps run so far.
     std::uint64_t steps() const;
 
-    // The demo's composition of the current frame into the window's back buffer (not shown); with
+    // The demo's composition of the current frame into the off-screen picture; with
     // `steps`, how long each of its steps took.
     void compose(CompositionSteps* steps = nullptr);
-    // The back buffer as composed, top row first.
+    // The frame as composed, top row first: the picture, with the bars around it.
     void readFrame(RgbImage& image) const;
 
     // To the next frame, in the entry's order: the music plays on to its moment (the mixed
@@ -107,12 +119,16 @@ public:
     bool update();
 
     Window& window();
-    unsigned int width() const { return pictureWidth; }
-    unsigned int height() const { return pictureHeight; }
+    // The frame's size.
+    unsigned int width() const { return frameWidth; }
+    unsigned int height() const { return frameHeight; }
 
 private:
-    unsigned int pictureWidth;
+    unsigned int frameWidth;
+    unsigned int frameHeight;
+    unsigned int pictureWidth;  // within the frame, in its middle
     unsigned int pictureHeight;
+    mutable std::vector<unsigned char> bottomUp; // the picture as read back
     FrameClock clock;
     std::uint64_t currentFrame = 0;
     std::uint64_t mixedSamples = 0;

@@ -247,7 +247,8 @@ std::unique_ptr<OfflineDemo> openDemo(const Run& run)
     const CaptureOptions& o = run.options;
     try
     {
-        return std::make_unique<OfflineDemo>(o.width, o.height, run.seed, run.clock);
+        return std::make_unique<OfflineDemo>(o.width, o.height, run.seed, run.clock,
+                                             o.stretch ? FrameShape::FILLED : FrameShape::BARS);
     }
     catch (const WindowCreationException& error)
     {
@@ -258,14 +259,16 @@ std::unique_ptr<OfflineDemo> openDemo(const Run& run)
     }
 }
 
-// What a video part says it is: which share of which frames, at what size, rate and seed. A join
+// What a video part says it is: which share of which frames, at what size (and shape), rate and
+// seed. A join
 // takes only the parts that say they are the ones it needs, in its order.
 std::string partLabel(const Run& run, const FrameRange& range, unsigned int index, unsigned int count)
 {
     const CaptureOptions& o = run.options;
     return "vurkel-capture part " + std::to_string(index) + "/" + std::to_string(count) + " of frames " +
            std::to_string(range.first) + "-" + std::to_string(range.last) + ", " + std::to_string(o.width) + "x" +
-           std::to_string(o.height) + " at " + run.clock.rateText() + " frames/s, seed " + std::to_string(run.seed);
+           std::to_string(o.height) + (o.stretch ? " stretched" : "") + " at " + run.clock.rateText() +
+           " frames/s, seed " + std::to_string(run.seed);
 }
 
 // Where written frames go: numbered PNG files, or the encoder of a video part that appears whole
@@ -392,6 +395,8 @@ std::vector<std::string> workerArgs(const Run& run, const FrameRange& range, uns
                                      run.clock.rateText(), "--seed", std::to_string(run.seed), "--frames",
                                      std::to_string(range.first) + "-" + std::to_string(range.last), "--part",
                                      std::to_string(index) + "/" + std::to_string(count)};
+    if (o.stretch)
+        args.push_back("--stretch");
     args.insert(args.end(), output.begin(), output.end());
     return args;
 }

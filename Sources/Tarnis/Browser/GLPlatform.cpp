@@ -10,6 +10,15 @@ void takeFramebufferBindingFromSdl()
 {
 }
 
+void mapWindowFramebuffer(unsigned int)
+{
+}
+
+void bindWindowItself(unsigned int target)
+{
+    glBindFramebuffer(target, 0);
+}
+
 bool contextOffers(const char* name)
 {
     static const char* const CORE[] = {"GL_VERSION_2_0", "GL_ARB_framebuffer_object", "GL_ARB_framebuffer_sRGB"};
