@@ -2,7 +2,6 @@
 
 #include "Utils/Settings.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -36,13 +35,14 @@ bool readFlag(const Settings& file, const char* name)
     return file.getFlag(name, settingNamed(name).defaultValue != 0);
 }
 
-// hres 0 with vres 0 asks for the display's own size (one of them 0 alone is out of range).
+// hres 0 with vres 0 asks for the display's own size (one of them 0 alone, or a fraction that
+// truncates to 0, is out of range).
 bool displaysOwnSize(const Settings& file)
 {
     const std::map<std::string, double>& all = file.getAll();
     const auto zero = [&all](const char* name) {
         const auto found = all.find(name);
-        return found != all.end() && std::trunc(found->second) == 0.0;
+        return found != all.end() && found->second == 0.0;
     };
     return zero("hres") && zero("vres");
 }

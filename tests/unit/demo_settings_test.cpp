@@ -54,6 +54,8 @@ TEST(DemoSettings, EachRowReadsItsValueAndKeepsItsRange)
         {"seed -1\n", 4294967295u, 640, 480, true, false, false},   // any int, as the seed it becomes
         {"seed 3000000000\n", 42, 640, 480, true, false, true},     // past an int: the default
         {"hres 0\nvres 0.5\n", 42, 640, 480, true, false, true},    // a size of at least 1
+        {"hres 0\nvres 0\n", 42, 0, 0, true, false, false},         // both 0: the display's own size
+        {"hres 0\n", 42, 640, 480, true, false, true},               // one alone is out of range
         {"hres 1\nvres 1\nfullscreen 0.5\n", 42, 1, 1, false, false, false},
     };
     for (const Case& c : cases)
