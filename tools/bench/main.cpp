@@ -296,7 +296,7 @@ void print(const SizeResult& r, const Options& options)
                     shareAtMost(c.total, Engine::FRAME_MS), c.cpuMs / static_cast<double>(c.compose.size()));
         if (options.paced)
             std::printf(" %12.2f | %12.2f | %20.1f %% |", nearestRankPercentile(c.interval, 0.5), nearestRankPercentile(c.interval, 0.95),
-                        shareAtMost(c.interval, FrameStatistics::ON_TIME_MS));
+                        shareAtMost(c.interval, FrameStatistics::DESKTOP_PACING.onTimeMs()));
         std::printf("\n");
     });
 
