@@ -5,6 +5,21 @@
 include(GNUInstallDirs)
 
 target_compile_definitions(vurkel PRIVATE VURKEL_VERSION="${PROJECT_VERSION}")
+# The release's date, from the changelog's first entry ("... Sat, 19 Dec 2026 12:00:00 +0000"): the
+# manual pages' date and the year a video is tagged with.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog releaseLine REGEX "^ -- .*  [A-Z][a-z][a-z], " LIMIT_COUNT 1)
+if(NOT releaseLine MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "packaging/changelog: no date in its first entry's trailer line")
+endif()
+set(VURKEL_RELEASE_DAY ${CMAKE_MATCH_1})
+set(VURKEL_RELEASE_MONTH ${CMAKE_MATCH_2})
+set(VURKEL_RELEASE_YEAR ${CMAKE_MATCH_3})
+foreach(tool vurkel-capture vurkel-bench)
+  if(TARGET ${tool})
+    target_compile_definitions(${tool} PRIVATE VURKEL_VERSION="${PROJECT_VERSION}"
+      VURKEL_RELEASE_YEAR="${VURKEL_RELEASE_YEAR}")
+  endif()
+endforeach()
 
 # data/ goes to share/vurkel/data. The demo finds it from its own bin/ by the relative path, so an
 # installed tree works under any prefix, also one given only at install time (--prefix, DESTDIR).

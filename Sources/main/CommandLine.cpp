@@ -2,9 +2,9 @@
 
 #include "Utils/DataFolder.h"
 #include "Utils/ExitStatus.h"
+#include "Utils/OptionParser.h"
 
 #include <cctype>
-#include <cstring>
 #include <sstream>
 
 namespace
@@ -44,7 +44,7 @@ std::string helpText(const std::string& version, const std::vector<std::string>&
 {
     std::string text = introduction(version) +
                        "\n"
-                       "Usage: vurkel [--help | --version]   (other arguments are ignored)\n"
+                       "Usage: vurkel [--help | --version]   (other arguments are named and ignored)\n"
                        "\n"
                        "It plays from the first of these folders that holds data/:\n";
     for (const std::string& place : dataPlaces)
@@ -76,20 +76,37 @@ std::string helpTextFor(const std::string& version, const std::vector<DataPlace>
 }
 
 std::optional<int> answerCommandLine(int argc, const char* const* argv, const std::string& version,
-                                     std::ostream& out)
+                                     std::ostream& out, std::ostream& err)
 {
+    static const std::vector<OptionSpec> SPECS = {{"help", false, 'h'}, {"version", false}};
+    std::string ignored;
+    // One argument at a time, since none takes a value: a mistake in one does not hide a
+    // question in the next.
     for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp(argv[i], "--version") == 0)
+        std::vector<ParsedOption> parsed;
+        std::string mistake;
+        if (!parseOptions({argv[i]}, SPECS, parsed, mistake))
+            mistake = mistake.substr(0, mistake.rfind(" (see --help)"));
+        else if (!parsed.empty() && parsed.front().name.empty())
+            mistake = "argument '" + parsed.front().value + "'";
+        for (const ParsedOption& option : parsed)
         {
-            out << "vurkel " << version << std::endl;
-            return 0;
+            if (option.name == "version")
+            {
+                out << "vurkel " << version << std::endl;
+                return 0;
+            }
+            if (option.name == "help")
+            {
+                out << helpTextFor(version, ownDataPlaces()) << std::flush;
+                return 0;
+            }
         }
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-        {
-            out << helpTextFor(version, ownDataPlaces()) << std::flush;
-            return 0;
-        }
+        if (!mistake.empty())
+            ignored += (ignored.empty() ? "" : "; ") + mistake;
     }
+    if (!ignored.empty())
+        err << "vurkel: ignored " << ignored << " (see --help)" << std::endl;
     return std::nullopt;
 }

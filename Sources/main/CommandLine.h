@@ -1,6 +1,6 @@
 // The demo's two questions on the command line, --help and --version, answered before anything
-// starts. Every other argument is ignored, so that a launcher or a file manager passing a file or a
-// URL still just plays the demo.
+// starts. Every other argument is named on standard error in one line and ignored, so that a
+// launcher or a file manager passing a file or a URL still just plays the demo.
 #ifndef VURKEL_MAIN_COMMANDLINE_H
 #define VURKEL_MAIN_COMMANDLINE_H
 
@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-// With --help (-h) or --version among the arguments (the first of them wins): writes the answer to
-// `out` and gives the exit status, 0. Otherwise nothing is written and the demo should run.
+// With --help (-h) or --version among the arguments (the first of them wins; an abbreviation such
+// as --vers counts): writes the answer to `out` and gives the exit status, 0. Otherwise the demo
+// should run; the arguments it ignores are named in one line on `err`.
 std::optional<int> answerCommandLine(int argc, const char* const* argv, const std::string& version,
-                                     std::ostream& out);
+                                     std::ostream& out, std::ostream& err);
 
 // The --help screen: what the demo is, where it looks for data/ (the places named, in order), the
 // settings file, the keys and the exit statuses. At most 24 lines of at most 80 columns.

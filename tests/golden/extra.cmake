@@ -18,7 +18,8 @@ if(TARGET vurkel-capture)
   target_compile_definitions(golden_tests PRIVATE
     VURKEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VURKEL_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    VURKEL_CAPTURE_BIN="$<TARGET_FILE:vurkel-capture>")
+    VURKEL_CAPTURE_BIN="$<TARGET_FILE:vurkel-capture>"
+    VURKEL_RELEASE_YEAR="${VURKEL_RELEASE_YEAR}")
   gtest_discover_tests(golden_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS gl TIMEOUT 120)
 endif()

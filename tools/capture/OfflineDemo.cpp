@@ -15,10 +15,7 @@
 #include <numeric>
 #include <stdexcept>
 
-namespace
-{
 const char* const MUSIC_FILE = "data/music/vurkel.mp3";
-}
 
 FrameClock::FrameClock(std::uint64_t numeratorMs, std::uint64_t framesPer)
 {
