@@ -108,14 +108,28 @@ install(CODE "
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE FILES \"\${launcher}\")
 ")
 
-# Manual pages, made from each program's own --help when installing (ManualPage.cmake), so that a
-# page cannot disagree with its program: the demo in section 6 (games and demos), the tools in 1.
-# The demo's --help names the folders it looks in for data/, which are only known once the prefix
-# is (the launcher's path likewise), so every page is written at install time; the demo's from
-# vurkel-manual-help, which prints the --help of the demo installed in a given bin/.
+# Manual pages, made from each program's own --help when installing (ManualPage.cpp), so that a
+# page cannot disagree with its program, with its FILES, ENVIRONMENT and SEE ALSO from
+# packaging/man/<program>.txt, dated by the changelog's release: the demo in section 6 (games and
+# demos), the tools in 1. The demo's --help names the folders it looks in for data/, which are only
+# known once the prefix is (the launcher's path likewise), so every page is written at install
+# time; the demo's from vurkel-manual-help, which prints the --help of the demo installed in a
+# given bin/.
 add_executable(vurkel-manual-help ${CMAKE_CURRENT_LIST_DIR}/ManualHelp.cpp)
 target_link_libraries(vurkel-manual-help PRIVATE vurkel_main vurkel_utils)
 target_compile_definitions(vurkel-manual-help PRIVATE VURKEL_VERSION="${PROJECT_VERSION}")
+add_executable(vurkel-manual-page ${CMAKE_CURRENT_LIST_DIR}/ManualPage.cpp)
+target_compile_options(vurkel-manual-page PRIVATE -Wall -Wextra)
+set(monthNumbers Jan 01 Feb 02 Mar 03 Apr 04 May 05 Jun 06 Jul 07 Aug 08 Sep 09 Oct 10 Nov 11 Dec 12)
+list(FIND monthNumbers ${VURKEL_RELEASE_MONTH} monthAt)
+math(EXPR monthAt "${monthAt} + 1")
+list(GET monthNumbers ${monthAt} month)
+string(LENGTH "${VURKEL_RELEASE_DAY}" dayDigits)
+set(day ${VURKEL_RELEASE_DAY})
+if(dayDigits EQUAL 1)
+  set(day 0${day})
+endif()
+set(VURKEL_RELEASE_DATE ${VURKEL_RELEASE_YEAR}-${month}-${day})
 
 # vurkel_install_manual(<program> <section> <what it is> <command printing its --help>...)
 # The command may name \${CMAKE_INSTALL_PREFIX}, which is read at install time.
@@ -124,7 +138,12 @@ function(vurkel_install_manual program section summary)
   set(page ${CMAKE_BINARY_DIR}/packaging/man/${program}.${section}.gz)
   install(CODE "
     execute_process(COMMAND \"${CMAKE_COMMAND}\" -DPROGRAM=${program} -DSECTION=${section}
-        \"-DSUMMARY=${summary}\" -DVERSION=${PROJECT_VERSION} \"-DOUTPUT=${page}\" \"-DCOMMAND=${command}\"
+        \"-DSUMMARY=${summary}\" -DVERSION=${PROJECT_VERSION} -DDATE=${VURKEL_RELEASE_DATE}
+        \"-DMAKER=$<TARGET_FILE:vurkel-manual-page>\"
+        \"-DPAGE_TEXT=${CMAKE_CURRENT_FUNCTION_LIST_DIR}/man/${program}.txt\"
+        \"-DDATA=\${CMAKE_INSTALL_PREFIX}/${VURKEL_INSTALL_DATA_DIR}\"
+        \"-DDOC=\${CMAKE_INSTALL_PREFIX}/${VURKEL_DOC_DIR}\"
+        \"-DOUTPUT=${page}\" \"-DCOMMAND=${command}\"
         -P \"${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ManualPage.cmake\"
       RESULT_VARIABLE failed)
     if(failed)

@@ -44,7 +44,9 @@ std::string helpText(const std::string& version, const std::vector<std::string>&
 {
     std::string text = introduction(version) +
                        "\n"
-                       "Usage: vurkel [--help | --version]   (other arguments are named and ignored)\n"
+                       "Usage: vurkel [--help | --version]\n"
+                       "  -h, --help   this screen\n"
+                       "  --version    the version (any other argument is named on stderr, ignored)\n"
                        "\n"
                        "It plays from the first of these folders that holds data/:\n";
     for (const std::string& place : dataPlaces)
