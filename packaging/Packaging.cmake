@@ -47,8 +47,9 @@ if(VURKEL_PORTABLE)
 endif()
 
 # cmake --install: the programs to bin/, the data to share/vurkel/data/, the texts to
-# share/doc/vurkel/, a launcher and its icon to the places desktops look in. The icon is a still of
-# the world scene (vurkel-capture --at 85 --size 256x256, seed 42), committed as packaging/vurkel.png.
+# share/doc/vurkel/, a launcher and its icons to the places desktops look in. The icons are a still
+# of the world scene (vurkel-capture --at 85 --size 256x256, seed 42), committed as
+# packaging/vurkel.png, with rounded transparent corners at six sizes (packaging/icons/).
 install(TARGETS vurkel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(tool vurkel-capture vurkel-bench)
   if(TARGET ${tool})
@@ -85,7 +86,19 @@ foreach(line IN LISTS licenceLines)
   endif()
 endforeach()
 file(WRITE ${CMAKE_BINARY_DIR}/packaging/copyright "${copyright}")
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${VURKEL_DOC_DIR})
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${VURKEL_DOC_DIR})
+# The README for viewers (the developers' README.md stays in the source tree), naming the
+# installed data folder, which is only known at install time.
+install(CODE "
+  execute_process(COMMAND sh \"${CMAKE_CURRENT_LIST_DIR}/viewer-readme.sh\" installed \"${VURKEL_PLAYING_TIME}\"
+      \"\${CMAKE_INSTALL_PREFIX}/${VURKEL_INSTALL_DATA_DIR}\"
+    OUTPUT_FILE \"${CMAKE_BINARY_DIR}/packaging/README\" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR \"packaging/viewer-readme.sh could not write the README\")
+  endif()
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${VURKEL_DOC_DIR}\" TYPE FILE
+    FILES \"${CMAKE_BINARY_DIR}/packaging/README\")
+")
 install(CODE "
   execute_process(COMMAND gzip -9 -n -c \"${CMAKE_CURRENT_LIST_DIR}/changelog\"
     OUTPUT_FILE \"${CMAKE_BINARY_DIR}/packaging/changelog.gz\" RESULT_VARIABLE failed)
@@ -97,7 +110,15 @@ install(CODE "
 ")
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vurkel)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/vurkel.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+# The icons at the sizes desktops ask the hicolor theme for (packaging/icons/make-icons.sh).
+foreach(size 16 32 48 64 128 256)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/vurkel-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME vurkel.png)
+endforeach()
+# The capture's recipe for several machines, beside the data: it runs the vurkel-capture of bin/.
+if(TARGET vurkel-capture)
+  install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/capture/capture-on-hosts.sh DESTINATION ${VURKEL_INSTALL_DATA_DIR})
+endif()
 # The launcher names the executable by its full path, which is only known at install time.
 install(CODE "
   set(launcher \"${CMAKE_BINARY_DIR}/packaging/vurkel.desktop\")
@@ -202,4 +223,7 @@ libsdl1.2debian (>= 1.2.15), libstdc++6 (>= 11), libx11-6, libxxf86vm1, libpng16
 libsndfile1 (>= 1.0.20)")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ffmpeg, parallel")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
+# cpack's staging folder (_CPack_Packages) in the build tree: `cpack --config build/CPackConfig.cmake
+# -D CPACK_OUTPUT_FILE_PREFIX=$PWD/dist` leaves the package alone in dist/ (-B puts both there).
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/cpack)
 include(CPack)

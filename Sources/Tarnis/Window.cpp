@@ -1,5 +1,7 @@
 #include "Tarnis/Window.h"
 
+#include "Tarnis/WindowIcon.h"
+
 #include <SDL.h>
 
 #include <iostream>
@@ -29,6 +31,22 @@ std::string offeredModes(unsigned int sdlFlags)
     return text;
 }
 
+// The icon the window manager shows for the window; SDL 1.2 takes it only before the window
+// opens, and makes its mask from the alpha.
+void setWindowIcon()
+{
+    SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(const_cast<unsigned char*>(WINDOW_ICON_RGBA), WINDOW_ICON_SIDE,
+                                                 WINDOW_ICON_SIDE, 32, 4 * WINDOW_ICON_SIDE,
+                                                 SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0x000000ffu : 0xff000000u,
+                                                 SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0x0000ff00u : 0x00ff0000u,
+                                                 SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0x00ff0000u : 0x0000ff00u,
+                                                 SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0xff000000u : 0x000000ffu);
+    if (!icon)
+        return;
+    SDL_WM_SetIcon(icon, nullptr);
+    SDL_FreeSurface(icon);
+}
+
 // A window is never larger than the screen it is shown on: most of it would be off the screen,
 // and its render targets as large. The screen is the desktop's size before the first mode is set.
 void refuseWindowLargerThanScreen(unsigned int width, unsigned int height)
@@ -50,6 +68,7 @@ Window::Window(unsigned int width, unsigned int height, const std::string& windo
     const bool fullscreen = (sdlFlags & SDL_FULLSCREEN) != 0;
     if (!fullscreen)
         refuseWindowLargerThanScreen(width, height);
+    setWindowIcon();
     // Not resizable, windowed either: the render targets and viewports keep the start-up size,
     // so a larger window would show the picture in a corner.
     pWindow = SDL_SetVideoMode(static_cast<int>(width), static_cast<int>(height), 32, sdlFlags);

@@ -9,7 +9,7 @@ if(TARGET e2e_tests)
   add_test(NAME Shipped.InstallIntoATemporaryPrefix
     COMMAND sh -c "rm -rf '${shipped}/prefix' && '${CMAKE_COMMAND}' --install '${CMAKE_BINARY_DIR}' --prefix '${shipped}/prefix'")
   add_test(NAME Shipped.MakeDebianPackage
-    COMMAND sh -c "rm -rf '${shipped}/deb' && '${CMAKE_CPACK_COMMAND}' --config '${CMAKE_BINARY_DIR}/CPackConfig.cmake' -B '${shipped}/deb'")
+    COMMAND sh -c "rm -rf '${shipped}/deb' && '${CMAKE_CPACK_COMMAND}' --config '${CMAKE_BINARY_DIR}/CPackConfig.cmake' -D 'CPACK_OUTPUT_FILE_PREFIX=${shipped}/deb'")
   set_tests_properties(Shipped.MakeReleaseArchive Shipped.InstallIntoATemporaryPrefix Shipped.MakeDebianPackage
     PROPERTIES FIXTURES_SETUP vurkel_shipped LABELS e2e TIMEOUT 600)
 

@@ -46,16 +46,38 @@ TEST(InstalledTree, PutsEachFileInItsPlace)
     }
     for (const char* file : {"share/vurkel/data/settings.ini", "share/vurkel/data/music/vurkel.mp3",
                              "share/vurkel/data/shaders/pulse.vs", "share/vurkel/data/shaders/vblur.ps",
-                             "share/doc/vurkel/README.md", "share/doc/vurkel/copyright",
+                             "share/doc/vurkel/README", "share/doc/vurkel/copyright",
                              "share/doc/vurkel/changelog.gz", "share/man/man6/vurkel.6.gz"})
         EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
 
-    int width = 0, height = 0;
-    const std::vector<unsigned char> icon =
-        harness::readPngRgb(prefix() / "share/icons/hicolor/256x256/apps/vurkel.png", width, height);
-    EXPECT_EQ(width, 256);
-    EXPECT_EQ(height, 256);
-    EXPECT_GT(harness::meanBrightness(icon, width, 0, 0, width, height), 20.0) << "the icon is dark";
+    EXPECT_FALSE(fs::exists(prefix() / "share/doc/vurkel/README.md")) << "the developers' README is not a viewer's";
+    const std::string readme = commandOutput("cat " + shellQuoted(prefix() / "share/doc/vurkel/README"));
+    EXPECT_NE(readme.find("cp -r " + (prefix() / "share/vurkel/data").string() + " ~/vurkel/"), std::string::npos)
+        << "the README says how to change the installed settings:\n" << readme;
+    EXPECT_EQ(readme.find('@'), std::string::npos) << readme;
+    const fs::path recipe = prefix() / "share/vurkel/capture-on-hosts.sh";
+    if (std::string(VURKEL_INSTALLED_TOOLS).find("vurkel-capture") != std::string::npos)
+    {
+        EXPECT_EQ(fs::status(recipe).permissions() & fs::perms::owner_exec, fs::perms::owner_exec) << recipe;
+        int status = -1;
+        const std::string usage = commandOutput(shellQuoted(recipe) + " 2>&1", &status);
+        EXPECT_EQ(status, 2) << usage;
+        EXPECT_NE(usage.find("Usage:"), std::string::npos) << usage;
+    }
+
+    // Each size with its corners (nearly) transparent and its middle opaque.
+    for (const int size : {16, 32, 48, 64, 128, 256})
+    {
+        const fs::path icon = prefix() / ("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size)) /
+                              "apps/vurkel.png";
+        EXPECT_EQ(commandOutput("identify -format '%w %h %[channels] %[fx:p{0,0}.a<0.25] %[fx:p{w/2,h/2}.a]' " +
+                                shellQuoted(icon)),
+                  std::to_string(size) + " " + std::to_string(size) + " srgba 1 1")
+            << icon;
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgb = harness::readPngRgb(icon, width, height);
+        EXPECT_GT(harness::meanBrightness(rgb, width, 0, 0, width, height), 20.0) << "the icon is dark: " << icon;
+    }
 
     const std::map<std::string, std::string> entries = desktopEntries(launcher());
     EXPECT_EQ(entries.count("[Desktop Entry]"), 0u);
