@@ -63,9 +63,19 @@ setup() {
 build() {
   cmake -S . -B build -DVURKEL_TESTS=ON && cmake --build build -j "$(nproc 2>/dev/null || echo 2)"
 }
+# The suites with a temporary folder of their own ($TMPDIR), which must be empty when they end:
+# no test may leave files behind.
 suites() {
-  (cd build && xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
-     ctest --output-on-failure -j "$jobs" "$@")
+  local tmp=$PWD/build/test-tmp status=0 left
+  rm -rf "$tmp" && mkdir -p "$tmp"
+  (cd build && TMPDIR=$tmp xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
+     ctest --output-on-failure -j "$jobs" "$@") || status=$?
+  left=$(ls -A "$tmp")
+  if [ -n "$left" ]; then
+    echo "test.sh: the tests left these in their temporary folder $tmp:" "${left//$'\n'/ }"
+    status=1
+  fi
+  return "$status"
 }
 # Nothing else can run without the packages and the build.
 if ! part set-up setup || ! part build build; then

@@ -206,12 +206,17 @@ TEST_F(Shaders, NoMemoryForASourceIsReportedInLatin1)
             mallopt(M_MMAP_THRESHOLD, 128 * 1024); // large blocks from fresh mappings
             rlimit tight{};
             getrlimit(RLIMIT_AS, &tight);
+            const rlimit before = tight;
             std::ifstream status("/proc/self/statm");
             std::size_t pages = 0;
             status >> pages;
             tight.rlim_cur = static_cast<rlim_t>(pages) * 4096 + (rlim_t(256) << 10);
             setrlimit(RLIMIT_AS, &tight);
             const Outcome o = build(vs, ps);
+            // This copy leaves without its destructors: its own folder goes now, with room again.
+            setrlimit(RLIMIT_AS, &before);
+            std::error_code ignored;
+            std::filesystem::remove_all(folder.path, ignored);
             std::_Exit(o.err == expected && o.message == "Fail to read shaders" ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

@@ -1,4 +1,5 @@
-// A private folder under /tmp for files a test writes, removed with its contents afterwards.
+// A private folder for files a test writes, under $TMPDIR (else /tmp), removed with its contents
+// afterwards.
 #ifndef VURKEL_TESTS_TEMPFOLDER_H
 #define VURKEL_TESTS_TEMPFOLDER_H
 
@@ -13,8 +14,9 @@ class TempFolder
 public:
     TempFolder()
     {
-        char pattern[] = "/tmp/vurkel-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/vurkel-test-XXXXXX";
+        const char* made = mkdtemp(pattern.data());
         path = made ? made : "";
     }
     ~TempFolder()
