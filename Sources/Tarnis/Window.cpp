@@ -32,9 +32,12 @@ std::string offeredModes(unsigned int sdlFlags)
 }
 
 // The icon the window manager shows for the window; SDL 1.2 takes it only before the window
-// opens, and makes its mask from the alpha.
+// opens, and makes its mask from the alpha. Without a video driver (no display) SDL 1.2 would
+// follow a null pointer.
 void setWindowIcon()
 {
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
     SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(const_cast<unsigned char*>(WINDOW_ICON_RGBA), WINDOW_ICON_SIDE,
                                                  WINDOW_ICON_SIDE, 32, 4 * WINDOW_ICON_SIDE,
                                                  SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0x000000ffu : 0xff000000u,
