@@ -25,6 +25,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -591,5 +592,25 @@ TEST_F(CaptureJobs, StandardOutputHoldsOnlyTheToolsOwnLines)
     const std::string scenes = outputOf(tool + "--scenes 2>/dev/null");
     EXPECT_EQ(scenes.rfind("scene 1: frames 0-", 0), 0u) << scenes;
     EXPECT_EQ(scenes.find("Music"), std::string::npos) << scenes;
+
+    // The bench likewise: its figures on stdout, in tables whose rows are as wide as their header.
+    const std::string bench = "'" VURKEL_BENCH_BIN "' --root '" VURKEL_SOURCE_DIR "' --frames=2 --sizes=64x48 "
+                              "--scenes=1,6 2> " + quoted(dir / "bench.log");
+    const std::string figures = outputOf(bench);
+    EXPECT_NE(readBytes((dir / "bench.log").string()).find("Tarnis initiliased"), std::string::npos);
+    EXPECT_EQ(figures.find("Tarnis"), std::string::npos) << figures;
+    std::istringstream lines(figures);
+    std::size_t width = 0, rows = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("| scene ", 0) == 0)
+            width = line.size();
+        else if (line.rfind("|", 0) == 0)
+        {
+            ++rows;
+            EXPECT_EQ(line.size(), width) << line;
+        }
+    }
+    EXPECT_EQ(rows, 3u * 3u) << figures; // a rule and two scenes in each of the three tables
 }
 }
