@@ -74,9 +74,12 @@ TEST(DebianPackage, InstallsTheDemoUnderUsrWithItsDataAndLauncher)
 TEST(DebianPackage, LintianFindsNothingButTheWaivedTags)
 {
     ASSERT_TRUE(fs::exists(debianPackage())) << debianPackage();
+    // Lintian's own scratch files (it leaves a cache file now and then) go with the test.
+    const TempFolder scratch;
     int status = -1;
     const std::string report =
-        commandOutput("lintian --pedantic --display-info --show-overrides --fail-on error,warning " +
+        commandOutput("TMPDIR=" + shellQuoted(scratch.path) +
+                          " lintian --pedantic --display-info --show-overrides --fail-on error,warning " +
                           shellQuoted(debianPackage()) + " 2>&1",
                       &status);
     EXPECT_EQ(status, 0) << report;
