@@ -5,6 +5,21 @@
 include(GNUInstallDirs)
 
 target_compile_definitions(vurkel PRIVATE VURKEL_VERSION="${PROJECT_VERSION}")
+# The release's date, from the changelog's first entry ("... Sat, 19 Dec 2026 12:00:00 +0000"): the
+# manual pages' date and the year a video is tagged with.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog releaseLine REGEX "^ -- .*  [A-Z][a-z][a-z], " LIMIT_COUNT 1)
+if(NOT releaseLine MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "packaging/changelog: no date in its first entry's trailer line")
+endif()
+set(VURKEL_RELEASE_DAY ${CMAKE_MATCH_1})
+set(VURKEL_RELEASE_MONTH ${CMAKE_MATCH_2})
+set(VURKEL_RELEASE_YEAR ${CMAKE_MATCH_3})
+foreach(tool vurkel-capture vurkel-bench)
+  if(TARGET ${tool})
+    target_compile_definitions(${tool} PRIVATE VURKEL_VERSION="${PROJECT_VERSION}"
+      VURKEL_RELEASE_YEAR="${VURKEL_RELEASE_YEAR}")
+  endif()
+endforeach()
 
 # data/ goes to share/vurkel/data. The demo finds it from its own bin/ by the relative path, so an
 # installed tree works under any prefix, also one given only at install time (--prefix, DESTDIR).
@@ -32,8 +47,9 @@ if(VURKEL_PORTABLE)
 endif()
 
 # cmake --install: the programs to bin/, the data to share/vurkel/data/, the texts to
-# share/doc/vurkel/, a launcher and its icon to the places desktops look in. The icon is a still of
-# the world scene (vurkel-capture --at 85 --size 256x256, seed 42), committed as packaging/vurkel.png.
+# share/doc/vurkel/, a launcher and its icons to the places desktops look in. The icons are a still
+# of the world scene (vurkel-capture --at 85 --size 256x256, seed 42), committed as
+# packaging/vurkel.png, with rounded transparent corners at six sizes (packaging/icons/).
 install(TARGETS vurkel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(tool vurkel-capture vurkel-bench)
   if(TARGET ${tool})
@@ -70,7 +86,19 @@ foreach(line IN LISTS licenceLines)
   endif()
 endforeach()
 file(WRITE ${CMAKE_BINARY_DIR}/packaging/copyright "${copyright}")
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${VURKEL_DOC_DIR})
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${VURKEL_DOC_DIR})
+# The README for viewers (the developers' README.md stays in the source tree), naming the
+# installed data folder, which is only known at install time.
+install(CODE "
+  execute_process(COMMAND sh \"${CMAKE_CURRENT_LIST_DIR}/viewer-readme.sh\" installed \"${VURKEL_PLAYING_TIME}\"
+      \"\${CMAKE_INSTALL_PREFIX}/${VURKEL_INSTALL_DATA_DIR}\"
+    OUTPUT_FILE \"${CMAKE_BINARY_DIR}/packaging/README\" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR \"packaging/viewer-readme.sh could not write the README\")
+  endif()
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${VURKEL_DOC_DIR}\" TYPE FILE
+    FILES \"${CMAKE_BINARY_DIR}/packaging/README\")
+")
 install(CODE "
   execute_process(COMMAND gzip -9 -n -c \"${CMAKE_CURRENT_LIST_DIR}/changelog\"
     OUTPUT_FILE \"${CMAKE_BINARY_DIR}/packaging/changelog.gz\" RESULT_VARIABLE failed)
@@ -82,7 +110,15 @@ install(CODE "
 ")
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vurkel)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/vurkel.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+# The icons at the sizes desktops ask the hicolor theme for (packaging/icons/make-icons.sh).
+foreach(size 16 32 48 64 128 256)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/vurkel-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME vurkel.png)
+endforeach()
+# The capture's recipe for several machines, beside the data: it runs the vurkel-capture of bin/.
+if(TARGET vurkel-capture)
+  install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/capture/capture-on-hosts.sh DESTINATION ${VURKEL_INSTALL_DATA_DIR})
+endif()
 # The launcher names the executable by its full path, which is only known at install time.
 install(CODE "
   set(launcher \"${CMAKE_BINARY_DIR}/packaging/vurkel.desktop\")
@@ -93,14 +129,28 @@ install(CODE "
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE FILES \"\${launcher}\")
 ")
 
-# Manual pages, made from each program's own --help when installing (ManualPage.cmake), so that a
-# page cannot disagree with its program: the demo in section 6 (games and demos), the tools in 1.
-# The demo's --help names the folders it looks in for data/, which are only known once the prefix
-# is (the launcher's path likewise), so every page is written at install time; the demo's from
-# vurkel-manual-help, which prints the --help of the demo installed in a given bin/.
+# Manual pages, made from each program's own --help when installing (ManualPage.cpp), so that a
+# page cannot disagree with its program, with its FILES, ENVIRONMENT and SEE ALSO from
+# packaging/man/<program>.txt, dated by the changelog's release: the demo in section 6 (games and
+# demos), the tools in 1. The demo's --help names the folders it looks in for data/, which are only
+# known once the prefix is (the launcher's path likewise), so every page is written at install
+# time; the demo's from vurkel-manual-help, which prints the --help of the demo installed in a
+# given bin/.
 add_executable(vurkel-manual-help ${CMAKE_CURRENT_LIST_DIR}/ManualHelp.cpp)
 target_link_libraries(vurkel-manual-help PRIVATE vurkel_main vurkel_utils)
 target_compile_definitions(vurkel-manual-help PRIVATE VURKEL_VERSION="${PROJECT_VERSION}")
+add_executable(vurkel-manual-page ${CMAKE_CURRENT_LIST_DIR}/ManualPage.cpp)
+target_compile_options(vurkel-manual-page PRIVATE -Wall -Wextra)
+set(monthNumbers Jan 01 Feb 02 Mar 03 Apr 04 May 05 Jun 06 Jul 07 Aug 08 Sep 09 Oct 10 Nov 11 Dec 12)
+list(FIND monthNumbers ${VURKEL_RELEASE_MONTH} monthAt)
+math(EXPR monthAt "${monthAt} + 1")
+list(GET monthNumbers ${monthAt} month)
+string(LENGTH "${VURKEL_RELEASE_DAY}" dayDigits)
+set(day ${VURKEL_RELEASE_DAY})
+if(dayDigits EQUAL 1)
+  set(day 0${day})
+endif()
+set(VURKEL_RELEASE_DATE ${VURKEL_RELEASE_YEAR}-${month}-${day})
 
 # vurkel_install_manual(<program> <section> <what it is> <command printing its --help>...)
 # The command may name \${CMAKE_INSTALL_PREFIX}, which is read at install time.
@@ -109,7 +159,12 @@ function(vurkel_install_manual program section summary)
   set(page ${CMAKE_BINARY_DIR}/packaging/man/${program}.${section}.gz)
   install(CODE "
     execute_process(COMMAND \"${CMAKE_COMMAND}\" -DPROGRAM=${program} -DSECTION=${section}
-        \"-DSUMMARY=${summary}\" -DVERSION=${PROJECT_VERSION} \"-DOUTPUT=${page}\" \"-DCOMMAND=${command}\"
+        \"-DSUMMARY=${summary}\" -DVERSION=${PROJECT_VERSION} -DDATE=${VURKEL_RELEASE_DATE}
+        \"-DMAKER=$<TARGET_FILE:vurkel-manual-page>\"
+        \"-DPAGE_TEXT=${CMAKE_CURRENT_FUNCTION_LIST_DIR}/man/${program}.txt\"
+        \"-DDATA=\${CMAKE_INSTALL_PREFIX}/${VURKEL_INSTALL_DATA_DIR}\"
+        \"-DDOC=\${CMAKE_INSTALL_PREFIX}/${VURKEL_DOC_DIR}\"
+        \"-DOUTPUT=${page}\" \"-DCOMMAND=${command}\"
         -P \"${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ManualPage.cmake\"
       RESULT_VARIABLE failed)
     if(failed)
@@ -168,4 +223,7 @@ libsdl1.2debian (>= 1.2.15), libstdc++6 (>= 11), libx11-6, libxxf86vm1, libpng16
 libsndfile1 (>= 1.0.20)")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ffmpeg, parallel")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
+# cpack's staging folder (_CPack_Packages) in the build tree: `cpack --config build/CPackConfig.cmake
+# -D CPACK_OUTPUT_FILE_PREFIX=$PWD/dist` leaves the package alone in dist/ (-B puts both there).
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/cpack)
 include(CPack)

@@ -2,7 +2,7 @@
 # Builds the release archive vurkel-<version>-linux-x86_64.tar.gz: the demo linked for other
 # distributions (VURKEL_PORTABLE: GLEW linked in, run path $ORIGIN), any library it needs beyond
 # what every desktop has carried beside it (KissFFT), data/, a launcher (vurkel.desktop) with its
-# icon, and the texts for viewers: README.txt, RELEASE.txt and LICENSE. The developers' README.md
+# icons, and the texts for viewers: README.txt, RELEASE.txt and LICENSE. The developers' README.md
 # stays in the source tree.
 # Then the web archive vurkel-<version>-web.tar.gz: the page's folder (scripts/web.sh), to unpack
 # on any static web server (docs/web.md); --no-web leaves it out. Then the Windows archive
@@ -87,8 +87,15 @@ done
 
 cp -r data "$folder/data"
 cp LICENSE "$folder/"
-sed -e "s/@PLAYING_TIME@/$playing/g" packaging/README.viewer.txt >"$folder/README.txt"
-cp packaging/vurkel.png "$folder/vurkel.png"
+packaging/viewer-readme.sh archive "$playing" >"$folder/README.txt"
+# The icons as the hicolor theme keeps them, so that the line RELEASE.txt gives copies them as
+# they are.
+for icon in packaging/icons/vurkel-*.png; do
+  size=${icon##*-}
+  size=${size%.png}
+  mkdir -p "$folder/icons/hicolor/${size}x$size/apps"
+  cp "$icon" "$folder/icons/hicolor/${size}x$size/apps/vurkel.png"
+done
 # The launcher starts the demo beside it wherever the folder is: %k is the launcher's own file.
 # Installing it for one user (RELEASE.txt) writes the demo's full path instead.
 LAUNCH='sh -c "exec \\"\\$(dirname \\"\\$0\\")/vurkel\\"" %k' \
@@ -120,7 +127,9 @@ pack "$name" "$archive"
 if [ "$web" = 1 ]; then
   web_name=vurkel-$version-web
   scripts/web.sh --out "$stage/$web_name" >/dev/null || fail "the page did not build (scripts/web.sh)"
-  cp README.md LICENSE "$stage/$web_name/"
+  # A README for whoever serves the page (the server shows it too), not the developers' one.
+  sed -e "s/@PLAYING_TIME@/$playing/g" packaging/README.web.txt >"$stage/$web_name/README.txt"
+  cp LICENSE "$stage/$web_name/"
   pack "$web_name" "$out/$web_name.tar.gz"
   echo "$out/$web_name.tar.gz"
 fi

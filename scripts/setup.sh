@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing (nothing when all are present), then configures
-# and builds the project in build/. Usage: scripts/setup.sh run|test
+# and builds the project in build/. Usage: scripts/setup.sh run|test [--no-build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 mode=${1:-run}
+build=yes
+[ "${2:-}" = --no-build ] && build=no
 packages=(cmake g++ make pkg-config libsdl1.2-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri
           libmpg123-dev libkissfft-dev libx11-dev libxxf86vm-dev libpng-dev libsndfile1-dev)
 if [ "$mode" = test ]; then
@@ -34,6 +36,7 @@ if [ "$mode" = test ]; then
 fi
 
 install_missing "${packages[@]}"
+[ "$build" = yes ] || exit 0
 
 tests=OFF
 [ "$mode" = test ] && tests=ON

@@ -8,7 +8,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-site=$(scripts/web.sh | tail -n 1)
+# The build's own output only when it fails.
+mkdir -p build/web
+build_log=build/web/build.log
+if ! scripts/web.sh >"$build_log" 2>&1; then
+  cat "$build_log" >&2
+  echo "web-test.sh: the page did not build; its output is above and in $build_log" >&2
+  exit 1
+fi
+site=$(tail -n 1 "$build_log")
 
 # puppeteer-core as locked, installed again only when the lock changes (npm keeps its own cache).
 node_dir=build/web/node

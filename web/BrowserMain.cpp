@@ -44,6 +44,9 @@ constexpr int FROZEN_FRAMES_PER_SECOND = 4;
 // and after the frames reads at every check, as on the desktop.
 constexpr unsigned int FRAME_CHECKS_PER_ERROR_READ = 8192;
 
+// The refresh assumed when the page had no time to time the display's before the gesture.
+constexpr double DEFAULT_REFRESH_MS = 1000.0 / 60.0;
+
 struct Run
 {
     std::unique_ptr<DemoCore> demo;
@@ -203,6 +206,9 @@ EMSCRIPTEN_KEEPALIVE void vurkel_play()
         return;
     escapeAsked = false;
     pageCountSound();
+    // The browser calls a frame at each refresh of the display: the report judges against that.
+    const double refreshMs = pageDisplayIntervalMs();
+    current->demo->setFramePacing(FramePacing::refresh(refreshMs > 0.0 ? refreshMs : DEFAULT_REFRESH_MS));
     current->demo->start();
     std::cout << "Start !" << std::endl;
     GLUtils::readErrorsEvery(FRAME_CHECKS_PER_ERROR_READ);
@@ -243,6 +249,9 @@ int main()
     if (frozenAt >= 0.0)
         freezeAt(frozenAt);
     else if (tryBuildRun(false))
+    {
+        pageWatchDisplay();
         pageReady();
+    }
     return 0;
 }

@@ -47,3 +47,30 @@ EM_JS(void, pageCountSound, (), {
         }
     };
 });
+
+EM_JS(void, pageWatchDisplay, (), {
+    var display = { intervals: [], last: null, watching: true, intervalMs: 0 };
+    Module.vurkelDisplay = display;
+    function tick(time) {
+        if (!display.watching)
+            return;
+        if (display.last !== null && display.intervals.length < 600)
+            display.intervals.push(time - display.last);
+        display.last = time;
+        requestAnimationFrame(tick);
+    }
+    requestAnimationFrame(tick);
+});
+
+EM_JS(double, pageDisplayIntervalMs, (), {
+    var display = Module.vurkelDisplay;
+    if (!display)
+        return 0;
+    if (display.watching) {
+        display.watching = false;
+        var sorted = display.intervals.slice().sort(function(a, b) { return a - b; });
+        if (sorted.length >= 5)
+            display.intervalMs = sorted[Math.floor(sorted.length / 2)];
+    }
+    return display.intervalMs;
+});

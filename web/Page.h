@@ -18,6 +18,12 @@ double pageNumber(const char* name, double fallback);
 // Milliseconds of sound handed to the browser and not heard yet: what its audio queue holds
 // ahead of its clock, plus the output's latency. 0 without an audio output.
 double pageAudioQueuedMs();
+// The page starts timing the display's refreshes (the browser's frame callbacks while nothing
+// else runs in them).
+void pageWatchDisplay();
+// The display's refresh interval in ms as timed since pageWatchDisplay() (the median of the
+// intervals), and the timing stops; later calls give the same. 0 when too few were seen.
+double pageDisplayIntervalMs();
 // From now on the page counts the frames handed to the audio output, and the gaps between them.
 void pageCountSound();
 }

@@ -1,5 +1,7 @@
 #include "Tarnis/Window.h"
 
+#include "Tarnis/WindowIcon.h"
+
 #include <SDL.h>
 
 #include <iostream>
@@ -27,6 +29,25 @@ std::string offeredModes(unsigned int sdlFlags)
     if (info && info->vfmt)
         text += " at " + std::to_string(info->vfmt->BitsPerPixel) + " bits per pixel";
     return text;
+}
+
+// The icon the window manager shows for the window; SDL 1.2 takes it only before the window
+// opens, and makes its mask from the alpha. Without a video driver (no display) SDL 1.2 would
+// follow a null pointer.
+void setWindowIcon()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(const_cast<unsigned char*>(WINDOW_ICON_RGBA), WINDOW_ICON_SIDE,
+                                                 WINDOW_ICON_SIDE, 32, 4 * WINDOW_ICON_SIDE,
+                                                 SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0x000000ffu : 0xff000000u,
+                                                 SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0x0000ff00u : 0x00ff0000u,
+                                                 SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0x00ff0000u : 0x0000ff00u,
+                                                 SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0xff000000u : 0x000000ffu);
+    if (!icon)
+        return;
+    SDL_WM_SetIcon(icon, nullptr);
+    SDL_FreeSurface(icon);
 }
 
 // A window is never larger than the screen it is shown on: most of it would be off the screen,
@@ -64,6 +85,7 @@ Window::Window(unsigned int width, unsigned int height, const std::string& windo
     // Read before the mode is set: a failed set frees the video info's pixel format.
     // Without a display (SDL's video did not start) there is no mode to speak of.
     const std::string offered = fullscreen && SDL_WasInit(SDL_INIT_VIDEO) ? offeredModes(sdlFlags) : std::string();
+    setWindowIcon();
     // Not resizable, windowed either: the render targets and viewports keep the start-up size,
     // so a larger window would show the picture in a corner.
     pWindow = SDL_SetVideoMode(static_cast<int>(width), static_cast<int>(height), 32, sdlFlags);

@@ -2,10 +2,10 @@
 
 #include "Utils/DataFolder.h"
 #include "Utils/ExitStatus.h"
+#include "Utils/OptionParser.h"
 #include "main/DemoSettings.h"
 
 #include <cctype>
-#include <cstring>
 #include <sstream>
 
 namespace
@@ -45,16 +45,17 @@ std::string helpText(const std::string& version, const std::vector<std::string>&
 {
     std::string text = introduction(version) +
                        "\n"
-                       "Usage: vurkel [--window] [--size WxH | --native] [--help | --version]\n"
-                       "  they win over data/settings.ini; other arguments are ignored\n"
-                       "\n"
+                       "Usage: vurkel [OPTION]...\n"
+                       "  -h, --help, --version  this screen, or the version\n"
+                       "  --window               not full screen (these three win over the settings)\n"
+                       "  --size WxH             this size, such as 1280x960\n"
+                       "  --native               the display's own size, 4:3 between black bars\n"
                        "It plays from the first of these folders that holds data/:\n";
     for (const std::string& place : dataPlaces)
         text += "  " + place + "\n";
     text += std::string("Settings, ") + DEMO_SETTINGS_FILE + ": pairs of a name and a number (the defaults here)\n" +
             demoSettingsHelp(systemHelp().reportFolder) +
-            "Keys: hold Escape to leave early.\n"
-            "\n";
+            "Keys: hold Escape to leave early. Any other argument is named and ignored.\n";
     const auto status = [](int returned) { return std::to_string(shellStatus(returned)); };
     text += "Exit status: " + status(DEMO_EXIT_NORMAL) + " normal end (also when the graphics driver is too old),\n"
             "  " + status(DEMO_EXIT_OTHER) + " other failures (no display...), " + status(DEMO_EXIT_SHADERS_OR_GL) +
@@ -71,27 +72,44 @@ std::string helpTextFor(const std::string& version, const std::vector<DataPlace>
     return helpText(version, places);
 }
 
-std::optional<int> answerCommandLine(int argc, const char* const* argv, const std::string& version,
-                                     std::ostream& out)
-{
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--version") == 0)
-        {
-            out << "vurkel " << version << std::endl;
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-        {
-            out << helpTextFor(version, ownDataPlaces()) << std::flush;
-            return 0;
-        }
-    }
-    return std::nullopt;
-}
-
 namespace
 {
+const std::vector<OptionSpec> OPTIONS = {
+    {"help", false, 'h'}, {"version", false}, {"window", false}, {"native", false}, {"size", true}};
+
+// The options one at a time (an option with its value), so that a mistake in one hides no question
+// or choice in the next; each mistake, and each argument that is not an option, is added to
+// `mistakes` as a phrase.
+std::vector<ParsedOption> readArguments(int argc, const char* const* argv, std::vector<std::string>& mistakes)
+{
+    std::vector<ParsedOption> options;
+    for (int i = 1; i < argc; ++i)
+    {
+        std::vector<ParsedOption> parsed;
+        std::string mistake;
+        bool read = parseOptions({argv[i]}, OPTIONS, parsed, mistake);
+        if (!read && i + 1 < argc && mistake.find(" needs a value") != std::string::npos)
+        {
+            parsed.clear();
+            read = parseOptions({argv[i], argv[i + 1]}, OPTIONS, parsed, mistake);
+            i += read ? 1 : 0;
+        }
+        if (!read)
+        {
+            mistakes.push_back(mistake.substr(0, mistake.rfind(" (see --help)")));
+            continue;
+        }
+        for (const ParsedOption& option : parsed)
+        {
+            if (option.name.empty())
+                mistakes.push_back("argument '" + option.value + "'");
+            else
+                options.push_back(option);
+        }
+    }
+    return options;
+}
+
 // "1280x960": two positive whole numbers joined by an x.
 bool parseSize(const std::string& text, unsigned int& width, unsigned int& height)
 {
@@ -106,33 +124,58 @@ bool parseSize(const std::string& text, unsigned int& width, unsigned int& heigh
 }
 }
 
+std::optional<int> answerCommandLine(int argc, const char* const* argv, const std::string& version,
+                                     std::ostream& out, std::ostream& err)
+{
+    std::vector<std::string> mistakes;
+    for (const ParsedOption& option : readArguments(argc, argv, mistakes))
+    {
+        if (option.name == "version")
+        {
+            out << "vurkel " << version << std::endl;
+            return 0;
+        }
+        if (option.name == "help")
+        {
+            out << helpTextFor(version, ownDataPlaces()) << std::flush;
+            return 0;
+        }
+    }
+    if (!mistakes.empty())
+    {
+        std::string ignored;
+        for (const std::string& mistake : mistakes)
+            ignored += (ignored.empty() ? "" : "; ") + mistake;
+        err << "vurkel: ignored " << ignored << " (see --help)" << std::endl;
+    }
+    return std::nullopt;
+}
+
 DisplayChoice displayChoice(int argc, const char* const* argv, std::ostream& err)
 {
     DisplayChoice choice;
-    for (int i = 1; i < argc; ++i)
+    std::vector<std::string> mistakes; // answerCommandLine names them
+    for (const ParsedOption& option : readArguments(argc, argv, mistakes))
     {
-        const std::string arg = argv[i];
-        if (arg == "--window")
+        if (option.name == "window")
             choice.window = true;
-        else if (arg == "--native")
+        else if (option.name == "native")
         {
             choice.native = true;
             choice.width = choice.height = 0;
         }
-        else if (arg == "--size" || arg.rfind("--size=", 0) == 0)
+        else if (option.name == "size")
         {
-            const bool joined = arg != "--size";
-            const std::string value = joined ? arg.substr(7) : (i + 1 < argc ? argv[++i] : "");
             unsigned int width = 0, height = 0;
-            if (parseSize(value, width, height))
+            if (parseSize(option.value, width, height))
             {
                 choice.width = width;
                 choice.height = height;
                 choice.native = false;
             }
             else
-                err << "Option '--size' wants a width and a height such as 1280x960, not '" << value << "' (ignored)"
-                    << std::endl;
+                err << "Option '--size' wants a width and a height such as 1280x960, not '" << option.value
+                    << "' (ignored)" << std::endl;
         }
     }
     return choice;

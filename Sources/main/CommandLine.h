@@ -1,7 +1,7 @@
 // The demo's two questions on the command line, --help and --version, answered before anything
 // starts, and the choices of where it plays (--window, --size WxH, --native), which win over the
-// settings file. Every other argument is ignored, so that a launcher or a file manager passing a
-// file or a URL still just plays the demo.
+// settings file. Every other argument is named on standard error in one line and ignored, so that
+// a launcher or a file manager passing a file or a URL still just plays the demo.
 #ifndef VURKEL_MAIN_COMMANDLINE_H
 #define VURKEL_MAIN_COMMANDLINE_H
 
@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-// With --help (-h) or --version among the arguments (the first of them wins): writes the answer to
-// `out` and gives the exit status, 0. Otherwise nothing is written and the demo should run.
+// With --help (-h) or --version among the arguments (the first of them wins; an abbreviation such
+// as --vers counts): writes the answer to `out` and gives the exit status, 0. Otherwise the demo
+// should run; the arguments it ignores are named in one line on `err`.
 std::optional<int> answerCommandLine(int argc, const char* const* argv, const std::string& version,
-                                     std::ostream& out);
+                                     std::ostream& out, std::ostream& err);
 
 // What the command line chooses of the window; what it leaves out the settings decide.
 struct DisplayChoice
@@ -26,8 +27,8 @@ struct DisplayChoice
     bool native = false;        // --native: the display's own size (the last of it and --size wins)
 };
 
-// The choices among the arguments. A --size that is not two positive whole numbers joined by an x
-// is ignored, with one line on `err`.
+// The choices among the arguments. A --size whose value is not two positive whole numbers joined by
+// an x is ignored, with one line on `err` (a --size without a value answerCommandLine names).
 DisplayChoice displayChoice(int argc, const char* const* argv, std::ostream& err);
 
 // The --help screen: what the demo is, where it looks for data/ (the places named, in order), the

@@ -101,6 +101,8 @@ public:
     std::uint64_t stepsRun() const;
     unsigned int sceneIndex() const;
     const FrameStatistics& statistics() const { return stats; }
+    // What the frames are paced to, for the report's verdict: the engine's wait unless set.
+    void setFramePacing(const FramePacing& pacing) { stats.setPacing(pacing); }
     // The statistics as the table of the `stats 1` report, one row per scene of the timeline.
     void printStatistics(std::ostream& out) const;
     const TimelineClock& clock() const { return *timelineClock; }

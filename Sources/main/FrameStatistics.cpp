@@ -9,6 +9,17 @@
 #include <numeric>
 
 
+namespace
+{
+// 15, 17, 16.7: milliseconds as the report writes them.
+std::string milliseconds(double ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), std::fabs(ms - std::round(ms)) < 0.05 ? "%.0f" : "%.1f", ms);
+    return text;
+}
+}
+
 FrameStatistics::FrameStatistics(std::size_t expectedFrames)
 {
     frames.reserve(expectedFrames);
@@ -67,7 +78,7 @@ FrameStatistics::Verdict FrameStatistics::verdict() const
     bool waitKnown = false;
     for (const Frame& frame : frames)
     {
-        onTime += frame.interval <= ON_TIME_MS ? 1 : 0;
+        onTime += frame.interval <= pacing.onTimeMs() ? 1 : 0;
         framesThatMoved += frame.steps > 0 ? 1 : 0;
         shown += frame.steps;
         // The timeline may move one step while it waits; from the second on it follows its clock.
@@ -83,7 +94,7 @@ FrameStatistics::Verdict FrameStatistics::verdict() const
         v.onTimeShare = static_cast<double>(onTime) / static_cast<double>(all.frames);
     if (all.seconds > 0.0)
         v.framesPerSecond = static_cast<double>(all.frames) / all.seconds;
-    v.keptUp = v.steps > 0 && static_cast<double>(v.stepsNotShown) <= KEPT_UP_NOT_SHOWN * static_cast<double>(v.steps);
+    v.keptUp = all.frames > 0 && v.onTimeShare >= KEPT_UP_ON_TIME;
     return v;
 }
 
@@ -99,12 +110,15 @@ void FrameStatistics::printVerdict(std::ostream& out, const std::string& firstSc
     const double stepsPerSecond = 1000.0 / TIMELINE_STEP_MS;
     const double notShownPercent = v.steps > 0 ? 100.0 * static_cast<double>(v.stepsNotShown) / v.steps : 0.0;
     char line[320];
+    const std::string pacedTo = pacing.display ? "the display's refresh" : "the frame timer";
     out << "Verdict" << std::endl;
-    std::snprintf(line, sizeof(line), "| frames per second | %.1f shown, where the timeline runs %.1f steps a second |",
-                  v.framesPerSecond, stepsPerSecond);
+    std::snprintf(line, sizeof(line),
+                  "| frames per second | %.1f shown, paced to %.1f by %s (the timeline runs %.1f steps a second) |",
+                  v.framesPerSecond, pacing.framesPerSecond(), pacedTo.c_str(), stepsPerSecond);
     out << line << std::endl;
-    std::snprintf(line, sizeof(line), "| frames on time | %.1f %% within %.0f ms of the one before (the target: one every %u ms) |",
-                  100.0 * v.onTimeShare, ON_TIME_MS, TIMELINE_STEP_MS);
+    std::snprintf(line, sizeof(line), "| frames on time | %.1f %% within %s ms of the one before (the target: one every %s ms) |",
+                  100.0 * v.onTimeShare, milliseconds(pacing.onTimeMs()).c_str(),
+                  milliseconds(pacing.intervalMs).c_str());
     out << line << std::endl;
     std::snprintf(line, sizeof(line), "| steps not shown as frames | %llu of %llu (%.1f %%) |",
                   static_cast<unsigned long long>(v.stepsNotShown), static_cast<unsigned long long>(v.steps),
@@ -120,13 +134,12 @@ void FrameStatistics::printVerdict(std::ostream& out, const std::string& firstSc
     }
     out << line << std::endl;
     if (v.keptUp)
-        std::snprintf(line, sizeof(line), "Kept up: %.1f %% of the timeline's steps reached the screen.",
-                      100.0 - notShownPercent);
+        std::snprintf(line, sizeof(line), "Kept up: %.1f %% of the frames on time, %.1f a second where they are paced to %.1f.",
+                      100.0 * v.onTimeShare, v.framesPerSecond, pacing.framesPerSecond());
     else
         std::snprintf(line, sizeof(line),
-                      "Fell behind: %.1f frames a second where the timeline runs %.1f steps, so %.1f %% of its steps "
-                      "never reached the screen.",
-                      v.framesPerSecond, stepsPerSecond, notShownPercent);
+                      "Fell behind: %.1f frames a second where they are paced to %.1f, %.1f %% of them on time.",
+                      v.framesPerSecond, pacing.framesPerSecond(), 100.0 * v.onTimeShare);
     out << line << std::endl;
 }
 

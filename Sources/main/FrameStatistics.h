@@ -6,20 +6,39 @@
 #ifndef VURKEL_MAIN_FRAMESTATISTICS_H
 #define VURKEL_MAIN_FRAMESTATISTICS_H
 
+#include "Scenes/Timeline.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
+// What the frames are paced to: a timer (the desktop's wait between frames) or the display's
+// refresh (the browser's frame callback). A frame is on time when it follows the one before
+// within the interval and its slack: a timer's jitter (its whole milliseconds of sleep), or half a
+// refresh, since a frame that misses a refresh is shown a whole refresh late.
+struct FramePacing
+{
+    double intervalMs = 15.0;
+    double slackMs = 2.0;
+    bool display = false;
+
+    static constexpr double TIMER_SLACK_MS = 2.0;
+    static constexpr FramePacing timer(double intervalMs) { return {intervalMs, TIMER_SLACK_MS, false}; }
+    static constexpr FramePacing refresh(double intervalMs) { return {intervalMs, intervalMs / 2.0, true}; }
+    constexpr double onTimeMs() const { return intervalMs + slackMs; }
+    constexpr double framesPerSecond() const { return 1000.0 / intervalMs; }
+};
+
 class FrameStatistics
 {
 public:
-    // A frame is on time when it follows the one before within this: the 15 ms pacing plus the
-    // whole milliseconds of the sleep and the swap's jitter.
-    static constexpr double ON_TIME_MS = 17.0;
-    // A run kept up when at most this share of its steps was never shown as a frame.
-    static constexpr double KEPT_UP_NOT_SHOWN = 0.01;
+    // The desktop's frames: the engine's 15 ms wait, so on time within 17 ms.
+    static constexpr FramePacing DESKTOP_PACING = FramePacing::timer(TIMELINE_STEP_MS);
+    // A run kept up when at least this share of its frames came on time: a late frame is a
+    // picture held one interval longer; one in twenty is a hitch now and then, not a stutter.
+    static constexpr double KEPT_UP_ON_TIME = 0.95;
 
     // Room for `frames` frames is taken at once, so that recording does not allocate.
     explicit FrameStatistics(std::size_t frames = 0);
@@ -42,11 +61,12 @@ public:
     Summary summary(unsigned int scene) const;
     unsigned int sceneCount() const { return static_cast<unsigned int>(stepsPerScene.size()); }
 
-    // The run as a viewer asks about it: did the machine keep up with the timeline?
+    // The run as a viewer asks about it: did the machine show its frames at the rate they are
+    // paced to?
     struct Verdict
     {
         double framesPerSecond = 0.0; // frames shown per second of the run
-        double onTimeShare = 0.0;     // of the frames, within ON_TIME_MS of the one before
+        double onTimeShare = 0.0;     // of the frames, within the pacing's onTimeMs of the one before
         std::uint64_t steps = 0;
         // Steps whose picture no frame showed: a frame shows only the last of the steps run
         // before it, and the steps after the last frame are not shown at all.
@@ -57,6 +77,10 @@ public:
         bool keptUp = false;
     };
     Verdict verdict() const;
+
+    // The rate the verdict judges the frames against; DESKTOP_PACING unless set.
+    void setPacing(const FramePacing& framePacing) { pacing = framePacing; }
+    const FramePacing& framePacing() const { return pacing; }
 
     // The table: a title line, a header, one row per scene named by `names`, then the whole run;
     // then the verdict: its rows and one sentence, kept up or fell behind and by how much.
@@ -76,6 +100,7 @@ private:
     std::vector<Frame> frames;
     std::vector<std::uint64_t> stepsPerScene;
     unsigned int pendingSteps = 0;
+    FramePacing pacing = DESKTOP_PACING;
 };
 
 // The file the report is kept in: vurkel/frame-report.txt in the user's state folder, which is

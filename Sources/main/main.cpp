@@ -6,7 +6,7 @@
 // The timeline runs in fixed steps on the music's clock (see DemoCore and TimelineClock), so the
 // picture keeps to the music however fast or slow the machine composes its frames.
 // Before all that: closed standard streams are opened on /dev/null, --help and --version are
-// answered, the process splits so that a supervisor outlives the demo (any death puts the display
+// answered (any other argument named on stderr and ignored), the process splits so that a supervisor outlives the demo (any death puts the display
 // mode back), and the folder holding data/ is entered.
 #include "Tarnis/Controllers/InputManager.h"
 #include "Tarnis/Engine.h"
@@ -118,7 +118,7 @@ int runDemo(const DisplayChoice& choice)
 int main(int argc, char** argv)
 {
     openClosedStandardStreams();
-    if (const std::optional<int> answered = answerCommandLine(argc, argv, VURKEL_VERSION, std::cout))
+    if (const std::optional<int> answered = answerCommandLine(argc, argv, VURKEL_VERSION, std::cout, std::cerr))
         return *answered;
     runUnderSupervisor();
     // Without data/ the demo still starts, and says which file it missed as it always did.

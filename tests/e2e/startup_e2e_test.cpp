@@ -133,11 +133,11 @@ bool pointerHeld(const std::string& display)
     return result == AlreadyGrabbed;
 }
 
-// The size hints of the demo's window as xprop prints them: its smallest and largest size.
-std::string sizeHints(const std::string& display)
+// The lines of a property of the demo's window, as xprop prints them, that hold `words`.
+std::string windowHints(const std::string& display, const std::string& property, const std::string& words)
 {
-    const std::string command =
-        "DISPLAY=" + display + " xprop -name 'Oxlen- (OpenGL)' WM_NORMAL_HINTS 2>/dev/null | grep 'size:'";
+    const std::string command = "DISPLAY=" + display + " xprop -name 'Oxlen- (OpenGL)' " + property +
+                                " 2>/dev/null | grep '" + words + "' | sed 's/: 0x[0-9a-f]*$/: id/'";
     std::string text;
     if (FILE* pipe = popen(command.c_str(), "r"))
     {
@@ -150,7 +150,8 @@ std::string sizeHints(const std::string& display)
 }
 
 // "fullscreen 0.5" truncates to 0: a window, which does not grab the pointer and whose size is
-// fixed (a larger window would show the picture in a corner); the default grabs it.
+// fixed (a larger window would show the picture in a corner); the default grabs it. Either has the
+// demo's icon, and its mask (the icon's corners are transparent).
 TEST(StartupWindow, WindowedFollowsTruncationAndIsNotResizable)
 {
     for (const bool fullscreen : {false, true})
@@ -163,8 +164,10 @@ TEST(StartupWindow, WindowedFollowsTruncationAndIsNotResizable)
         EXPECT_EQ(demo.windowSize("Oxlen- (OpenGL)"), std::optional<std::string>("800x600"));
         EXPECT_EQ(pointerHeld(demo.display()), fullscreen);
         if (!fullscreen)
-            EXPECT_EQ(sizeHints(demo.display()),
+            EXPECT_EQ(windowHints(demo.display(), "WM_NORMAL_HINTS", "size:"),
                       "\t\tprogram specified minimum size: 800 by 600\n\t\tprogram specified maximum size: 800 by 600\n");
+        EXPECT_EQ(windowHints(demo.display(), "WM_HINTS", "icon"),
+                  "\t\tbitmap id # to use for icon: id\n\t\tbitmap id # of mask for icon: id\n");
         demo.holdEscape();
         EXPECT_EQ(demo.wait(30s), 0);
     }

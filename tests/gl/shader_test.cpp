@@ -207,6 +207,10 @@ TEST_F(Shaders, NoMemoryForASourceIsReportedInLatin1)
         {
             limitAddressSpace(std::size_t(256) << 10);
             const Outcome o = build(vs, ps);
+            // This copy leaves without its destructors: its own folder goes now, with room again.
+            liftAddressSpaceLimit();
+            std::error_code ignored;
+            std::filesystem::remove_all(folder.path, ignored);
             std::_Exit(o.err == expected && o.message == "Fail to read shaders" ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

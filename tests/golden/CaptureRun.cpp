@@ -9,7 +9,8 @@
 #include <sstream>
 #include <string>
 
-CaptureRun runCapture(const std::vector<std::string>& extra, const std::filesystem::path& outDir, bool stdoutClosed)
+CaptureRun runCapture(const std::vector<std::string>& extra, const std::filesystem::path& outDir, bool stdoutClosed,
+                      const std::string& path)
 {
     std::vector<std::string> args = {VURKEL_CAPTURE_BIN, "--root", VURKEL_SOURCE_DIR, "--size", "320x240",
                                      "--seed", std::to_string(CAPTURE_SEED), "--out", outDir.string()};
@@ -26,6 +27,8 @@ CaptureRun runCapture(const std::vector<std::string>& extra, const std::filesyst
             _exit(126);
         if (stdoutClosed)
             close(STDOUT_FILENO);
+        if (!path.empty())
+            setenv("PATH", path.c_str(), 1);
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -22,9 +22,10 @@ constexpr unsigned int CAPTURE_SEED = 42;
 
 // vurkel-capture on the project's own data at 320 x 240 with CAPTURE_SEED, writing into `outDir`,
 // then `extra`; later options override earlier ones. Stderr is kept in `outDir`.log; stdout goes
-// to /dev/null, or is closed, as some launchers start programs.
+// to /dev/null, or is closed, as some launchers start programs. With `path`, the tool's PATH is
+// that instead (so that it finds no ffmpeg, say).
 CaptureRun runCapture(const std::vector<std::string>& extra, const std::filesystem::path& outDir,
-                      bool stdoutClosed = false);
+                      bool stdoutClosed = false, const std::string& path = std::string());
 
 // The fixture of the suites that run the tool: skipped without an X display, which it keeps open
 // between the captures; each test writes into a folder of its own under `output`.

@@ -6,6 +6,7 @@
 #include "KeepDisplay.h"
 #include "OfflineDemo.h"
 #include "Png.h"
+#include "Wav.h"
 #include "TempFolder.h"
 #include "Music/Mp3Decoder.h"
 
@@ -27,6 +28,7 @@
 #include <random>
 #include <sstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -155,24 +157,66 @@ double lowestPsnr(const fs::path& video, const std::vector<RgbImage>& frames)
     return lowest;
 }
 
-// The correlation of the video's decoded left channel with the track's from the first frame's moment.
-double soundCorrelation(const fs::path& video, std::size_t& decodedFrames)
+// The track decoded, interleaved stereo at 44.1 kHz.
+const Pcm& decodedTrack()
+{
+    static Pcm music;
+    if (music.samples.empty())
+    {
+        std::string error;
+        EXPECT_TRUE(decodeMp3File(std::string(VURKEL_SOURCE_DIR) + "/data/music/vurkel.mp3", music, error)) << error;
+    }
+    return music;
+}
+
+double startSeconds(const fs::path& video, const std::string& stream)
+{
+    return std::atof(probe(video, stream, "stream=start_time").substr(11).c_str());
+}
+
+// A video's sound as a player takes it: the left channel decoded at 44.1 kHz, and how many of its
+// samples come before the first picture's moment (the streams' start times).
+struct DecodedSound
+{
+    std::vector<double> left;
+    long lead = 0;
+};
+
+DecodedSound decodedSound(const fs::path& video)
 {
     const std::string bytes = outputOf("ffmpeg -v error -i " + quoted(video) + " -f s16le -ac 2 -ar 44100 -");
-    decodedFrames = bytes.size() / 4;
-    Pcm music;
-    std::string error;
-    EXPECT_TRUE(decodeMp3File(std::string(VURKEL_SOURCE_DIR) + "/data/music/vurkel.mp3", music, error)) << error;
-    const std::size_t start = FrameClock::perSecond(60).samplesAt(FIRST);
-    std::vector<double> decoded, track;
-    for (std::size_t i = 0; i < decodedFrames && 2 * (start + i) < music.samples.size(); ++i)
+    DecodedSound sound;
+    for (std::size_t i = 0; 4 * i + 4 <= bytes.size(); ++i)
     {
         std::int16_t left;
         std::memcpy(&left, bytes.data() + 4 * i, 2);
-        decoded.push_back(left);
-        track.push_back(music.samples[2 * (start + i)]);
+        sound.left.push_back(left);
+    }
+    sound.lead = std::lround((startSeconds(video, "v:0") - startSeconds(video, "a:0")) * 44100.0);
+    return sound;
+}
+
+// The correlation of the sound from its first picture's moment and `slack` samples more with the
+// track's from the first frame's moment.
+double correlationWithTrack(const DecodedSound& sound, long slack = 0)
+{
+    const Pcm& music = decodedTrack();
+    const long lead = sound.lead + slack;
+    const std::size_t start = FrameClock::perSecond(60).samplesAt(FIRST);
+    std::vector<double> decoded, track;
+    for (std::size_t i = std::max(0L, lead); i < sound.left.size() && 2 * (start + i - lead) < music.samples.size(); ++i)
+    {
+        decoded.push_back(sound.left[i]);
+        track.push_back(music.samples[2 * (start + i - lead)]);
     }
     return correlation(decoded, track);
+}
+
+double soundCorrelation(const fs::path& video, std::size_t& decodedFrames)
+{
+    const DecodedSound sound = decodedSound(video);
+    decodedFrames = sound.left.size();
+    return correlationWithTrack(sound);
 }
 
 // A video of three workers' parts: the range's frames at 60 frames/s tagged BT.709, each picture
@@ -190,7 +234,7 @@ TEST_F(CaptureJobs, AVideoOfThreeWorkersHoldsTheRangeTaggedAndInTime)
               "color_primaries=bt709\nr_frame_rate=60/1\nnb_frames=90\n");
     EXPECT_NEAR(std::atof(probe(video, "v:0", "stream=duration").substr(9).c_str()), 1.5, 0.001);
     EXPECT_EQ(probe(video, "a:0", "stream=codec_name,sample_rate,channels"),
-              "codec_name=aac\nsample_rate=44100\nchannels=2\n");
+              "codec_name=aac\nsample_rate=48000\nchannels=2\n");
 
     // One process's video of the range: 32.5 dB at its worst frame (thin coloured lines lose most
     // to the halved chroma); three workers' 32.5 dB too.
@@ -198,6 +242,129 @@ TEST_F(CaptureJobs, AVideoOfThreeWorkersHoldsTheRangeTaggedAndInTime)
     std::size_t soundFrames = 0;
     EXPECT_GT(soundCorrelation(video, soundFrames), 0.99);
     EXPECT_NEAR(double(soundFrames), 1.5 * 44100, 2048.0);
+}
+
+namespace
+{
+// The frame types of a video's pictures in order: "IBBPBBP...".
+std::string pictureTypes(const fs::path& video)
+{
+    const std::string rows = outputOf("ffprobe -v error -select_streams v:0 -show_entries frame=pict_type "
+                                      "-of default=noprint_wrappers=1:nokey=1 " + quoted(video));
+    std::string types;
+    for (char c : rows)
+        if (c == 'I' || c == 'P' || c == 'B')
+            types += c;
+    return types;
+}
+
+// The settings x264 wrote into the stream, as "name=value" words.
+std::string encoderSettings(const fs::path& video)
+{
+    const std::string bytes = readBytes(video.string());
+    const std::size_t at = bytes.find("x264 - core");
+    return at == std::string::npos ? "" : " " + bytes.substr(at, bytes.find('\0', at) - at) + " ";
+}
+
+int bitRate(const fs::path& video, const std::string& stream)
+{
+    return std::atoi(probe(video, stream, "stream=bit_rate").substr(9).c_str());
+}
+}
+
+// What video sites ask of an upload: a keyframe every half second opening a closed group,
+// at most 2 B-frames in a row, no edit lists, AAC at 48 kHz and 384 kbit/s, title, artist and
+// year; the sound in time with the picture in MP4 (no edit list to skip the encoder's priming)
+// as in Matroska. Two workers, so that a part's first frame is a keyframe of its own.
+TEST_F(CaptureJobs, AVideoIsAsVideoSitesAskAndItsEncodingCanBeChosen)
+{
+    const fs::path dir = freshFolder("upload");
+    const fs::path video = dir / "film.mp4";
+    CaptureRun run = runCapture({"--frames", RANGE, "--jobs", "2", "--video", video.string()}, dir / "unused");
+    ASSERT_EQ(run.status, 0) << run.messages;
+    const std::string types = pictureTypes(video);
+    ASSERT_EQ(types.size(), 90u) << types;
+    std::vector<std::size_t> keyframes;
+    for (std::size_t k = 0; k < types.size(); ++k)
+        if (types[k] == 'I')
+            keyframes.push_back(k);
+    EXPECT_EQ(keyframes, (std::vector<std::size_t>{0, 30, 45, 75})) << types;
+    EXPECT_NE(types.find("BB"), std::string::npos) << types;
+    EXPECT_EQ(types.find("BBB"), std::string::npos) << types;
+    const std::string settings = encoderSettings(video);
+    for (const char* wanted : {" bframes=2 ", " open_gop=0 ", " keyint=30 ", " scenecut=0 ", " crf=18.0 "})
+        EXPECT_NE(settings.find(wanted), std::string::npos) << wanted << " not in" << settings;
+    EXPECT_EQ(readBytes(video.string()).find("elst"), std::string::npos) << "an edit list";
+    EXPECT_EQ(probe(video, "a:0", "stream=codec_name,sample_rate,channels"),
+              "codec_name=aac\nsample_rate=48000\nchannels=2\n");
+    EXPECT_NEAR(bitRate(video, "a:0"), 384000, 20000);
+    EXPECT_EQ(outputOf("ffprobe -v error -show_entries format_tags=title,artist,date,comment "
+                       "-of default=noprint_wrappers=1 " + quoted(video)),
+              "TAG:title=Vurkel\nTAG:artist=Trevolk\nTAG:date=" VURKEL_RELEASE_YEAR "\n");
+    std::size_t soundFrames = 0;
+    EXPECT_GT(soundCorrelation(video, soundFrames), 0.99) << "MP4";
+
+    const fs::path matroska = dir / "film.mkv";
+    run = runCapture({"--frames", RANGE, "--jobs", "2", "--video", matroska.string()}, dir / "unused");
+    ASSERT_EQ(run.status, 0) << run.messages;
+    // Matroska keeps times in whole milliseconds: in time within one.
+    const DecodedSound sound = decodedSound(matroska);
+    double best = -1.0;
+    for (long slack = -44; slack <= 44; ++slack)
+        best = std::max(best, correlationWithTrack(sound, slack));
+    EXPECT_GT(best, 0.99) << "Matroska";
+
+    const fs::path small = dir / "small.mp4";
+    run = runCapture({"--frames", RANGE, "--jobs", "2", "--quality", "30", "--preset", "ultrafast", "--sound-bitrate",
+                      "128", "--video", small.string()},
+                     dir / "unused");
+    ASSERT_EQ(run.status, 0) << run.messages;
+    const std::string smallSettings = encoderSettings(small);
+    for (const char* wanted : {" crf=30.0 ", " subme=0 ", " bframes=2 ", " keyint=30 "})
+        EXPECT_NE(smallSettings.find(wanted), std::string::npos) << wanted << " not in" << smallSettings;
+    EXPECT_NEAR(bitRate(small, "a:0"), 128000, 10000);
+    EXPECT_LT(fs::file_size(small), fs::file_size(video));
+}
+
+// --sound: the video's sound from a lossless master of the track instead of the MP3, taken from
+// the range's first moment; a master of another length, or a lossy one, is refused.
+TEST_F(CaptureJobs, AMasterGivesTheVideoItsSoundAndAWrongOneIsRefused)
+{
+    const fs::path dir = freshFolder("master");
+    // The track with its polarity turned: what the video holds then can only come from it.
+    std::vector<std::int16_t> turned(decodedTrack().samples.size());
+    for (std::size_t i = 0; i < turned.size(); ++i)
+        turned[i] = static_cast<std::int16_t>(std::lround(-32767.0f * std::clamp(decodedTrack().samples[i], -1.0f, 1.0f)));
+    std::string error;
+    ASSERT_TRUE(writeWav((dir / "master.wav").string(), turned, 2, 44100, error)) << error;
+    turned.resize(turned.size() - 2 * 44100);
+    ASSERT_TRUE(writeWav((dir / "short.wav").string(), turned, 2, 44100, error)) << error;
+
+    const fs::path video = dir / "film.mp4";
+    CaptureRun run = runCapture({"--frames", RANGE, "--jobs", "2", "--sound", (dir / "master.wav").string(),
+                                 "--video", video.string()},
+                                dir / "unused");
+    ASSERT_EQ(run.status, 0) << run.messages;
+    std::size_t soundFrames = 0;
+    EXPECT_LT(soundCorrelation(video, soundFrames), -0.99);
+    EXPECT_NEAR(double(soundFrames), 1.5 * 44100, 2048.0);
+
+    const struct
+    {
+        fs::path sound;
+        const char* reason;
+    } refused[] = {
+        {dir / "short.wav", "short.wav' lasts 105.000 s where the track lasts 106.000 s: it is not the master"},
+        {fs::path(VURKEL_SOURCE_DIR) / "data/music/vurkel.mp3", "vurkel.mp3' is not a lossless master"},
+    };
+    for (const auto& wrong : refused)
+    {
+        fs::remove(video);
+        run = runCapture({"--frames", RANGE, "--sound", wrong.sound.string(), "--video", video.string()}, dir / "unused");
+        EXPECT_EQ(run.status, 1) << run.messages;
+        EXPECT_NE(run.messages.find(wrong.reason), std::string::npos) << run.messages;
+        EXPECT_FALSE(fs::exists(video));
+    }
 }
 
 // The recipe for several machines (tools/capture/capture-on-hosts.sh over GNU parallel), run here
@@ -608,10 +775,13 @@ TEST_F(CaptureJobs, AJoinTakesOnlyThePartsItNeedsInTheirPlacesAndWhole)
     } joins[] = {
         {{"part-2", "part-1", "part-3"}, {}, "part-2.mp4' is not the part this video needs in place 1: it says "
                                              "\"vurkel-capture part 2/3 of frames 640-729, 320x240 at 60 frames/s, "
-                                             "seed 42\", where this video needs \"vurkel-capture part 1/3 of"},
+                                             "seed 42, quality 18, preset veryfast\", where this video needs "
+                                             "\"vurkel-capture part 1/3 of"},
         {{"part-1", "part-2"}, {}, "part-1.mp4' is not the part this video needs in place 1"},
         {{"part-1", "part-2", "part-3"}, {"--seed", "7"}, "where this video needs \"vurkel-capture part 1/3 of frames "
-                                                          "640-729, 320x240 at 60 frames/s, seed 7\""},
+                                                          "640-729, 320x240 at 60 frames/s, seed 7, quality 18, "
+                                                          "preset veryfast\""},
+        {{"part-1", "part-2", "part-3"}, {"--quality", "20"}, "seed 42, quality 20, preset veryfast\""},
         {{"cut", "part-2", "part-3"}, {}, "cut.mp4' holds 10 frame(s) where part 1/3 holds 30"},
         {{"notes", "part-2", "part-3"}, {}, "notes.mp4' is not a video part"},
         {{"part-1", "part-2", "part-3"}, {"--frames", "640-641"}, "3 parts for 2 frame(s): a part would hold none"},
@@ -665,5 +835,25 @@ TEST_F(CaptureJobs, StandardOutputHoldsOnlyTheToolsOwnLines)
     const std::string scenes = outputOf(tool + "--scenes 2>/dev/null");
     EXPECT_EQ(scenes.rfind("scene 1: frames 0-", 0), 0u) << scenes;
     EXPECT_EQ(scenes.find("Music"), std::string::npos) << scenes;
+
+    // The bench likewise: its figures on stdout, in tables whose rows are as wide as their header.
+    const std::string bench = "'" VURKEL_BENCH_BIN "' --root '" VURKEL_SOURCE_DIR "' --frames=2 --sizes=64x48 "
+                              "--scenes=1,6 2> " + quoted(dir / "bench.log");
+    const std::string figures = outputOf(bench);
+    EXPECT_NE(readBytes((dir / "bench.log").string()).find("Tarnis initiliased"), std::string::npos);
+    EXPECT_EQ(figures.find("Tarnis"), std::string::npos) << figures;
+    std::istringstream lines(figures);
+    std::size_t width = 0, rows = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("| scene ", 0) == 0)
+            width = line.size();
+        else if (line.rfind("|", 0) == 0)
+        {
+            ++rows;
+            EXPECT_EQ(line.size(), width) << line;
+        }
+    }
+    EXPECT_EQ(rows, 3u * 3u) << figures; // a rule and two scenes in each of the three tables
 }
 }

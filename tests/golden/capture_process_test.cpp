@@ -110,6 +110,7 @@ struct Mistake
     std::vector<std::string> options; // `OUT` stands for a path below a regular file
     int status;
     const char* says;
+    bool withoutFfmpeg = false; // run with a PATH where no ffmpeg is
 };
 
 void PrintTo(const Mistake& mistake, std::ostream* out)
@@ -124,16 +125,17 @@ class CaptureMistakes : public CaptureProcess, public ::testing::WithParamInterf
 TEST_P(CaptureMistakes, EndWithAReasonAndNoFrame)
 {
     const Mistake& mistake = GetParam();
-    if (std::string(mistake.name) == "VideoWithoutFfmpeg" && std::system("command -v ffmpeg >/dev/null 2>&1") == 0)
-        GTEST_SKIP() << "ffmpeg is installed here";
     const fs::path dir = freshFolder(mistake.name);
+    // An empty folder as the whole PATH: whether or not this machine has ffmpeg, the tool finds none.
+    const fs::path emptyPath = OUTPUT / "empty-path";
+    fs::create_directories(emptyPath);
     const fs::path aFile = OUTPUT / (std::string(mistake.name) + ".file");
     std::ofstream(aFile) << "not a folder";
     std::vector<std::string> options;
     for (const std::string& option : mistake.options)
         options.push_back(option == "OUT" ? (aFile / "frames").string() : option);
 
-    const CaptureRun run = runCapture(options, dir);
+    const CaptureRun run = runCapture(options, dir, false, mistake.withoutFfmpeg ? emptyPath.string() : std::string());
     EXPECT_EQ(run.status, mistake.status) << run.messages;
     EXPECT_EQ(run.messages.rfind("vurkel-capture: ", 0), 0u) << run.messages;
     EXPECT_NE(run.messages.find(mistake.says), std::string::npos) << run.messages;
@@ -147,5 +149,5 @@ INSTANTIATE_TEST_SUITE_P(
                       Mistake{"WiderThanAnyWindow", {"--size", "16384x1"}, 2, "bad size '16384x1'"},
                       Mistake{"UnwritableFolder", {"--out", "OUT", "--at", "1"}, 1, "cannot create the folder"},
                       Mistake{"PastTheEnd", {"--at", "999"}, 1, "past the end of the timeline"},
-                      Mistake{"VideoWithoutFfmpeg", {"--video", "OUT.mp4"}, 1, "--video needs ffmpeg"}),
+                      Mistake{"VideoWithoutFfmpeg", {"--video", "OUT.mp4"}, 1, "--video needs ffmpeg", true}),
     [](const ::testing::TestParamInfo<Mistake>& info) { return std::string(info.param.name); });

@@ -86,6 +86,19 @@ TEST(CaptureOptionsTest, ReadsEveryOption)
     EXPECT_TRUE(options.join);
     EXPECT_EQ(options.parts, (std::vector<std::string>{"a.mp4", "b.mp4"}));
 
+    EXPECT_EQ(options.quality, CaptureOptions::VIDEO_QUALITY);
+    EXPECT_EQ(videoPreset(options), "veryfast");
+    EXPECT_EQ(options.soundKbps, 384u);
+    ASSERT_TRUE(parse({"--size=640x480", "--quality=0", "--preset", "slow", "--sound-bitrate=128k", "--sound", "m.flac",
+                       "--video", "v.mkv"},
+                      options, error))
+        << error;
+    EXPECT_EQ(options.width, 640u);
+    EXPECT_EQ(options.quality, 0u);
+    EXPECT_EQ(videoPreset(options), "slow");
+    EXPECT_EQ(options.soundKbps, 128u);
+    EXPECT_EQ(options.sound, "m.flac");
+
     // PNG frames may have any size; only a video needs even sides.
     ASSERT_TRUE(parse({"--size", "1366x767"}, options, error)) << error;
     EXPECT_EQ(options.height, 767u);
@@ -161,6 +174,13 @@ TEST(CaptureOptionsTest, RefusesMistakesWithAReason)
         {{"--fast"}, "unknown option"},
         {{"--frames", "1-2", "--at", "3"}, "cannot be combined"},
         {{"--video", "v.mp4", "--at", "3"}, "--video"},
+        {{"--quality", "52"}, "bad quality"},
+        {{"--quality", "-1"}, "bad quality"},
+        {{"--preset", "quick"}, "bad preset 'quick': expected one of x264's: ultrafast"},
+        {{"--sound-bitrate", "31"}, "bad sound bit rate"},
+        {{"--sound-bitrate", "513k"}, "bad sound bit rate"},
+        {{"--sound", "master.wav"}, "--sound is the sound of a --video"},
+        {{"--sound", "m.wav", "--video", "v.mp4", "--part", "1/2"}, "--sound is the sound of a --video"},
     };
     for (const auto& c : cases)
     {

@@ -15,11 +15,13 @@ if(TARGET vurkel-capture)
     ${CMAKE_CURRENT_LIST_DIR}/PictureFigures.cpp)
   target_link_libraries(golden_tests PRIVATE vurkel_offline GTest::gtest GTest::gtest_main)
   target_include_directories(golden_tests PRIVATE ${VURKEL_TEST_SUPPORT_DIR})
-  add_dependencies(golden_tests vurkel-capture)
+  add_dependencies(golden_tests vurkel-capture vurkel-bench)
   target_compile_definitions(golden_tests PRIVATE
     VURKEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VURKEL_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    VURKEL_CAPTURE_BIN="$<TARGET_FILE:vurkel-capture>")
+    VURKEL_CAPTURE_BIN="$<TARGET_FILE:vurkel-capture>"
+    VURKEL_RELEASE_YEAR="${VURKEL_RELEASE_YEAR}"
+    VURKEL_BENCH_BIN="$<TARGET_FILE:vurkel-bench>")
   gtest_discover_tests(golden_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS gl TIMEOUT 120)
 endif()

@@ -46,9 +46,19 @@ TEST(DebianPackage, InstallsTheDemoUnderUsrWithItsDataAndLauncher)
                              "./usr/share/doc/vurkel/copyright", "./usr/share/doc/vurkel/changelog.gz",
                              "./usr/share/man/man6/vurkel.6.gz", "./usr/share/man/man1/vurkel-capture.1.gz",
                              "./usr/share/man/man1/vurkel-bench.1.gz", "./usr/share/lintian/overrides/vurkel",
-                             "./usr/share/applications/vurkel.desktop",
-                             "./usr/share/icons/hicolor/256x256/apps/vurkel.png"})
+                             "./usr/share/applications/vurkel.desktop", "./usr/share/doc/vurkel/README",
+                             "./usr/share/vurkel/capture-on-hosts.sh"})
         EXPECT_NE(contents.find(std::string(" ") + file + "\n"), std::string::npos) << file << " not in\n" << contents;
+    for (const char* size : {"16", "32", "48", "64", "128", "256"})
+        EXPECT_NE(contents.find(std::string(" ./usr/share/icons/hicolor/") + size + "x" + size + "/apps/vurkel.png\n"),
+                  std::string::npos)
+            << size;
+    EXPECT_EQ(contents.find("README.md"), std::string::npos) << "the developers' README is not a viewer's";
+    // The folder cpack wrote into holds the package alone.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(debianPackage().parent_path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{debianPackage().filename().string()});
 
     const TempFolder unpacked;
     commandOutput("dpkg-deb -x " + shellQuoted(debianPackage()) + " " + shellQuoted(unpacked.path));
@@ -69,9 +79,12 @@ TEST(DebianPackage, LintianFindsNothingButTheWaivedTags)
     {
         SCOPED_TRACE(package.string());
         ASSERT_TRUE(fs::exists(package)) << package;
+        // Lintian's own scratch files (it leaves a cache file now and then) go with the test.
+        const TempFolder scratch;
         int status = -1;
         const std::string report =
-            commandOutput("lintian --pedantic --display-info --show-overrides --fail-on error,warning " +
+            commandOutput("TMPDIR=" + shellQuoted(scratch.path) +
+                              " lintian --pedantic --display-info --show-overrides --fail-on error,warning " +
                               shellQuoted(package) + " 2>&1",
                           &status);
         EXPECT_EQ(status, 0) << report;

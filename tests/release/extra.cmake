@@ -9,10 +9,10 @@ if(TARGET e2e_tests)
   add_test(NAME Shipped.InstallIntoATemporaryPrefix
     COMMAND sh -c "rm -rf '${shipped}/prefix' && '${CMAKE_COMMAND}' --install '${CMAKE_BINARY_DIR}' --prefix '${shipped}/prefix'")
   add_test(NAME Shipped.MakeDebianPackage
-    COMMAND sh -c "rm -rf '${shipped}/deb' && '${CMAKE_CPACK_COMMAND}' --config '${CMAKE_BINARY_DIR}/CPackConfig.cmake' -B '${shipped}/deb'")
+    COMMAND sh -c "rm -rf '${shipped}/deb' && '${CMAKE_CPACK_COMMAND}' --config '${CMAKE_BINARY_DIR}/CPackConfig.cmake' -D 'CPACK_OUTPUT_FILE_PREFIX=${shipped}/deb'")
   # The package once more from a Release build (-O3): lintian's findings depend on the build type.
   add_test(NAME Shipped.MakeReleaseDebianPackage
-    COMMAND sh -c "'${CMAKE_COMMAND}' -S '${CMAKE_SOURCE_DIR}' -B '${shipped}/deb-release-build' -DCMAKE_BUILD_TYPE=Release -DVURKEL_TESTS=OFF >/dev/null && '${CMAKE_COMMAND}' --build '${shipped}/deb-release-build' -j \"$(nproc)\" >/dev/null && rm -rf '${shipped}/deb-release' && '${CMAKE_CPACK_COMMAND}' --config '${shipped}/deb-release-build/CPackConfig.cmake' -B '${shipped}/deb-release'")
+    COMMAND sh -c "'${CMAKE_COMMAND}' -S '${CMAKE_SOURCE_DIR}' -B '${shipped}/deb-release-build' -DCMAKE_BUILD_TYPE=Release -DVURKEL_TESTS=OFF >/dev/null && '${CMAKE_COMMAND}' --build '${shipped}/deb-release-build' -j \"$(nproc)\" >/dev/null && rm -rf '${shipped}/deb-release' && '${CMAKE_CPACK_COMMAND}' --config '${shipped}/deb-release-build/CPackConfig.cmake' -D 'CPACK_OUTPUT_FILE_PREFIX=${shipped}/deb-release'")
   set_tests_properties(Shipped.MakeReleaseArchive Shipped.InstallIntoATemporaryPrefix Shipped.MakeDebianPackage
     Shipped.MakeReleaseDebianPackage
     PROPERTIES FIXTURES_SETUP vurkel_shipped LABELS e2e TIMEOUT 900)
@@ -35,6 +35,7 @@ if(TARGET e2e_tests)
     VURKEL_BINARY_DIR="${CMAKE_BINARY_DIR}"
     VURKEL_DEMO_BIN="$<TARGET_FILE:vurkel>"
     VURKEL_VERSION="${PROJECT_VERSION}"
+    VURKEL_RELEASE_DATE="${VURKEL_RELEASE_DATE}"
     VURKEL_SHIPPED_DIR="${shipped}"
     VURKEL_INSTALLED_TOOLS="${installedTools}")
   gtest_discover_tests(shipped_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

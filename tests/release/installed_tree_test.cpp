@@ -1,6 +1,6 @@
 // The tree `cmake --install` makes, in a temporary prefix: everything in its place, the demo
 // started by its launcher from / (as a desktop starts it) finds its data in share/vurkel, answers
-// --help and --version, each program's manual page reads as its --help, and, with no data/
+// --help and --version, each program's manual page is made of its --help, and, with no data/
 // anywhere, the demo says where it looked and fails as it always has without shaders.
 #include "Shipped.h"
 #include "TempFolder.h"
@@ -46,16 +46,38 @@ TEST(InstalledTree, PutsEachFileInItsPlace)
     }
     for (const char* file : {"share/vurkel/data/settings.ini", "share/vurkel/data/music/vurkel.mp3",
                              "share/vurkel/data/shaders/pulse.vs", "share/vurkel/data/shaders/vblur.ps",
-                             "share/doc/vurkel/README.md", "share/doc/vurkel/copyright",
+                             "share/doc/vurkel/README", "share/doc/vurkel/copyright",
                              "share/doc/vurkel/changelog.gz", "share/man/man6/vurkel.6.gz"})
         EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
 
-    int width = 0, height = 0;
-    const std::vector<unsigned char> icon =
-        harness::readPngRgb(prefix() / "share/icons/hicolor/256x256/apps/vurkel.png", width, height);
-    EXPECT_EQ(width, 256);
-    EXPECT_EQ(height, 256);
-    EXPECT_GT(harness::meanBrightness(icon, width, 0, 0, width, height), 20.0) << "the icon is dark";
+    EXPECT_FALSE(fs::exists(prefix() / "share/doc/vurkel/README.md")) << "the developers' README is not a viewer's";
+    const std::string readme = commandOutput("cat " + shellQuoted(prefix() / "share/doc/vurkel/README"));
+    EXPECT_NE(readme.find("cp -r " + (prefix() / "share/vurkel/data").string() + " ~/vurkel/"), std::string::npos)
+        << "the README says how to change the installed settings:\n" << readme;
+    EXPECT_EQ(readme.find('@'), std::string::npos) << readme;
+    const fs::path recipe = prefix() / "share/vurkel/capture-on-hosts.sh";
+    if (std::string(VURKEL_INSTALLED_TOOLS).find("vurkel-capture") != std::string::npos)
+    {
+        EXPECT_EQ(fs::status(recipe).permissions() & fs::perms::owner_exec, fs::perms::owner_exec) << recipe;
+        int status = -1;
+        const std::string usage = commandOutput(shellQuoted(recipe) + " 2>&1", &status);
+        EXPECT_EQ(status, 2) << usage;
+        EXPECT_NE(usage.find("Usage:"), std::string::npos) << usage;
+    }
+
+    // Each size with its corners (nearly) transparent and its middle opaque.
+    for (const int size : {16, 32, 48, 64, 128, 256})
+    {
+        const fs::path icon = prefix() / ("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size)) /
+                              "apps/vurkel.png";
+        EXPECT_EQ(commandOutput("identify -format '%w %h %[channels] %[fx:p{0,0}.a<0.25] %[fx:p{w/2,h/2}.a]' " +
+                                shellQuoted(icon)),
+                  std::to_string(size) + " " + std::to_string(size) + " srgba 1 1")
+            << icon;
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgb = harness::readPngRgb(icon, width, height);
+        EXPECT_GT(harness::meanBrightness(rgb, width, 0, 0, width, height), 20.0) << "the icon is dark: " << icon;
+    }
 
     const std::map<std::string, std::string> entries = desktopEntries(launcher());
     EXPECT_EQ(entries.count("[Desktop Entry]"), 0u);
@@ -127,42 +149,105 @@ std::string trimmed(const std::string& line)
 }
 }
 
-// Each page, as `man -l` renders it, holds its program's --help line for line and in order, under
-// a name line that says what the program is. The demo's page names the working folder ".", which
-// only the running demo knows.
-TEST(InstalledTree, EachManualPageIsItsProgramsHelp)
+namespace
+{
+// The options a --help offers: the tags of its option lines ("  --out DIR  folder ..." gives
+// "--out DIR") and every option its usage lines name.
+std::vector<std::string> helpOptions(const std::vector<std::string>& help, const std::string& program)
+{
+    std::vector<std::string> tags;
+    for (const std::string& line : help)
+    {
+        if (line.rfind("  -", 0) == 0)
+            tags.push_back(trimmed(line.substr(0, line.find("  ", 2))));
+        if (line.rfind("Usage: ", 0) == 0 || line.rfind("       " + program + " ", 0) == 0)
+        {
+            std::istringstream words(line);
+            for (std::string word; words >> word;)
+            {
+                const std::size_t dash = word.find("--");
+                if (dash != std::string::npos)
+                    tags.push_back(word.substr(dash, word.find_first_of("]|", dash) - dash));
+            }
+        }
+    }
+    return tags;
+}
+}
+
+// Each page, as `man -l` renders it without a warning: its sections in order, a name line that
+// says what the program is, the release's date, the usage, every option of the help as an entry of
+// OPTIONS (the usage's options too), the help's exit statuses, and the installed data folder under
+// FILES. The demo's page names the working folder ".", which only the running demo knows.
+TEST(InstalledTree, EachManualPageIsMadeOfItsProgramsHelp)
 {
     std::vector<std::pair<std::string, std::string>> pages = {{"vurkel", "6"}};
     std::istringstream tools(VURKEL_INSTALLED_TOOLS);
     for (std::string tool; tools >> tool;)
         pages.emplace_back(tool, "1");
+    const std::vector<std::string> SECTIONS = {"NAME",  "SYNOPSIS",    "DESCRIPTION", "OPTIONS",
+                                               "FILES", "ENVIRONMENT", "EXIT STATUS", "SEE ALSO"};
     for (const auto& [program, section] : pages)
     {
         const fs::path page = prefix() / ("share/man/man" + section) / (program + "." + section + ".gz");
         ASSERT_TRUE(fs::is_regular_file(page)) << page;
         int status = -1;
-        std::vector<std::string> rendered;
-        for (const std::string& line :
-             lines(commandOutput("LC_ALL=C MANWIDTH=200 man -l " + shellQuoted(page) + " 2>&1", &status)))
-            rendered.push_back(trimmed(line));
-        ASSERT_EQ(status, 0) << page;
+        const std::string warnings =
+            commandOutput("LC_ALL=C MANWIDTH=200 man --warnings -l " + shellQuoted(page) + " 2>&1 >/dev/null", &status);
+        EXPECT_EQ(status, 0) << page;
+        EXPECT_EQ(warnings, "") << page;
+        std::map<std::string, std::vector<std::string>> rendered;
+        std::vector<std::string> order;
+        std::string footer;
+        for (const std::string& line : lines(commandOutput("LC_ALL=C MANWIDTH=200 man -l " + shellQuoted(page))))
+        {
+            if (std::find(SECTIONS.begin(), SECTIONS.end(), line) != SECTIONS.end())
+                order.push_back(line);
+            else if (!order.empty() && !trimmed(line).empty())
+                rendered[order.back()].push_back(trimmed(line));
+        }
+        EXPECT_EQ(order, SECTIONS) << page;
+        ASSERT_FALSE(rendered["SEE ALSO"].empty()) << page;
+        EXPECT_NE(rendered["SEE ALSO"].back().find(VURKEL_RELEASE_DATE), std::string::npos)
+            << "the footer names the release's date: " << rendered["SEE ALSO"].back();
+        ASSERT_FALSE(rendered["NAME"].empty());
+        EXPECT_EQ(rendered["NAME"].front().rfind(program + " - ", 0), 0u) << rendered["NAME"].front();
+
         const std::vector<std::string> help =
             lines(commandOutput("cd / && env -u DISPLAY " + shellQuoted(prefix() / "bin" / program) + " --help"));
         ASSERT_GT(help.size(), 5u) << program;
-
-        auto at = std::find(rendered.begin(), rendered.end(), "NAME");
-        ASSERT_NE(at, rendered.end()) << page;
-        EXPECT_EQ((at + 1)->rfind(program + " - ", 0), 0u) << *(at + 1);
-        for (const std::string& line : help)
-        {
-            std::string wanted = trimmed(line);
-            if (wanted.empty())
-                continue;
-            if (program == "vurkel" && wanted == "/ (the working folder)")
-                wanted = ". (the working folder)";
-            at = std::find(at, rendered.end(), wanted);
-            ASSERT_NE(at, rendered.end()) << page << " lacks, or has out of order, the --help line\n" << wanted;
-        }
+        const auto usage = std::find_if(help.begin(), help.end(),
+                                        [](const std::string& line) { return line.rfind("Usage: ", 0) == 0; });
+        ASSERT_NE(usage, help.end()) << program;
+        EXPECT_EQ(rendered["SYNOPSIS"].front(), usage->substr(7)) << program;
+        // The description begins with the help's first line that is not a usage line.
+        auto first = help.begin();
+        while (first->rfind("Usage: ", 0) == 0 || first->rfind("       " + program, 0) == 0)
+            ++first;
+        EXPECT_EQ(rendered["DESCRIPTION"].front(), trimmed(*first)) << program;
+        const std::vector<std::string> options = helpOptions(help, program);
+        EXPECT_GE(options.size(), 2u) << program;
+        for (const std::string& option : options)
+            EXPECT_TRUE(std::any_of(rendered["OPTIONS"].begin(), rendered["OPTIONS"].end(),
+                                    [&](const std::string& entry) {
+                                        const auto begins = [&](const std::string& text) {
+                                            return text.rfind(option, 0) == 0 &&
+                                                   (text.size() == option.size() || text[option.size()] == ' ' ||
+                                                    text[option.size()] == ',');
+                                        };
+                                        // "-h, --help" is the entry of --help too.
+                                        return begins(entry) || (entry.find(", ") == 2 && begins(entry.substr(4)));
+                                    }))
+                << program << ": no entry " << option << " in OPTIONS";
+        std::string exitStatus;
+        for (const std::string& line : rendered["EXIT STATUS"])
+            exitStatus += line + " ";
+        EXPECT_NE(exitStatus.find("0 "), std::string::npos) << exitStatus;
+        EXPECT_EQ(exitStatus.find("Exit status"), std::string::npos) << exitStatus;
+        const std::string files = (prefix() / "share/vurkel/data").string();
+        EXPECT_TRUE(std::any_of(rendered["FILES"].begin(), rendered["FILES"].end(),
+                                [&](const std::string& line) { return line.rfind(files, 0) == 0; }))
+            << program << ": FILES does not name " << files;
     }
 }
 

@@ -200,14 +200,16 @@ TEST(ReleaseArchive, HoldsTheDemoItsDataAndItsTexts)
     const Unpacked unpacked;
     ASSERT_EQ(unpacked.status, 0);
     EXPECT_EQ(fs::status(unpacked.demo()).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
-    // The texts for viewers (the playing time filled in), the launcher and its icon; the
+    // The texts for viewers (the playing time filled in), the launcher and its icons; the
     // developers' README stays behind.
-    for (const auto& [shipped, source] : std::vector<std::pair<const char*, const char*>>{
-             {"LICENSE", "LICENSE"}, {"README.txt", "packaging/README.viewer.txt"}, {"vurkel.png", "packaging/vurkel.png"}})
-        EXPECT_EQ(fileBytes(unpacked.root / shipped),
-                  std::regex_replace(fileBytes(harness::sourceDir() / source), std::regex("@PLAYING_TIME@"),
-                                     VURKEL_PLAYING_TIME))
-            << shipped;
+    EXPECT_EQ(fileBytes(unpacked.root / "LICENSE"), fileBytes(harness::sourceDir() / "LICENSE"));
+    EXPECT_EQ(fileBytes(unpacked.root / "README.txt"),
+              commandOutput("sh " + shellQuoted(harness::sourceDir() / "packaging/viewer-readme.sh") +
+                            " archive '" VURKEL_PLAYING_TIME "'"));
+    for (const char* size : {"16", "32", "48", "64", "128", "256"})
+        EXPECT_EQ(fileBytes(unpacked.root / "icons/hicolor" / (std::string(size) + "x" + size) / "apps/vurkel.png"),
+                  fileBytes(harness::sourceDir() / "packaging/icons" / (std::string("vurkel-") + size + ".png")))
+            << size;
     for (const char* text : {"README.txt", "RELEASE.txt", "vurkel.desktop"})
         EXPECT_EQ(fileBytes(unpacked.root / text).find('@'), std::string::npos) << text << " keeps a placeholder";
     EXPECT_FALSE(fs::exists(unpacked.root / "README.md"));
@@ -242,7 +244,7 @@ TEST(ReleaseArchive, HoldsTheDemoItsDataAndItsTexts)
 }
 
 // The line RELEASE.txt gives, run from the unpacked folder for a user of a fresh home: the
-// launcher, valid, names the demo by its full path, and the icon is where the theme looks.
+// launcher, valid, names the demo by its full path, and the icons are where the theme looks.
 TEST(ReleaseArchive, TheReleaseNotesLineInstallsTheLauncherForOneUser)
 {
     const Unpacked unpacked;
@@ -263,8 +265,11 @@ TEST(ReleaseArchive, TheReleaseNotesLineInstallsTheLauncherForOneUser)
     EXPECT_EQ(commandOutput("desktop-file-validate " + shellQuoted(launcher) + " 2>&1", &status), "");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(launcherCommand(launcher), std::vector<std::string>{unpacked.demo().string()});
-    EXPECT_EQ(fileBytes(fs::path(home.path) / ".local/share/icons/hicolor/256x256/apps/vurkel.png"),
-              fileBytes(unpacked.root / "vurkel.png"));
+    for (const char* size : {"16", "32", "48", "64", "128", "256"})
+    {
+        const std::string icon = std::string("icons/hicolor/") + size + "x" + size + "/apps/vurkel.png";
+        EXPECT_EQ(fileBytes(fs::path(home.path) / ".local/share" / icon), fileBytes(unpacked.root / icon)) << icon;
+    }
 }
 
 TEST(ReleaseArchive, NeedsOnlyWhatEveryDesktopHasAndCarriesTheRest)

@@ -71,7 +71,8 @@ constexpr bool SYSTEM_LIMITS_ADDRESS_SPACE =
 #endif
 
 // From now on, this process may map only `spare` bytes more than it has mapped already, with
-// large blocks taken from fresh mappings (a freed block would be reused without asking).
+// large blocks taken from fresh mappings (a freed block would be reused without asking), until
+// liftAddressSpaceLimit.
 inline void limitAddressSpace(std::size_t spare)
 {
 #ifdef _WIN32
@@ -85,6 +86,17 @@ inline void limitAddressSpace(std::size_t spare)
     status >> pages;
     tight.rlim_cur = static_cast<rlim_t>(pages) * 4096 + static_cast<rlim_t>(spare);
     setrlimit(RLIMIT_AS, &tight);
+#endif
+}
+
+// The address space as large again as the hard limit allows.
+inline void liftAddressSpaceLimit()
+{
+#ifndef _WIN32
+    rlimit loose{};
+    getrlimit(RLIMIT_AS, &loose);
+    loose.rlim_cur = loose.rlim_max;
+    setrlimit(RLIMIT_AS, &loose);
 #endif
 }
 

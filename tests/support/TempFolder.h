@@ -1,4 +1,5 @@
-// A private folder in the system's temporary folder (/tmp) for files a test writes, removed with its contents afterwards.
+// A private folder for files a test writes, under $TMPDIR (else /tmp; on Windows the system's
+// temporary folder), removed with its contents afterwards.
 #ifndef VURKEL_TESTS_TEMPFOLDER_H
 #define VURKEL_TESTS_TEMPFOLDER_H
 

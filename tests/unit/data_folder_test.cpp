@@ -162,16 +162,30 @@ TEST(DataFolder, EnteringStaysInAWorkingFolderThatHoldsDataAndFailsWithoutChangi
     fs::current_path(before);
 }
 
-TEST(CommandLine, WithoutAQuestionTheDemoRuns)
+TEST(CommandLine, WithoutAQuestionTheDemoRunsAndNamesWhatItIgnores)
 {
-    const std::vector<std::vector<const char*>> lines = {
-        {"vurkel"}, {"vurkel", "file.mp3"}, {"vurkel", "-v"}, {"vurkel", "--helpme"}, {"vurkel", "help"}};
-    for (const auto& line : lines)
+    struct Case
     {
-        std::ostringstream out;
-        EXPECT_EQ(answerCommandLine(static_cast<int>(line.size()), line.data(), "1.2.3", out), std::nullopt)
-            << line.back();
-        EXPECT_EQ(out.str(), "") << line.back();
+        std::vector<const char*> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"vurkel"}, ""},
+        {{"vurkel", "file.mp3"}, "vurkel: ignored argument 'file.mp3' (see --help)\n"},
+        {{"vurkel", "-v"}, "vurkel: ignored unknown option '-v' (see --help)\n"},
+        {{"vurkel", "--helpme"}, "vurkel: ignored unknown option '--helpme' (see --help)\n"},
+        {{"vurkel", "--help=me"}, "vurkel: ignored --help takes no value (see --help)\n"},
+        {{"vurkel", "help", "--foo=1"}, "vurkel: ignored argument 'help'; unknown option '--foo' (see --help)\n"},
+        {{"vurkel", "--window", "--size", "800x600", "--native"}, ""},
+        {{"vurkel", "--size"}, "vurkel: ignored --size needs a value (see --help)\n"},
+    };
+    for (const Case& c : cases)
+    {
+        std::ostringstream out, err;
+        EXPECT_EQ(answerCommandLine(static_cast<int>(c.args.size()), c.args.data(), "1.2.3", out, err), std::nullopt)
+            << c.args.back();
+        EXPECT_EQ(out.str(), "") << c.args.back();
+        EXPECT_EQ(err.str(), c.err) << c.args.back();
     }
 }
 
@@ -186,12 +200,14 @@ TEST(CommandLine, VersionAndHelpAnswerWithStatusZero)
                                      {{"vurkel", "--help"}, true},
                                      {{"vurkel", "-h"}, true},
                                      {{"vurkel", "extra", "--version", "--help"}, false},
-                                     {{"vurkel", "--help", "--version"}, true}};
+                                     {{"vurkel", "--help", "--version"}, true},
+                                     {{"vurkel", "--foo", "--vers"}, false}};
     for (const Case& c : cases)
     {
-        std::ostringstream out;
-        EXPECT_EQ(answerCommandLine(static_cast<int>(c.args.size()), c.args.data(), "1.2.3", out),
+        std::ostringstream out, err;
+        EXPECT_EQ(answerCommandLine(static_cast<int>(c.args.size()), c.args.data(), "1.2.3", out, err),
                   std::optional<int>(0));
+        EXPECT_EQ(err.str(), "") << "a question answered says nothing of the rest";
         if (c.help)
             EXPECT_EQ(out.str().rfind("Vurkel 1.2.3, a real-time audiovisual demo", 0), 0u) << out.str();
         else
@@ -235,7 +251,8 @@ TEST(CommandLine, TheWindowsChoicesAreReadAndABadSizeIsToldAndIgnored)
         {{"vurkel", "--size", "1024x768", "--native"}, false, 0, 0, true, false},
         {{"vurkel", "--size", "0x480"}, false, 0, 0, false, true},
         {{"vurkel", "--size", "big"}, false, 0, 0, false, true},
-        {{"vurkel", "--size"}, false, 0, 0, false, true},
+        {{"vurkel", "--size"}, false, 0, 0, false, false}, // named by answerCommandLine
+        {{"vurkel", "--win", "--size=640x480x"}, true, 0, 0, false, true},
     };
     for (const Case& c : cases)
     {

@@ -77,38 +77,39 @@ TEST(FrameStatistics, PrintsOneRowPerSceneThenTheWholeRunThenTheVerdict)
                          "| titles | 2 | 1 | 1 | 0.030 | 15.00 | 15.50 | 15.50 |\n"
                          "| all | 2 | 1 | 1 | 0.030 | 15.00 | 15.50 | 15.50 |\n"
                          "Verdict\n"
-                         "| frames per second | 65.6 shown, where the timeline runs 66.7 steps a second |\n"
+                         "| frames per second | 65.6 shown, paced to 66.7 by the frame timer (the timeline runs 66.7 steps a second) |\n"
                          "| frames on time | 100.0 % within 17 ms of the one before (the target: one every 15 ms) |\n"
                          "| steps not shown as frames | 0 of 1 (0.0 %) |\n"
                          "| wait for the sound at the start | 0.00 s |\n"
-                         "Kept up: 100.0 % of the timeline's steps reached the screen.\n");
+                         "Kept up: 100.0 % of the frames on time, 65.6 a second where they are paced to 66.7.\n");
 }
 
 namespace
 {
-// A stretch of a run: `count` frames, each shown `intervalMs` after the one before, each after
-// `steps` steps of the timeline.
+// A stretch of a run: `count` times the same pattern, each frame of it shown `intervalMs` after
+// the one before, after its count of the timeline's steps.
 struct Stretch
 {
     unsigned int count;
-    unsigned int steps;
+    std::vector<unsigned int> steps;
     double intervalMs;
 };
 
-// The verdict's lines (after the table) of a run of one scene made of `stretches`, then
-// `trailingSteps` run after its last frame.
-std::vector<std::string> verdictOf(const std::vector<Stretch>& stretches, unsigned int trailingSteps = 1)
+// The verdict's lines (after the table) of a run of one scene made of `stretches` paced by
+// `pacing`, then one step run after its last frame.
+std::vector<std::string> verdictOf(const std::vector<Stretch>& stretches, const FramePacing& pacing)
 {
     FrameStatistics stats(16384);
+    stats.setPacing(pacing);
     for (const Stretch& stretch : stretches)
-        for (unsigned int frame = 0; frame < stretch.count; ++frame)
-        {
-            for (unsigned int step = 0; step < stretch.steps; ++step)
-                stats.stepRan(0);
-            stats.frameShown(0, stretch.intervalMs);
-        }
-    for (unsigned int step = 0; step < trailingSteps; ++step)
-        stats.stepRan(0);
+        for (unsigned int repeat = 0; repeat < stretch.count; ++repeat)
+            for (const unsigned int steps : stretch.steps)
+            {
+                for (unsigned int step = 0; step < steps; ++step)
+                    stats.stepRan(0);
+                stats.frameShown(0, stretch.intervalMs);
+            }
+    stats.stepRan(0);
     std::ostringstream out;
     stats.print(out, {"titles"});
     std::vector<std::string> lines;
@@ -122,60 +123,111 @@ std::vector<std::string> verdictOf(const std::vector<Stretch>& stretches, unsign
     }
     return lines;
 }
+
+const std::string TIMER_RATE = "| frames per second | %s shown, paced to 66.7 by the frame timer (the timeline runs 66.7 steps a second) |";
+const std::string REFRESH_RATE = "| frames per second | %s shown, paced to 60.0 by the display's refresh (the timeline runs 66.7 steps a second) |";
+
+std::string with(const std::string& pattern, const std::string& figure)
+{
+    const std::size_t at = pattern.find("%s");
+    return pattern.substr(0, at) + figure + pattern.substr(at + 2);
+}
 }
 
-TEST(FrameStatistics, EndsWithAVerdictAViewerUnderstands)
+TEST(FrameStatistics, EndsWithAVerdictAgainstTheRateTheFramesArePacedTo)
 {
+    const FramePacing timer = FrameStatistics::DESKTOP_PACING;
+    const FramePacing display = FramePacing::refresh(1000.0 / 60.0);
+    const double refresh = 1000.0 / 60.0;
     struct Case
     {
         const char* run;
+        FramePacing pacing;
         std::vector<Stretch> stretches;
         std::vector<std::string> verdict;
     };
     const std::vector<Case> cases = {
-        {"keeps up: one step per frame, a little over 15 ms apart",
-         {{1, 0, 15.0}, {999, 1, 15.2}},
-         {"Verdict", "| frames per second | 65.8 shown, where the timeline runs 66.7 steps a second |",
+        {"keeps up: one step per frame, a little over 15 ms apart", timer,
+         {{1, {0}, 15.0}, {999, {1}, 15.2}},
+         {"Verdict", with(TIMER_RATE, "65.8"),
           "| frames on time | 100.0 % within 17 ms of the one before (the target: one every 15 ms) |",
           "| steps not shown as frames | 1 of 1000 (0.1 %) |", "| wait for the sound at the start | 0.00 s |",
-          "Kept up: 99.9 % of the timeline's steps reached the screen."}},
-        {"falls behind: three steps per frame, 45 ms apart (the first frame quicker than its steps)",
-         {{1, 0, 40.0}, {333, 3, 45.0}},
-         {"Verdict", "| frames per second | 22.2 shown, where the timeline runs 66.7 steps a second |",
+          "Kept up: 100.0 % of the frames on time, 65.8 a second where they are paced to 66.7."}},
+        // Frames a little slower than the steps, so that now and then two steps come before one
+        // frame and another frame repeats its picture: 2 % of the steps never shown, yet every
+        // frame on time (a windowed 1280 x 720 run).
+        {"every frame on time though 2 % of the steps are not shown", timer,
+         {{1, {0}, 15.0}, {137, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 2},
+                            15.08}},
+         {"Verdict", with(TIMER_RATE, "66.3"),
+          "| frames on time | 100.0 % within 17 ms of the one before (the target: one every 15 ms) |",
+          "| steps not shown as frames | 138 of 6851 (2.0 %) |", "| wait for the sound at the start | 0.00 s |",
+          "Kept up: 100.0 % of the frames on time, 66.3 a second where they are paced to 66.7."}},
+        {"falls behind: three steps per frame, 45 ms apart (the first frame quicker than its steps)", timer,
+         {{1, {0}, 40.0}, {333, {3}, 45.0}},
+         {"Verdict", with(TIMER_RATE, "22.2"),
           "| frames on time | 0.0 % within 17 ms of the one before (the target: one every 15 ms) |",
           "| steps not shown as frames | 667 of 1000 (66.7 %) |", "| wait for the sound at the start | 0.00 s |",
-          "Fell behind: 22.2 frames a second where the timeline runs 66.7 steps, so 66.7 % of its steps never "
-          "reached the screen."}},
-        {"waited 0.63 s for the sound, moving one step meanwhile, then kept up",
-         {{10, 0, 15.0}, {1, 1, 15.0}, {33, 0, 15.0}, {760, 1, 15.0}},
-         {"Verdict", "| frames per second | 66.7 shown, where the timeline runs 66.7 steps a second |",
+          "Fell behind: 22.2 frames a second where they are paced to 66.7, 0.0 % of them on time."}},
+        {"waited 0.63 s for the sound, moving one step meanwhile, then kept up", timer,
+         {{10, {0}, 15.0}, {1, {1}, 15.0}, {33, {0}, 15.0}, {760, {1}, 15.0}},
+         {"Verdict", with(TIMER_RATE, "66.7"),
           "| frames on time | 100.0 % within 17 ms of the one before (the target: one every 15 ms) |",
           "| steps not shown as frames | 1 of 762 (0.1 %) |",
           "| wait for the sound at the start | 0.63 s: so the titles took 12.06 s, where 11.43 s are planned |",
-          "Kept up: 99.9 % of the timeline's steps reached the screen."}},
-        {"a wait of less than a step (the first frames a little late) is not explained",
-         {{1, 0, 15.0}, {1, 1, 29.0}, {1, 1, 15.0}, {97, 1, 15.0}},
-         {"Verdict", "| frames per second | 66.1 shown, where the timeline runs 66.7 steps a second |",
+          "Kept up: 100.0 % of the frames on time, 66.7 a second where they are paced to 66.7."}},
+        {"a wait of less than a step (the first frames a little late) is not explained", timer,
+         {{1, {0}, 15.0}, {1, {1}, 29.0}, {1, {1}, 15.0}, {97, {1}, 15.0}},
+         {"Verdict", with(TIMER_RATE, "66.1"),
           "| frames on time | 99.0 % within 17 ms of the one before (the target: one every 15 ms) |",
           "| steps not shown as frames | 1 of 100 (1.0 %) |", "| wait for the sound at the start | 0.01 s |",
-          "Kept up: 99.0 % of the timeline's steps reached the screen."}},
-        {"a wait of more than a step is",
-         {{1, 0, 15.0}, {1, 1, 31.0}, {98, 1, 15.0}},
-         {"Verdict", "| frames per second | 66.0 shown, where the timeline runs 66.7 steps a second |",
+          "Kept up: 99.0 % of the frames on time, 66.1 a second where they are paced to 66.7."}},
+        {"a wait of more than a step is", timer,
+         {{1, {0}, 15.0}, {1, {1}, 31.0}, {98, {1}, 15.0}},
+         {"Verdict", with(TIMER_RATE, "66.0"),
           "| frames on time | 99.0 % within 17 ms of the one before (the target: one every 15 ms) |",
           "| steps not shown as frames | 1 of 100 (1.0 %) |",
           "| wait for the sound at the start | 0.02 s: so the titles took 1.52 s, where 1.50 s are planned |",
-          "Kept up: 99.0 % of the timeline's steps reached the screen."}},
-        {"just over 1 % of the steps not shown is falling behind; 17 ms is on time, 17.5 ms is not",
-         {{1, 0, 15.0}, {48, 1, 17.0}, {50, 1, 17.5}, {1, 2, 15.0}},
-         {"Verdict", "| frames per second | 58.1 shown, where the timeline runs 66.7 steps a second |",
-          "| frames on time | 50.0 % within 17 ms of the one before (the target: one every 15 ms) |",
-          "| steps not shown as frames | 2 of 101 (2.0 %) |", "| wait for the sound at the start | 0.00 s |",
-          "Fell behind: 58.1 frames a second where the timeline runs 66.7 steps, so 2.0 % of its steps never "
-          "reached the screen."}},
+          "Kept up: 99.0 % of the frames on time, 66.0 a second where they are paced to 66.7."}},
+        {"95 % on time keeps up; 17 ms is on time, 17.5 ms is not", timer,
+         {{1, {0}, 15.0}, {94, {1}, 17.0}, {5, {1}, 17.5}},
+         {"Verdict", with(TIMER_RATE, "58.8"),
+          "| frames on time | 95.0 % within 17 ms of the one before (the target: one every 15 ms) |",
+          "| steps not shown as frames | 1 of 100 (1.0 %) |", "| wait for the sound at the start | 0.00 s |",
+          "Kept up: 95.0 % of the frames on time, 58.8 a second where they are paced to 66.7."}},
+        {"just under 95 % on time falls behind", timer,
+         {{1, {0}, 15.0}, {93, {1}, 17.0}, {6, {1}, 17.5}},
+         {"Verdict", with(TIMER_RATE, "58.8"),
+          "| frames on time | 94.0 % within 17 ms of the one before (the target: one every 15 ms) |",
+          "| steps not shown as frames | 1 of 100 (1.0 %) |", "| wait for the sound at the start | 0.00 s |",
+          "Fell behind: 58.8 frames a second where they are paced to 66.7, 94.0 % of them on time."}},
+        // The browser's frames come at a 60 Hz display's refresh: more steps than frames, always,
+        // and a frame that misses one refresh comes a whole refresh late (58.8 frames a second).
+        {"the page at 60 Hz, one refresh missed in fifty frames", display,
+         {{1, {0}, refresh}, {70, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+                             refresh},
+          {70, {2}, 2.0 * refresh}},
+         {"Verdict", with(REFRESH_RATE, "58.8"),
+          "| frames on time | 98.0 % within 25 ms of the one before (the target: one every 16.7 ms) |",
+          "| steps not shown as frames | 71 of 3571 (2.0 %) |", "| wait for the sound at the start | 0.00 s |",
+          "Kept up: 98.0 % of the frames on time, 58.8 a second where they are paced to 60.0."}},
+        {"the page at 60 Hz, its frames 4 ms later or earlier than the refresh: on time", display,
+         {{1, {0}, refresh}, {100, {1}, refresh - 4.0}, {100, {1}, refresh + 4.0}},
+         {"Verdict", with(REFRESH_RATE, "60.0"),
+          "| frames on time | 100.0 % within 25 ms of the one before (the target: one every 16.7 ms) |",
+          "| steps not shown as frames | 1 of 201 (0.5 %) |", "| wait for the sound at the start | 0.00 s |",
+          "Kept up: 100.0 % of the frames on time, 60.0 a second where they are paced to 60.0."}},
+        {"the page at 60 Hz, every other refresh missed", display,
+         {{1, {0}, refresh}, {500, {2}, 2.0 * refresh}},
+         {"Verdict", with(REFRESH_RATE, "30.0"),
+          "| frames on time | 0.2 % within 25 ms of the one before (the target: one every 16.7 ms) |",
+          "| steps not shown as frames | 501 of 1001 (50.0 %) |", "| wait for the sound at the start | 0.00 s |",
+          "Fell behind: 30.0 frames a second where they are paced to 60.0, 0.2 % of them on time."}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(verdictOf(c.stretches), c.verdict) << c.run;
+        EXPECT_EQ(verdictOf(c.stretches, c.pacing), c.verdict) << c.run;
 }
 
 TEST(FrameStatistics, KeepsTheReportInTheUsersStateFolder)

@@ -86,6 +86,21 @@ function unsupported(flags, before, word) {
   };
 }
 
+// Opened from a file instead of a server: one sentence says that it must be served, and how.
+async function fromAFile(ctx) {
+  const { browser, page } = await t.openPage(ctx.puppeteer, 'file://' + path.resolve(ctx.site, 'index.html'));
+  try {
+    t.check(await t.waitForState(page, ['unsupported', 'ready', 'ended'], LOAD_SECONDS) === 'unsupported',
+            'the page did not notice');
+    const screen = await prompt(page);
+    t.check(screen.shown && screen.text.startsWith('This page must be served by a web server') &&
+            screen.text.includes('python3 -m http.server --bind 127.0.0.1 8000'), `message: "${screen.text}"`);
+    return `"${screen.text.slice(0, 60)}..."`;
+  } finally {
+    await browser.close();
+  }
+}
+
 // Escape ends a run as on the desktop; the end screen's button plays again, and Escape ends that.
 async function escapeEnds(ctx) {
   const { browser, page, lines } = await t.openPage(ctx.puppeteer, ctx.url);
@@ -233,6 +248,7 @@ const CASES = [
   // (no flag of this Chromium hides it).
   { name: 'no-webgl2', run: unsupported(['--disable-webgl'], null, 'WebGL 2') },
   { name: 'no-wasm', run: unsupported([], () => { delete globalThis.WebAssembly; }, 'WebAssembly') },
+  { name: 'from-a-file', run: fromAFile },
   { name: 'escape', run: escapeEnds },
   { name: 'stills', run: stills.goldenStills },
   { name: 'at-past-the-end', run: atPastTheEnd },
@@ -247,7 +263,7 @@ async function main(opts) {
   t.useRenderer(opts.gl);
   fs.mkdirSync(opts.out, { recursive: true });
   const { server, served, url } = await t.serve(opts.site);
-  const ctx = { puppeteer, served, url, out: opts.out };
+  const ctx = { puppeteer, served, url, site: opts.site, out: opts.out };
   let passed = 0;
   let failed = 0;
   try {

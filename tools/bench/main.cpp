@@ -17,6 +17,7 @@
 #include "Tarnis/StopSignals.h"
 #include "Tarnis/Window.h"
 #include "Utils/DataFolder.h"
+#include "Utils/OptionParser.h"
 #include "Utils/Percentile.h"
 #include "Utils/StandardStreams.h"
 #include "Workers.h"
@@ -278,6 +279,52 @@ void forEachMeasured(const SizeResult& r, Row row)
             row(s, r.scenes[s]);
 }
 
+// A table in Markdown whose columns line up: the first column to the left, the figures to the
+// right, each as wide as its widest cell.
+class Table
+{
+public:
+    explicit Table(std::vector<std::string> header) : rows{std::move(header)} {}
+    void add(std::vector<std::string> row) { rows.push_back(std::move(row)); }
+    void print() const
+    {
+        std::vector<std::size_t> widths;
+        for (const auto& row : rows)
+            for (std::size_t k = 0; k < row.size(); ++k)
+            {
+                widths.resize(std::max(widths.size(), row.size()), 0);
+                widths[k] = std::max(widths[k], row[k].size());
+            }
+        const auto line = [&](const std::vector<std::string>& row) {
+            std::string text = "|";
+            for (std::size_t k = 0; k < row.size(); ++k)
+            {
+                const std::string pad(widths[k] - row[k].size(), ' ');
+                text += " " + (k == 0 ? row[k] + pad : pad + row[k]) + " |";
+            }
+            std::printf("%s\n", text.c_str());
+        };
+        line(rows.front());
+        std::string rule = "|";
+        for (std::size_t k = 0; k < widths.size(); ++k)
+            rule += std::string(widths[k] + (k == 0 ? 2 : 1), '-') + (k == 0 ? "|" : ":|");
+        std::printf("%s\n", rule.c_str());
+        for (std::size_t r = 1; r < rows.size(); ++r)
+            line(rows[r]);
+    }
+
+private:
+    std::vector<std::vector<std::string>> rows;
+};
+
+// A figure with `decimals` decimals, and `unit` after it.
+std::string figure(double value, int decimals, const char* unit = "")
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f%s", decimals, value, unit);
+    return text;
+}
+
 void print(const SizeResult& r, const Options& options)
 {
     const double floorMedian = nearestRankPercentile(r.floor, 0.5);
@@ -286,61 +333,80 @@ void print(const SizeResult& r, const Options& options)
                 options.waitBeforeSwap ? "paced at 15 ms, waiting before the swap"
                 : options.paced ? "paced at 15 ms like the demo" : "back to back", floorMedian,
                 nearestRankPercentile(r.floor, 0.99));
-    std::printf("| scene                | frames | update p99 | compose p50 | compose p95 | update+compose p50 | p95 | p99 | within 15 ms | CPU per frame |%s\n",
-                options.paced ? " interval p50 | interval p95 | intervals within 17 ms |" : "");
-    std::printf("|----------------------|-------:|-----------:|------------:|------------:|-------------------:|----:|----:|-------------:|--------------:|%s\n",
-                options.paced ? "-------------:|-------------:|-----------------------:|" : "");
+    std::vector<std::string> header = {"scene", "frames", "update p99", "compose p50", "compose p95",
+                                       "update+compose p50", "p95", "p99", "within 15 ms", "CPU per frame"};
+    if (options.paced)
+        header.insert(header.end(), {"interval p50", "interval p95", "intervals within 17 ms"});
+    Table costs(header);
     forEachMeasured(r, [&](std::size_t s, const SceneCost& c) {
-        std::printf("| %-20s | %6zu | %10.3f | %11.2f | %11.2f | %18.2f | %.2f | %.2f | %10.1f %% | %13.2f |", sceneLabel(s).c_str(),
-                    c.compose.size(), nearestRankPercentile(c.update, 0.99), nearestRankPercentile(c.compose, 0.5), nearestRankPercentile(c.compose, 0.95),
-                    nearestRankPercentile(c.total, 0.5), nearestRankPercentile(c.total, 0.95), nearestRankPercentile(c.total, 0.99),
-                    shareAtMost(c.total, Engine::FRAME_MS), c.cpuMs / static_cast<double>(c.compose.size()));
+        std::vector<std::string> row = {
+            sceneLabel(s), std::to_string(c.compose.size()), figure(nearestRankPercentile(c.update, 0.99), 3),
+            figure(nearestRankPercentile(c.compose, 0.5), 2), figure(nearestRankPercentile(c.compose, 0.95), 2),
+            figure(nearestRankPercentile(c.total, 0.5), 2), figure(nearestRankPercentile(c.total, 0.95), 2),
+            figure(nearestRankPercentile(c.total, 0.99), 2), figure(shareAtMost(c.total, Engine::FRAME_MS), 1, " %"),
+            figure(c.cpuMs / static_cast<double>(c.compose.size()), 2)};
         if (options.paced)
-            std::printf(" %12.2f | %12.2f | %20.1f %% |", nearestRankPercentile(c.interval, 0.5), nearestRankPercentile(c.interval, 0.95),
-                        shareAtMost(c.interval, FrameStatistics::ON_TIME_MS));
-        std::printf("\n");
+            row.insert(row.end(), {figure(nearestRankPercentile(c.interval, 0.5), 2),
+                                   figure(nearestRankPercentile(c.interval, 0.95), 2),
+                                   figure(shareAtMost(c.interval, FrameStatistics::DESKTOP_PACING.onTimeMs()), 1, " %")});
+        costs.add(row);
     });
+    costs.print();
 
     // The medians of the steps need not add up to the composition's.
     std::printf("\nWhere the main thread's time goes, median ms per step (a blur's step includes its wait for the drawing it reads)\n");
-    std::printf("| scene                | scene into texture | scene onto window | horizontal blur | glow onto window | glFinish | swap |\n");
-    std::printf("|----------------------|-------------------:|------------------:|----------------:|-----------------:|---------:|-----:|\n");
+    Table steps({"scene", "scene into texture", "scene onto window", "horizontal blur", "glow onto window", "glFinish", "swap"});
     forEachMeasured(r, [&](std::size_t s, const SceneCost& c) {
-        char finish[16] = "-";
-        if (options.finishesBeforeSwap())
-            std::snprintf(finish, sizeof finish, "%.2f", nearestRankPercentile(c.finish, 0.5));
-        std::printf("| %-20s | %18.2f | %17.2f | %15.2f | %16.2f | %8s | %.2f |\n", sceneLabel(s).c_str(),
-                    nearestRankPercentile(c.intoTexture, 0.5), nearestRankPercentile(c.ontoWindow, 0.5), nearestRankPercentile(c.horizontalBlur, 0.5),
-                    nearestRankPercentile(c.glowOntoWindow, 0.5), finish, nearestRankPercentile(c.swap, 0.5));
+        steps.add({sceneLabel(s), figure(nearestRankPercentile(c.intoTexture, 0.5), 2),
+                   figure(nearestRankPercentile(c.ontoWindow, 0.5), 2), figure(nearestRankPercentile(c.horizontalBlur, 0.5), 2),
+                   figure(nearestRankPercentile(c.glowOntoWindow, 0.5), 2),
+                   options.finishesBeforeSwap() ? figure(nearestRankPercentile(c.finish, 0.5), 2) : "-",
+                   figure(nearestRankPercentile(c.swap, 0.5), 2)});
     });
+    steps.print();
 
     std::printf("\nEach scene's heaviest second (whole seconds from its first measured frame), median ms\n");
-    std::printf("| scene                | second | composition there | whole scene |\n");
-    std::printf("|----------------------|-------:|------------------:|------------:|\n");
+    Table heaviest({"scene", "second", "composition there", "whole scene"});
     forEachMeasured(r, [&](std::size_t s, const SceneCost& c) {
-        const HeaviestSecond heaviest = heaviestSecond(c.compose);
-        std::printf("| %-20s | %6zu | %17.2f | %11.2f |\n", sceneLabel(s).c_str(), heaviest.second, heaviest.median,
-                    nearestRankPercentile(c.compose, 0.5));
+        const HeaviestSecond second = heaviestSecond(c.compose);
+        heaviest.add({sceneLabel(s), std::to_string(second.second), figure(second.median, 2),
+                      figure(nearestRankPercentile(c.compose, 0.5), 2)});
     });
+    heaviest.print();
 }
 
 const char* usage()
 {
-    return "Usage: vurkel-bench [--paced | --paced-before-swap] [--frames N] [--sizes WxH[,WxH...]] [--scenes N[,N...]] [--seed N] [--root DIR]\n"
-           "Per scene, over every frame of it: the update's 99th percentile, the composition's median\n"
-           "and 95th percentile, update + composition (median, 95th, 99th percentile, share within\n"
-           "15 ms) and the process's CPU time per frame (all threads), beside the floor of a bare\n"
-           "clear and swap at the same size; then the main thread's median time in each step of the\n"
-           "composition, glFinish and the swap (a step that waits for the renderer shows its wait);\n"
-           "then each scene's heaviest whole second and its composition median.\n"
-           "--paced starts frames 15 ms apart as the demo does and\n"
-           "adds the intervals between buffer swaps (median, 95th percentile, share within 17 ms).\n"
-           "--paced-before-swap does the same but waits out the 15 ms between the composition and the\n"
-           "swap, so that a composition that varies in length does not move the swap.\n"
-           "--frames N measures only the first N frames of each scene; --scenes only the listed scenes\n"
-           "(1 to 6), the others are run through without drawing. Defaults: whole scenes, every scene,\n"
-           "sizes 640x480,1920x1080, seed 42. Needs an X display at least as large as the largest size\n"
-           "(e.g. xvfb-run -a -s \"-screen 0 1920x1080x24\"). Asserts nothing: figures only.\n";
+    return "Usage: vurkel-bench [options]\n"
+           "Measures what the demo's frames cost, scene by scene, on its own update and\n"
+           "composition at the demo's 15 ms virtual clock, beside the floor of a bare clear\n"
+           "and swap at the same size. Per scene: the update's 99th percentile, the\n"
+           "composition's median and 95th percentile, update + composition (median, 95th,\n"
+           "99th percentile, share within 15 ms) and the process's CPU time per frame (all\n"
+           "threads); then the main thread's median time in each step of the composition,\n"
+           "glFinish and the swap; then each scene's heaviest whole second. It finds data/\n"
+           "as the demo does, or takes --root; it needs an X display at least as large as\n"
+           "the largest size (e.g. xvfb-run -a -s \"-screen 0 1920x1080x24\" vurkel-bench).\n"
+           "\n"
+           "  --paced              frames 15 ms apart as in the demo, and the intervals\n"
+           "                       between buffer swaps (median, 95th percentile, share\n"
+           "                       within 17 ms)\n"
+           "  --paced-before-swap  the same, the 15 ms waited out before the swap, so that\n"
+           "                       a composition that varies in length does not move it\n"
+           "  --frames N           only the first N frames of each scene (default: all)\n"
+           "  --sizes WxH[,WxH]    window sizes, in turn (default: 640x480,1920x1080)\n"
+           "  --scenes N[,N]       only these scenes (1 to 6); the others run through\n"
+           "                       without drawing (default: every scene)\n"
+           "  --seed N             random seed (default: 42)\n"
+           "  --root DIR           folder holding data/ (default: found as above)\n"
+           "  --help               this text\n"
+           "  --version            the program's name and version\n"
+           "\n"
+           "Options take their value as --name VALUE or --name=VALUE. The figures go to\n"
+           "standard output, the demo's console lines to standard error. Figures only:\n"
+           "nothing is asserted.\n"
+           "Exit status: 0 done, 1 failure (no display, no data/), 2 bad command line,\n"
+           "128 + N stopped by signal N (130 SIGINT, 143 SIGTERM).\n";
 }
 
 // What the command line asks for.
@@ -414,38 +480,51 @@ bool readValue(const std::string& name, const std::string& value, Arguments& a)
         return readSizes(value, a);
     if (name == "--scenes")
         return readScenes(value, a);
-    if (name == "--root")
-    {
-        a.root = value;
-        return true;
-    }
-    std::cerr << "vurkel-bench: unknown option '" << name << "' (see --help)" << std::endl;
-    return false;
+    a.root = value;
+    return true;
 }
 
-// The arguments, or the status to leave with at once: 0 after --help, 2 for a bad command line.
+const std::vector<OptionSpec> OPTION_SPECS = {
+    {"help", false, 'h'}, {"version", false}, {"paced", false}, {"paced-before-swap", false},
+    {"frames", true},     {"sizes", true},    {"scenes", true}, {"seed", true},
+    {"root", true},
+};
+
+// The arguments, or the status to leave with at once: 0 after --help or --version, 2 for a bad
+// command line.
 std::optional<int> parseArguments(int argc, char** argv, Arguments& a)
 {
-    for (int i = 1; i < argc; ++i)
+    std::vector<ParsedOption> parsed;
+    std::string error;
+    if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), OPTION_SPECS, parsed, error))
     {
-        const std::string name = argv[i];
-        if (name == "--help" || name == "-h")
+        std::cerr << "vurkel-bench: " << error << std::endl;
+        return 2;
+    }
+    for (const ParsedOption& option : parsed)
+    {
+        const std::string name = "--" + option.name;
+        if (option.name.empty())
+        {
+            std::cerr << "vurkel-bench: unexpected argument '" << option.value << "' (see --help)" << std::endl;
+            return 2;
+        }
+        if (name == "--help")
         {
             std::cout << usage();
+            return 0;
+        }
+        if (name == "--version")
+        {
+            std::cout << "vurkel-bench " VURKEL_VERSION << std::endl;
             return 0;
         }
         if (name == "--paced" || name == "--paced-before-swap")
         {
             a.options.paced = true;
-            a.options.waitBeforeSwap = name == "--paced-before-swap";
-            continue;
+            a.options.waitBeforeSwap = a.options.waitBeforeSwap || name == "--paced-before-swap";
         }
-        if (i + 1 >= argc)
-        {
-            std::cerr << "vurkel-bench: " << name << " needs a value (see --help)" << std::endl;
-            return 2;
-        }
-        if (!readValue(name, argv[++i], a))
+        else if (!readValue(name, option.value, a))
             return 2;
     }
     return std::nullopt;
@@ -492,6 +571,8 @@ int main(int argc, char** argv)
     Arguments arguments;
     if (const std::optional<int> status = parseArguments(argc, argv, arguments))
         return *status;
+    // Standard output holds the figures alone: the demo's console lines go to standard error.
+    std::cout.rdbuf(std::cerr.rdbuf());
     try
     {
         return runBench(arguments);

@@ -1,6 +1,9 @@
 #include "CaptureOptions.h"
 
+#include "Utils/OptionParser.h"
+
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -185,6 +188,48 @@ bool takeStills(const std::string& value, CaptureOptions& options, std::string& 
     return true;
 }
 
+bool takeQuality(const std::string& value, CaptureOptions& options, std::string& error)
+{
+    std::uint64_t number = 0;
+    if (!parseWhole(value, CaptureOptions::WORST_QUALITY, number))
+    {
+        error = "bad quality '" + value + "': expected x264's constant rate factor, a whole number from 0 "
+                "(lossless) to 51 (the smallest file); default " + std::to_string(CaptureOptions::VIDEO_QUALITY);
+        return false;
+    }
+    options.quality = static_cast<unsigned int>(number);
+    return true;
+}
+
+bool takePreset(const std::string& value, CaptureOptions& options, std::string& error)
+{
+    const std::vector<std::string>& presets = x264Presets();
+    if (std::find(presets.begin(), presets.end(), value) != presets.end())
+    {
+        options.preset = value;
+        return true;
+    }
+    error = "bad preset '" + value + "': expected one of x264's:";
+    for (const std::string& preset : presets)
+        error += " " + preset;
+    return false;
+}
+
+bool takeSoundRate(const std::string& value, CaptureOptions& options, std::string& error)
+{
+    std::uint64_t number = 0;
+    const std::string digits = !value.empty() && value.back() == 'k' ? value.substr(0, value.size() - 1) : value;
+    if (!parseWhole(digits, CaptureOptions::MAX_SOUND_KBPS, number) || number < CaptureOptions::MIN_SOUND_KBPS)
+    {
+        error = "bad sound bit rate '" + value + "': expected kbit/s from " +
+                std::to_string(CaptureOptions::MIN_SOUND_KBPS) + " to " + std::to_string(CaptureOptions::MAX_SOUND_KBPS) +
+                " (e.g. 384)";
+        return false;
+    }
+    options.soundKbps = static_cast<unsigned int>(number);
+    return true;
+}
+
 struct OptionWithValue
 {
     const char* name;
@@ -195,6 +240,10 @@ const OptionWithValue OPTIONS_WITH_VALUE[] = {
     {"--out", [](const std::string& v, CaptureOptions& o, std::string& e) { return takePath(v, o.outDir, "--out", e); }},
     {"--video", [](const std::string& v, CaptureOptions& o, std::string& e) { return takePath(v, o.video, "--video", e); }},
     {"--root", [](const std::string& v, CaptureOptions& o, std::string& e) { return takePath(v, o.root, "--root", e); }},
+    {"--sound", [](const std::string& v, CaptureOptions& o, std::string& e) { return takePath(v, o.sound, "--sound", e); }},
+    {"--quality", takeQuality},
+    {"--preset", takePreset},
+    {"--sound-bitrate", takeSoundRate},
     {"--size", takeSize},
     {"--fps", takeRate},
     {"--frames", takeRange},
@@ -208,8 +257,10 @@ const OptionWithValue OPTIONS_WITH_VALUE[] = {
 // The flags; false when `name` is none of them.
 bool takeFlag(const std::string& name, CaptureOptions& options)
 {
-    if (name == "--help" || name == "-h")
+    if (name == "--help")
         options.help = true;
+    else if (name == "--version")
+        options.version = true;
     else if (name == "--scenes")
         options.listScenes = true;
     else if (name == "--join")
@@ -219,6 +270,18 @@ bool takeFlag(const std::string& name, CaptureOptions& options)
     else
         return false;
     return true;
+}
+
+const char* const FLAGS[] = {"help", "version", "scenes", "join"};
+
+std::vector<OptionSpec> optionSpecs()
+{
+    std::vector<OptionSpec> specs;
+    for (const char* flag : FLAGS)
+        specs.push_back({flag, false, flag[0] == 'h' ? 'h' : '\0'});
+    for (const OptionWithValue& option : OPTIONS_WITH_VALUE)
+        specs.push_back({option.name + 2, true});
+    return specs;
 }
 
 // Mistakes that only show in the options taken together.
@@ -236,6 +299,8 @@ bool checkCombination(const CaptureOptions& options, std::string& error)
         error = "--part renders a share of a range of frames: not with --at or --join";
     else if (options.join && (!video || options.parts.empty()))
         error = "--join needs --video and the parts to join, in order (e.g. --join --video film.mp4 part-*.mp4)";
+    else if (!options.sound.empty() && (!video || options.part.count))
+        error = "--sound is the sound of a --video: not for PNG frames or a silent --part";
     else if (!options.join && !options.parts.empty())
         error = "unexpected argument '" + options.parts.front() + "' (see --help)";
     else
@@ -281,34 +346,21 @@ bool parseFrameRate(const std::string& text, FrameRate& rate)
 bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& options, std::string& error)
 {
     options = CaptureOptions();
-    for (std::size_t i = 0; i < args.size(); ++i)
+    std::vector<ParsedOption> parsed;
+    if (!parseOptions(args, optionSpecs(), parsed, error))
+        return false;
+    for (const ParsedOption& option : parsed)
     {
-        const std::string& name = args[i];
-        if (takeFlag(name, options))
-            continue;
-        if (name.rfind("-", 0) != 0)
-        {
-            options.parts.push_back(name);
-            continue;
-        }
-        const OptionWithValue* option = nullptr;
-        for (const OptionWithValue& candidate : OPTIONS_WITH_VALUE)
-            if (name == candidate.name)
-                option = &candidate;
-        if (!option)
-        {
-            error = "unknown option '" + name + "' (see --help)";
-            return false;
-        }
-        if (i + 1 >= args.size())
-        {
-            error = name + " needs a value (see --help)";
-            return false;
-        }
-        if (!option->take(args[++i], options, error))
-            return false;
+        const std::string name = "--" + option.name;
+        if (option.name.empty())
+            options.parts.push_back(option.value);
+        else if (!takeFlag(name, options))
+            for (const OptionWithValue& candidate : OPTIONS_WITH_VALUE)
+                if (name == candidate.name && !candidate.take(option.value, options, error))
+                    return false;
     }
-    return checkCombination(options, error);
+    // --help and --version are answered whatever else the line says.
+    return options.help || options.version || checkCombination(options, error);
 }
 
 bool checkSizeAgainst(const RenderLimits& limits, const CaptureOptions& options, std::string& error)
@@ -323,38 +375,71 @@ const char* captureUsage()
 {
     return "Usage: vurkel-capture [options]\n"
            "       vurkel-capture --join --video FILE [options] PART...\n"
-           "Renders the demo's timeline frame by frame on a virtual clock, with the demo's own\n"
-           "composition, into PNG frames and a WAV soundtrack (or one video through ffmpeg).\n"
-           "It finds data/ as the demo does (in the working folder, then beside the program,\n"
-           "then in the installed data folder), or takes --root; it needs an X display\n"
-           "(e.g. xvfb-run -a -s \"-screen 0 1920x1080x24\" vurkel-capture ...).\n"
+           "Renders the demo's timeline frame by frame on a virtual clock, with the demo's\n"
+           "own composition, into PNG frames and a WAV soundtrack (or one video through\n"
+           "ffmpeg). It finds data/ as the demo does (in the working folder, then beside\n"
+           "the program, then in the installed data folder), or takes --root; it needs an\n"
+           "X display (e.g. xvfb-run -a -s \"-screen 0 1920x1080x24\" vurkel-capture ...).\n"
            "\n"
-           "  --out DIR       folder for frame_NNNNNN.png and soundtrack.wav (default: capture)\n"
-           "  --video FILE    an H.264/AAC video through ffmpeg instead of PNG frames (.mp4, .mkv, .mov)\n"
-           "  --size WxH      picture size (default: 1920x1080; even for a video); another shape\n"
-           "                  than 4:3 shows the 4:3 picture at full height between black bars\n"
-           "  --stretch       the scene fills a frame of any shape instead (as the demo's window)\n"
-           "  --fps RATE      frames per second: 60, 60000/1001, 59.94 ... (default: 60 for a video,\n"
-           "                  the demo's 15 ms step, 66.67 per second, for PNG frames)\n"
-           "  --frames A-B    only frames A to B, both included (A- : from A to the end)\n"
-           "  --at S[,S...]   stills at these times, in seconds from the start (no soundtrack)\n"
-           "  --seed N        random seed (default: 'seed' of data/settings.ini, else 42)\n"
-           "  --jobs N        worker processes rendering shares of the frames at once\n"
-           "                  (default: one per usable core)\n"
-           "  --part K/N      render only the K-th of N equal shares of the frames, without sound:\n"
-           "                  PNG frames, or with --video a silent video part for --join\n"
-           "  --join          make --video FILE of the parts given (in order) and the soundtrack\n"
-           "                  of the frames they hold (same --frames, --size, --fps and --seed as\n"
-           "                  the parts; a part of another place, split or run is refused)\n"
-           "  --progress-fd N write one byte to descriptor N for each frame written\n"
-           "  --root DIR      folder holding data/ (default: found as above)\n"
-           "  --scenes        print the frames and times of each scene at this rate, render nothing\n"
-           "  --help          this text\n"
+           "  --out DIR        folder for frame_NNNNNN.png and soundtrack.wav\n"
+           "                   (default: capture)\n"
+           "  --video FILE     an H.264/AAC video through ffmpeg instead of PNG frames\n"
+           "                   (.mp4, .mkv, .mov): keyframes every half second, 2 B-frames,\n"
+           "                   sound AAC at 48 kHz, no edit lists, title, artist and year\n"
+           "  --quality CRF    the video's x264 constant rate factor, 0 (lossless) to 51\n"
+           "                   (default: 18)\n"
+           "  --preset NAME    x264's preset, ultrafast to placebo (default: veryfast)\n"
+           "  --sound-bitrate K  the video's sound in kbit/s, 32 to 512 (default: 384)\n"
+           "  --sound FILE     the video's sound from this lossless master of the track\n"
+           "                   (WAV, FLAC...) of the same length, instead of the MP3\n"
+           "  --size WxH       picture size (default: 1920x1080; even for a video); another\n"
+           "                   shape than 4:3 shows the 4:3 picture at full height between\n"
+           "                   black bars\n"
+           "  --stretch        the scene fills a frame of any shape instead (as the demo's\n"
+           "                   window)\n"
+           "  --fps RATE       frames per second: 60, 60000/1001, 59.94 ... (default: 60\n"
+           "                   for a video, the demo's 15 ms step for PNG frames)\n"
+           "  --frames A-B     only frames A to B, both included (A- : from A to the end)\n"
+           "  --at S[,S...]    stills at these times, in seconds from the start\n"
+           "                   (no soundtrack)\n"
+           "  --seed N         random seed (default: 'seed' of data/settings.ini, else 42)\n"
+           "  --jobs N         worker processes rendering shares of the frames at once\n"
+           "                   (default: one per usable core)\n"
+           "  --part K/N       render only the K-th of N equal shares of the frames,\n"
+           "                   without sound: PNG frames, or with --video a silent video\n"
+           "                   part for --join\n"
+           "  --join           make --video FILE of the parts given (in order) and the\n"
+           "                   soundtrack of the frames they hold (the same --frames,\n"
+           "                   --size, --fps, --seed, --quality and --preset as the parts;\n"
+           "                   a part of another place, split or run is refused)\n"
+           "  --progress-fd N  write one byte to descriptor N for each frame written\n"
+           "  --root DIR       folder holding data/ (default: found as above)\n"
+           "  --scenes         print the frames and times of each scene at this rate,\n"
+           "                   render nothing\n"
+           "  --help           this text\n"
+           "  --version        the program's name and version\n"
            "\n"
-           "Frame k is the picture at k frame periods after the start (k / fps seconds), after the\n"
-           "timeline's 15 ms steps due by then; frame numbers count from the start of the timeline\n"
-           "whatever part is rendered. The WAV and a video's sound start at the first frame written.\n"
-           "Exit status: 0 done, 1 failure, 2 bad command line.\n";
+           "Options take their value as --name VALUE or --name=VALUE. Frame k is the\n"
+           "picture at k frame periods after the start (k / fps seconds), after the\n"
+           "timeline's 15 ms steps due by then; frame numbers count from the start of the\n"
+           "timeline whatever part is rendered. The WAV and a video's sound start at the\n"
+           "first frame written.\n"
+           "Exit status: 0 done, 1 failure, 2 bad command line, 128 + N stopped by\n"
+           "signal N (130 SIGINT, 143 SIGTERM).\n";
+}
+
+const std::vector<std::string>& x264Presets()
+{
+    static const std::vector<std::string> presets = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+                                                      "medium",    "slow",      "slower",   "veryslow", "placebo"};
+    return presets;
+}
+
+std::string videoPreset(const CaptureOptions& options)
+{
+    // Half the encoding time of x264's default (medium) for about 1.5 times the bytes at the same
+    // quality (CRF 18): the encoder costs about as much as the drawing at medium.
+    return options.preset.empty() ? "veryfast" : options.preset;
 }
 
 std::string frameName(std::uint64_t frame)

@@ -35,10 +35,20 @@ struct CaptureOptions
     static constexpr unsigned int MAX_JOBS = 256;
     // A video without --fps: the rate players, editors and video sites expect.
     static constexpr unsigned int VIDEO_FPS = 60;
+    // x264's constant rate factor: 18 looks as the frames do.
+    static constexpr unsigned int VIDEO_QUALITY = 18;
+    static constexpr unsigned int WORST_QUALITY = 51;
+    // AAC for stereo as video sites advise.
+    static constexpr unsigned int SOUND_KBPS = 384;
+    static constexpr unsigned int MIN_SOUND_KBPS = 32, MAX_SOUND_KBPS = 512;
 
     std::string outDir = "capture";
     std::string video;                  // empty: PNG frames and a WAV into outDir
     std::string root;                   // folder holding data/; empty: the working folder
+    unsigned int quality = VIDEO_QUALITY; // --quality: x264's CRF, 0 (lossless) to 51
+    std::string preset;                 // --preset: x264's; empty: the tool's (videoPreset())
+    unsigned int soundKbps = SOUND_KBPS; // --sound-bitrate
+    std::string sound;                  // --sound: a lossless master of the track for the video
     unsigned int width = 1920;
     unsigned int height = 1080;
     FrameRate fps;                      // none: 60 for a video, the demo's 15 ms step for PNG
@@ -54,6 +64,7 @@ struct CaptureOptions
     bool listScenes = false;            // --scenes: print where each scene starts, render nothing
     bool stretch = false;               // --stretch: the scene fills a frame of any shape (no bars)
     bool help = false;
+    bool version = false;
 };
 
 // False (and `error` set to one readable sentence) on an unknown option, a missing or malformed
@@ -69,6 +80,10 @@ bool parseFrameRate(const std::string& text, FrameRate& rate);
 bool checkSizeAgainst(const RenderLimits& limits, const CaptureOptions& options, std::string& error);
 
 const char* captureUsage();
+// The encoder's preset: --preset's, else the tool's choice.
+std::string videoPreset(const CaptureOptions& options);
+// x264's presets, fastest first.
+const std::vector<std::string>& x264Presets();
 
 // File name of a written frame: frame_NNNNNN.png, numbered from the start of the timeline.
 std::string frameName(std::uint64_t frame);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,9 +21,6 @@ namespace
 {
 // See the header: the same bytes for the same frames need the same encoder threads.
 const char* const ENCODER_THREADS = "4";
-// Half the encoding time of x264's default (medium) for about 1.5 times the bytes at the same
-// quality (CRF 18): the encoder costs about as much as the drawing at medium.
-const char* const PRESET = "veryfast";
 // A shorter, synchronous lookahead: at 3840 x 2160 the encoder held 0.96 GB with veryfast's 10
 // frames, 0.71 GB with these.
 const char* const LOOKAHEAD = "rc-lookahead=4:sync-lookahead=0";
@@ -48,6 +46,8 @@ std::optional<std::uint64_t> countIn(const std::string& digits)
 
 const std::vector<std::string> BT709_TAGS = {"-colorspace", "bt709", "-color_primaries", "bt709",
                                              "-color_trc", "bt709", "-color_range", "tv"};
+// No edit lists in an MP4: B-frames' reordering is written as negative composition offsets.
+const std::vector<std::string> NO_EDIT_LISTS = {"-use_editlist", "0", "-movflags", "+faststart+negative_cts_offsets"};
 }
 
 Child::Child(const std::vector<std::string>& args, bool feed, const std::string& errorsTo)
@@ -133,14 +133,16 @@ bool onPath(const std::string& program)
 }
 
 std::vector<std::string> encodePartCommand(unsigned int width, unsigned int height, const std::string& rate,
-                                           const std::string& label, const std::string& part)
+                                           const VideoEncoding& encoding, const std::string& label,
+                                           const std::string& part)
 {
     return with(with(quietFfmpeg(),
                      {"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", std::to_string(width) + "x" + std::to_string(height),
                       "-framerate", rate, "-i", "-", "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
-                      "-c:v", "libx264", "-preset", PRESET, "-crf", "18", "-threads", ENCODER_THREADS,
-                      "-x264-params", LOOKAHEAD}),
-                with(BT709_TAGS, {"-metadata", "comment=" + label, "-f", "mp4", part}));
+                      "-c:v", "libx264", "-preset", encoding.preset, "-crf", std::to_string(encoding.quality),
+                      "-g", std::to_string(encoding.keyframeFrames), "-sc_threshold", "0", "-flags", "+cgop", "-bf", "2",
+                      "-threads", ENCODER_THREADS, "-x264-params", LOOKAHEAD}),
+                with(with(BT709_TAGS, NO_EDIT_LISTS), {"-metadata", "comment=" + label, "-f", "mp4", part}));
 }
 
 std::vector<std::string> partFactsCommand(const std::string& part, const std::string& facts)
@@ -193,17 +195,40 @@ std::optional<PartFacts> readPartFacts(const std::string& text)
     return facts;
 }
 
-std::vector<std::string> joinCommand(const std::string& list, const std::string& sound, const std::string& video)
+bool isMp4Family(const std::string& video)
 {
-    return with(quietFfmpeg(), {"-f", "concat", "-safe", "0", "-i", list, "-i", sound, "-map", "0:v:0", "-map",
-                                "1:a:0", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
-                                video});
+    std::string extension = std::filesystem::path(video).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".mp4" || extension == ".m4v" || extension == ".mov";
+}
+
+std::vector<std::string> joinCommand(const std::string& list, const SoundSource& sound, unsigned int soundKbps,
+                                     const VideoTags& tags, const std::string& video)
+{
+    std::string filter;
+    if (sound.endSample > sound.firstSample)
+        filter = "atrim=start_sample=" + std::to_string(sound.firstSample) +
+                 ":end_sample=" + std::to_string(sound.endSample) + ",asetpts=PTS-STARTPTS,";
+    filter += "aresample=" + std::to_string(VIDEO_SOUND_RATE);
+    const bool mp4 = isMp4Family(video);
+    if (mp4)
+        filter += ",atrim=start_sample=" + std::to_string(AAC_PRIMING_SAMPLES) + ",asetpts=PTS-STARTPTS";
+    std::vector<std::string> command =
+        with(quietFfmpeg(), {"-f", "concat", "-safe", "0", "-i", list, "-i", sound.file, "-map", "0:v:0", "-map",
+                             "1:a:0", "-c:v", "copy", "-af", filter, "-ac", "2", "-c:a", "aac", "-b:a",
+                             std::to_string(soundKbps) + "k", "-metadata", "title=" + tags.title, "-metadata",
+                             "artist=" + tags.artist, "-metadata", "date=" + tags.year, "-metadata", "comment="});
+    if (mp4)
+        command = with(command, NO_EDIT_LISTS);
+    command.push_back(video);
+    return command;
 }
 
 std::vector<std::string> muxerCheckCommand(const std::string& video)
 {
     return with(quietFfmpeg(), {"-f", "lavfi", "-i", "color=c=black:s=16x16:r=1:d=1", "-f", "lavfi", "-i",
-                                "anullsrc=r=44100:cl=stereo", "-frames:v", "1", "-t", "0.1", "-c:v", "libx264",
+                                "anullsrc=r=48000:cl=stereo", "-frames:v", "1", "-t", "0.1", "-c:v", "libx264",
                                 "-pix_fmt", "yuv420p", "-c:a", "aac", video});
 }
 

@@ -37,10 +37,21 @@ private:
 
 bool onPath(const std::string& program);
 
+// How the pictures are encoded, as video sites take them: a keyframe every `keyframeFrames`
+// frames (half a second) opening a closed group of pictures, at most 2 B-frames in a row, x264 at
+// constant rate factor `quality` with `preset`.
+struct VideoEncoding
+{
+    unsigned int quality = 18;
+    std::string preset = "veryfast";
+    unsigned int keyframeFrames = 30;
+};
+
 // Raw RGB frames of `width` x `height` at `rate` ("60000/1001") on standard input, into the
 // silent video part `part` (MP4, whatever its name), which carries `label` as its comment.
 std::vector<std::string> encodePartCommand(unsigned int width, unsigned int height, const std::string& rate,
-                                           const std::string& label, const std::string& part);
+                                           const VideoEncoding& encoding, const std::string& label,
+                                           const std::string& part);
 
 // What a video part says of itself: its comment and the number of its frames.
 struct PartFacts
@@ -60,9 +71,34 @@ std::optional<std::uint64_t> readFrameCount(const std::string& text);
 std::vector<std::string> partFactsCommand(const std::string& part, const std::string& facts);
 // The facts in what partFactsCommand wrote; none when the frame count is missing.
 std::optional<PartFacts> readPartFacts(const std::string& text);
-// The parts listed in `list` (ffmpeg's concat format, see concatList) copied as they are, with the
-// WAV `sound` encoded once as AAC, into `video`, whose name chooses the container.
-std::vector<std::string> joinCommand(const std::string& list, const std::string& sound, const std::string& video);
+// A video's sound: samples `firstSample` up to `endSample` of `file` (at its own rate), or the
+// whole file when `endSample` is 0.
+struct SoundSource
+{
+    std::string file;
+    std::uint64_t firstSample = 0;
+    std::uint64_t endSample = 0;
+};
+
+// What a video says of itself to players and video sites.
+struct VideoTags
+{
+    std::string title, artist, year;
+};
+
+// The sound's encoding: AAC at this rate, stereo.
+constexpr unsigned int VIDEO_SOUND_RATE = 48000;
+// The samples ffmpeg's AAC encoder puts before the sound. An MP4 without edit lists plays them
+// first, so that much of the sound's start is left out and the rest is heard in time.
+constexpr unsigned int AAC_PRIMING_SAMPLES = 1024;
+
+// The parts listed in `list` (ffmpeg's concat format, see concatList) copied as they are, with
+// `sound` encoded once as AAC of `soundKbps` at 48 kHz, into `video`, whose name chooses the
+// container; an MP4 or a QuickTime file has no edit lists.
+std::vector<std::string> joinCommand(const std::string& list, const SoundSource& sound, unsigned int soundKbps,
+                                     const VideoTags& tags, const std::string& video);
+// True for a name whose container is MP4 or QuickTime (.mp4, .m4v, .mov).
+bool isMp4Family(const std::string& video);
 // One black frame with a moment of silence, encoded as a video is, into `video`: fails when no
 // container of that name takes H.264 and AAC.
 std::vector<std::string> muxerCheckCommand(const std::string& video);

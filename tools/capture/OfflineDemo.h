@@ -23,6 +23,9 @@
 
 class Window;
 
+// The track, under the data's folder.
+extern const char* const MUSIC_FILE;
+
 // Frame k's moment: k x period after the start, the period a fraction of a millisecond.
 class FrameClock
 {

@@ -35,3 +35,37 @@ bool writeWav(const std::string& path, const std::vector<std::int16_t>& samples,
     }
     return replaceWith(temporary, path, error);
 }
+
+bool readSoundFacts(const std::string& path, SoundFacts& facts, std::string& error)
+{
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+    {
+        error = "cannot read '" + path + "' as sound: " + sf_strerror(nullptr);
+        return false;
+    }
+    sf_close(file);
+    facts.frames = info.frames > 0 ? static_cast<std::uint64_t>(info.frames) : 0;
+    facts.rate = static_cast<unsigned int>(info.samplerate);
+    facts.channels = static_cast<unsigned int>(info.channels);
+    switch (info.format & SF_FORMAT_SUBMASK)
+    {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+    case SF_FORMAT_ALAC_16:
+    case SF_FORMAT_ALAC_20:
+    case SF_FORMAT_ALAC_24:
+    case SF_FORMAT_ALAC_32:
+        facts.lossless = true;
+        break;
+    default:
+        facts.lossless = false;
+    }
+    return true;
+}

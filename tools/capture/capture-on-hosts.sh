@@ -6,20 +6,27 @@
 #   SSHLOGINS: parallel's --sshlogin list, e.g. 8/alpha,8/beta,4/: (":" is this machine)
 #   PARTS:     how many shares (a few per job slot evens out the machines' speeds)
 #   VIDEO:     the video to make here (.mp4, .mkv or .mov)
-#   options:   the same on every machine: --size, --fps, --frames, --seed, --root
-# Every host needs the program at the same path (VURKEL_CAPTURE, default this repository's build)
-# with its data/ found as usual or given by --root, and ffmpeg. The hosts render under a private
+#   options:   the same on every machine: --size, --fps, --frames, --seed, --quality, --preset,
+#              --root
+# Every host needs the program at the same path (VURKEL_CAPTURE; by default the vurkel-capture
+# installed with this script, in share/vurkel/ beside bin/, or this repository's build) with its
+# data/ found as usual or given by --root, and ffmpeg. The hosts render under a private
 # Xvfb of their own (xvfb-run) unless VURKEL_XVFB=no. The parts are written in this folder's twin
 # under each host's home folder, brought back and removed there.
 set -eu
 
-[ $# -ge 3 ] || { sed -n '2,13p' "$0" >&2; exit 2; }
+[ $# -ge 3 ] || { sed -n '2,14p' "$0" >&2; exit 2; }
 LOGINS=$1
 PARTS=$2
 VIDEO=$3
 shift 3
-REPO=$(cd "$(dirname "$0")/../.." && pwd)
-CAPTURE=${VURKEL_CAPTURE:-$REPO/build/tools/capture/vurkel-capture}
+HERE=$(cd "$(dirname "$0")" && pwd)
+if [ -x "$HERE/../../bin/vurkel-capture" ] && [ ! -f "$HERE/CaptureOptions.cpp" ]; then
+    OWN=$(cd "$HERE/../../bin" && pwd)/vurkel-capture
+else
+    OWN=$(cd "$HERE/../.." && pwd)/build/tools/capture/vurkel-capture
+fi
+CAPTURE=${VURKEL_CAPTURE:-$OWN}
 VIDEO_DIR=$(cd "$(dirname "$VIDEO")" && pwd)
 WORK=$(mktemp -d "$VIDEO_DIR/.capture-parts-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT

@@ -13,6 +13,8 @@
 #include "Progress.h"
 #include "Stops.h"
 #include "Wav.h"
+
+#include "Music/Mp3Decoder.h"
 #include "Workers.h"
 
 #include "Tarnis/StopSignals.h"
@@ -24,7 +26,9 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +50,9 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr int EXIT_FAILED = 1;
+// A video's tags.
+const char* const VIDEO_TITLE = "Vurkel";
+const char* const VIDEO_ARTIST = "Trevolk";
 constexpr int EXIT_USAGE = 2;
 
 struct Failure : std::runtime_error
@@ -268,7 +275,18 @@ std::string partLabel(const Run& run, const FrameRange& range, unsigned int inde
     return "vurkel-capture part " + std::to_string(index) + "/" + std::to_string(count) + " of frames " +
            std::to_string(range.first) + "-" + std::to_string(range.last) + ", " + std::to_string(o.width) + "x" +
            std::to_string(o.height) + (o.stretch ? " stretched" : "") + " at " + run.clock.rateText() +
-           " frames/s, seed " + std::to_string(run.seed);
+           " frames/s, seed " + std::to_string(run.seed) + ", quality " + std::to_string(o.quality) + ", preset " +
+           videoPreset(o);
+}
+
+// The pictures' encoding: a keyframe every half second at the run's rate.
+VideoEncoding encodingOf(const Run& run)
+{
+    VideoEncoding encoding;
+    encoding.quality = run.options.quality;
+    encoding.preset = videoPreset(run.options);
+    encoding.keyframeFrames = static_cast<unsigned int>(std::max(1.0, std::round(run.clock.framesPerSecond() / 2.0)));
+    return encoding;
 }
 
 // Where written frames go: numbered PNG files, or the encoder of a video part that appears whole
@@ -286,6 +304,7 @@ public:
             throw Failure(error);
         const PartChoice& choice = run.options.part;
         encoder = std::make_unique<Child>(encodePartCommand(run.options.width, run.options.height, run.clock.rateText(),
+                                                            encodingOf(run),
                                                             partLabel(run, wholeRange(run), choice.index, choice.count),
                                                             partial),
                                           true);
@@ -394,7 +413,8 @@ std::vector<std::string> workerArgs(const Run& run, const FrameRange& range, uns
                                      std::to_string(o.width) + "x" + std::to_string(o.height), "--fps",
                                      run.clock.rateText(), "--seed", std::to_string(run.seed), "--frames",
                                      std::to_string(range.first) + "-" + std::to_string(range.last), "--part",
-                                     std::to_string(index) + "/" + std::to_string(count)};
+                                     std::to_string(index) + "/" + std::to_string(count), "--quality",
+                                     std::to_string(o.quality), "--preset", videoPreset(o)};
     if (o.stretch)
         args.push_back("--stretch");
     args.insert(args.end(), output.begin(), output.end());
@@ -507,18 +527,37 @@ void checkParts(const Run& run, const FrameRange& range, const std::vector<std::
     }
 }
 
-// The parts in order, with the sound of `range` mixed once, into `video` (whole or not at all):
+// The sound of frames `range` for a video: the master's stretch of them (--sound), or the track
+// mixed into a WAV in `workDir`.
+SoundSource soundOf(const Run& run, const FrameRange& range, const fs::path& workDir)
+{
+    SoundSource source;
+    if (!run.options.sound.empty())
+    {
+        SoundFacts facts;
+        std::string error;
+        readSoundFacts(run.options.sound, facts, error); // checked already
+        source.file = run.options.sound;
+        source.firstSample = run.clock.samplesAt(range.first) * facts.rate / FrameClock::SAMPLE_RATE;
+        source.endSample = run.clock.samplesAt(range.last + 1) * facts.rate / FrameClock::SAMPLE_RATE;
+        return source;
+    }
+    std::string error;
+    source.file = (workDir / "soundtrack.wav").string();
+    if (!writeWav(source.file, mixSoundtrack(run.clock, range.first, range.last), 2, FrameClock::SAMPLE_RATE, error))
+        throw Failure(error);
+    return source;
+}
+
+// The parts in order, with the sound of `range` encoded once, into `video` (whole or not at all):
 // the frames it holds are counted against the range's before it takes its name.
 void joinInto(const Run& run, const FrameRange& range, const std::vector<std::string>& parts, const fs::path& video,
               const fs::path& workDir)
 {
     checkParts(run, range, parts, workDir);
     std::string error;
-    const fs::path wav = workDir / "soundtrack.wav";
-    const std::vector<std::int16_t> sound = mixSoundtrack(run.clock, range.first, range.last);
+    const SoundSource sound = soundOf(run, range, workDir);
     honourStop("nothing written");
-    if (!writeWav(wav.string(), sound, 2, FrameClock::SAMPLE_RATE, error))
-        throw Failure(error);
     const fs::path list = workDir / "parts.txt";
     const std::string listText = concatList(parts);
     if (!writeFileWhole(list.string(), listText.data(), listText.size(), error))
@@ -526,7 +565,9 @@ void joinInto(const Run& run, const FrameRange& range, const std::vector<std::st
     Scratch partial(makeTemporaryFor(video.string(), error));
     if (partial.path.empty())
         throw Failure(error);
-    const bool joined = Child(joinCommand(list.string(), wav.string(), partial.path), false).wait();
+    const VideoTags tags{VIDEO_TITLE, VIDEO_ARTIST, VURKEL_RELEASE_YEAR};
+    const bool joined =
+        Child(joinCommand(list.string(), sound, run.options.soundKbps, tags, partial.path), false).wait();
     honourStop("nothing written");
     if (!joined)
         throw Failure("ffmpeg failed to join the parts and the soundtrack (its messages are above); nothing written");
@@ -542,6 +583,29 @@ void joinInto(const Run& run, const FrameRange& range, const std::vector<std::st
         throw Failure(error);
     partial.keep();
     std::cerr << "vurkel-capture: wrote " << video.string() << std::endl;
+}
+
+// A master given with --sound must be the track itself, without its losses: a lossless file as
+// long as the track (within a millisecond, so that any rate may hold it).
+void checkSoundMaster(const std::string& file)
+{
+    SoundFacts master;
+    std::string error;
+    if (!readSoundFacts(file, master, error))
+        throw Failure(error);
+    if (!master.lossless)
+        throw Failure("'" + file + "' is not a lossless master (its samples are a lossy code): give the track "
+                      "as WAV or FLAC, or leave --sound out for the MP3");
+    if (master.channels < 1 || master.channels > 2 || master.rate == 0)
+        throw Failure("'" + file + "' has " + std::to_string(master.channels) + " channels: a master is mono or stereo");
+    Pcm track;
+    if (!decodeMp3File(MUSIC_FILE, track, error))
+        throw Failure(error);
+    const double masterSeconds = static_cast<double>(master.frames) / master.rate;
+    const double trackSeconds = static_cast<double>(track.frames()) / track.rate;
+    if (std::fabs(masterSeconds - trackSeconds) > 0.001)
+        throw Failure("'" + file + "' lasts " + secondsText(masterSeconds) + " s where the track lasts " +
+                      secondsText(trackSeconds) + " s: it is not the master of this track");
 }
 
 int captureVideo(const Run& run, const fs::path& video)
@@ -581,13 +645,16 @@ int captureFrames(const Run& run, const fs::path& outDir)
     return 0;
 }
 
-int capture(const CaptureOptions& options)
+int capture(CaptureOptions options)
 {
     const fs::path outDir = fs::absolute(options.outDir);
     const fs::path video = options.video.empty() ? fs::path() : fs::absolute(options.video);
     std::vector<std::string> parts;
     for (const std::string& part : options.parts)
         parts.push_back(fs::absolute(part).string());
+    // Named from the working folder, read from the data's.
+    if (!options.sound.empty())
+        options.sound = fs::absolute(options.sound).string();
     enterRoot(options);
     const unsigned int seed =
         options.seed ? *options.seed : readDemoSettings().setup.seed;
@@ -611,6 +678,8 @@ int capture(const CaptureOptions& options)
     }
     watchStopRequests();
     prepareVideo(video);
+    if (!options.sound.empty())
+        checkSoundMaster(options.sound);
     if (!options.join)
         return captureVideo(run, video);
     for (const std::string& part : parts)
@@ -650,6 +719,11 @@ int main(int argc, char** argv)
     if (options.help)
     {
         std::cout << captureUsage();
+        return 0;
+    }
+    if (options.version)
+    {
+        std::cout << "vurkel-capture " VURKEL_VERSION << std::endl;
         return 0;
     }
     routeConsole(options);

@@ -8,7 +8,7 @@ const SystemHelp& systemHelp()
         "%LOCALAPPDATA%\\vurkel\\",
         "130/143 stopped by Ctrl-C/logoff,\n"
         "  149 Ctrl-Break, 129 the console closed, the display mode put back.\n"
-        "From cmd, `start /wait vurkel.exe` waits for the end and sets %ERRORLEVEL%;\n"
-        "its lines are written to the console it was started from.\n"};
+        "Its lines go to the console it was started from; `start /wait vurkel.exe`\n"
+        "waits for its end and sets %ERRORLEVEL%.\n"};
     return help;
 }
