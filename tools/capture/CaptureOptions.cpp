@@ -272,7 +272,7 @@ bool takeFlag(const std::string& name, CaptureOptions& options)
     return true;
 }
 
-const char* const FLAGS[] = {"help", "version", "scenes", "join"};
+const char* const FLAGS[] = {"help", "version", "scenes", "join", "stretch"};
 
 std::vector<OptionSpec> optionSpecs()
 {

@@ -16,9 +16,10 @@
 #include <numeric>
 #include <stdexcept>
 
+const char* const MUSIC_FILE = DEMO_MUSIC_FILE;
+
 namespace
 {
-const char* const MUSIC_FILE = DEMO_MUSIC_FILE;
 // The window only holds the GL context: the picture is drawn off screen, so that any size can be
 // rendered on any screen (a 1 x 1 one, say).
 const unsigned int CONTEXT_WINDOW_SIZE = 1;
