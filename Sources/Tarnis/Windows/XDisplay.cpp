@@ -20,6 +20,7 @@ namespace
 std::mutex modeMutex;
 DEVMODEW startMode = {};
 bool modeKnown = false;
+std::atomic<bool> fullScreenAsked{false};
 std::atomic<HWND> window{nullptr};
 
 bool currentMode(DEVMODEW& mode)
@@ -46,11 +47,16 @@ void releaseXDisplay()
     window = nullptr;
 }
 
+void noteFullScreenAsked()
+{
+    fullScreenAsked = true;
+}
+
 bool restoreDisplayMode()
 {
     std::lock_guard<std::mutex> lock(modeMutex);
     DEVMODEW now;
-    if (!modeKnown || !currentMode(now))
+    if (!modeKnown || !fullScreenAsked || !currentMode(now))
         return false;
     if (now.dmPelsWidth == startMode.dmPelsWidth && now.dmPelsHeight == startMode.dmPelsHeight &&
         now.dmBitsPerPel == startMode.dmBitsPerPel)
