@@ -63,6 +63,14 @@ inline bool makeFifo(const std::string& path)
 #endif
 }
 
+// Whether the C library's rand() is glibc's (msvcrt's is another generator).
+constexpr bool SYSTEM_RAND_IS_GLIBC =
+#ifdef _WIN32
+    false;
+#else
+    true;
+#endif
+
 constexpr bool SYSTEM_LIMITS_ADDRESS_SPACE =
 #ifdef _WIN32
     false;

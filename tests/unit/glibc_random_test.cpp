@@ -1,9 +1,11 @@
-// GlibcRandom against this machine's own rand(): the sequence the browser build takes as its
-// C library's must be the one a Linux desktop draws for the same seed.
+// GlibcRandom against glibc's own rand(): the demo draws its pictures from it on every system,
+// so the browser and Windows builds must draw what a Linux desktop draws for the same seed.
+#include "Portable.h"
 #include "Utils/GlibcRandom.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace
@@ -27,8 +29,26 @@ const SeedCase SEEDS[] = {
 constexpr int VALUES = 100000;
 }
 
+// glibc's first values, as its rand() gives them after srand(1) and srand(42).
+TEST(GlibcRandom, StartsAsGlibcDoes)
+{
+    struct Start
+    {
+        unsigned int seed;
+        std::int32_t first[3];
+    };
+    for (const Start& s : {Start{1, {1804289383, 846930886, 1681692777}}, Start{42, {71876166, 708592740, 1483128881}}})
+    {
+        GlibcRandom random(s.seed);
+        for (std::int32_t value : s.first)
+            EXPECT_EQ(random.next(), value) << "seed " << s.seed;
+    }
+}
+
 TEST(GlibcRandom, DrawsTheSameSequenceAsThisMachinesRandForEverySeed)
 {
+    if (!SYSTEM_RAND_IS_GLIBC)
+        GTEST_SKIP() << "this C library's rand() is not glibc's";
     for (const SeedCase& c : SEEDS)
     {
         std::srand(c.seed);
