@@ -83,6 +83,12 @@ bool parseOptions(const std::vector<std::string>& args, const std::vector<Option
             const OptionSpec& spec = specs[static_cast<std::size_t>(code - 256)];
             parsed.push_back({spec.name, optarg ? optarg : ""});
         }
+        else if (code == ':' && written.rfind("--", 0) == 0 && written.find('=') != std::string::npos)
+        {
+            // A flag given a value: mingw-w64's getopt_long says ':' for it where glibc says '?'.
+            error = refusal(written, optopt, specs) + " (see --help)";
+            return false;
+        }
         else if (code == ':')
         {
             std::string name = written.substr(0, written.find('='));
