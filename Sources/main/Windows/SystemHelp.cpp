@@ -7,8 +7,7 @@ const SystemHelp& systemHelp()
     static const SystemHelp help{
         "%LOCALAPPDATA%\\vurkel\\",
         "130/143 stopped by Ctrl-C/logoff,\n"
-        "  149 Ctrl-Break, 129 the console closed, the display mode put back.\n"
-        "Its lines go to the console it was started from; `start /wait vurkel.exe`\n"
-        "waits for its end and sets %ERRORLEVEL%.\n"};
+        "  149 Ctrl-Break, 129 the console closed, the display mode put back. Its lines\n"
+        "  go to the console it came from; `start /wait vurkel.exe` sets %ERRORLEVEL%.\n"};
     return help;
 }
