@@ -1,7 +1,6 @@
 #include "Tarnis/StopSignals.h"
 
 #include "Tarnis/XDisplay.h"
-#include "Utils/ExitStatus.h"
 
 #include <pthread.h>
 #include <semaphore.h>
@@ -117,7 +116,5 @@ bool stopRequested()
 
 int stopStatus()
 {
-    if (caught != 0)
-        return 128 + caught;
-    return windowLost ? DEMO_EXIT_OTHER : DEMO_EXIT_NORMAL;
+    return stopStatusFor(caught, windowLost);
 }

@@ -29,6 +29,8 @@ void watchShutdown();
 bool stopRequested();
 // What the entry returns after such an end: 128 + the signal, -4 for a lost window, else 0.
 int stopStatus();
+// The same rule for a given signal (0: none) and window state, whichever system caught them.
+int stopStatusFor(int signal, bool windowLost);
 
 constexpr unsigned int STOP_GRACE_MS = 2000;
 

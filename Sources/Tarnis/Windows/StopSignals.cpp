@@ -9,7 +9,6 @@
 #include "Tarnis/StopSignals.h"
 
 #include "Tarnis/XDisplay.h"
-#include "Utils/ExitStatus.h"
 
 #include <windows.h>
 
@@ -110,7 +109,5 @@ bool stopRequested()
 
 int stopStatus()
 {
-    if (caught != 0)
-        return 128 + caught;
-    return windowLost ? DEMO_EXIT_OTHER : DEMO_EXIT_NORMAL;
+    return stopStatusFor(caught, windowLost);
 }
