@@ -33,21 +33,20 @@ std::string offeredModes(unsigned int sdlFlags)
 
 // The icon the window manager shows for the window; SDL 1.2 takes it only before the window
 // opens, and makes its mask from the alpha. Without a video driver (no display) SDL 1.2 would
-// follow a null pointer.
+// follow a null pointer. SDL 1.2 keeps the surface it is given as the window's icon, so the
+// surface (over the icon's static pixels) is made once and lives as long as the process.
 void setWindowIcon()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(const_cast<unsigned char*>(WINDOW_ICON_RGBA), WINDOW_ICON_SIDE,
-                                                 WINDOW_ICON_SIDE, 32, 4 * WINDOW_ICON_SIDE,
-                                                 SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0x000000ffu : 0xff000000u,
-                                                 SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0x0000ff00u : 0x00ff0000u,
-                                                 SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0x00ff0000u : 0x0000ff00u,
-                                                 SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0xff000000u : 0x000000ffu);
-    if (!icon)
-        return;
-    SDL_WM_SetIcon(icon, nullptr);
-    SDL_FreeSurface(icon);
+    static SDL_Surface* const icon = SDL_CreateRGBSurfaceFrom(
+        const_cast<unsigned char*>(WINDOW_ICON_RGBA), WINDOW_ICON_SIDE, WINDOW_ICON_SIDE, 32, 4 * WINDOW_ICON_SIDE,
+        SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0x000000ffu : 0xff000000u,
+        SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0x0000ff00u : 0x00ff0000u,
+        SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0x00ff0000u : 0x0000ff00u,
+        SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0xff000000u : 0x000000ffu);
+    if (icon)
+        SDL_WM_SetIcon(icon, nullptr);
 }
 
 // A window is never larger than the screen it is shown on: most of it would be off the screen,
