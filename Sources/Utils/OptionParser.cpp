@@ -7,40 +7,40 @@
 namespace
 {
 // The long options whose names `written` (after its dashes, before any '=') begins.
-std::vector<const OptionSpec*> matching(const std::string& written, const std::vector<OptionSpec>& specs)
+std::vector<const KnownOption*> matching(const std::string& written, const std::vector<KnownOption>& known)
 {
     const std::string name = written.substr(0, written.find('='));
-    std::vector<const OptionSpec*> found;
-    for (const OptionSpec& spec : specs)
+    std::vector<const KnownOption*> found;
+    for (const KnownOption& option : known)
     {
-        if (name == spec.name)
-            return {&spec};
-        if (std::strncmp(spec.name, name.c_str(), name.size()) == 0)
-            found.push_back(&spec);
+        if (name == option.name)
+            return {&option};
+        if (std::strncmp(option.name, name.c_str(), name.size()) == 0)
+            found.push_back(&option);
     }
     return found;
 }
 
 // Why getopt_long refused the argument `written`.
-std::string refusal(const std::string& written, int letter, const std::vector<OptionSpec>& specs)
+std::string refusal(const std::string& written, int letter, const std::vector<KnownOption>& known)
 {
     if (written.rfind("--", 0) != 0)
         return "unknown option '-" + std::string(1, static_cast<char>(letter ? letter : '?')) + "'";
-    const std::vector<const OptionSpec*> found = matching(written.substr(2), specs);
+    const std::vector<const KnownOption*> found = matching(written.substr(2), known);
     if (found.empty())
         return "unknown option '" + written.substr(0, written.find('=')) + "'";
     if (found.size() > 1)
     {
         std::string names;
-        for (const OptionSpec* spec : found)
-            names += std::string(names.empty() ? "" : ", ") + "--" + spec->name;
+        for (const KnownOption* option : found)
+            names += std::string(names.empty() ? "" : ", ") + "--" + option->name;
         return "ambiguous option '" + written.substr(0, written.find('=')) + "': " + names;
     }
     return "--" + std::string(found.front()->name) + " takes no value";
 }
 }
 
-bool parseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+bool parseOptions(const std::vector<std::string>& args, const std::vector<KnownOption>& known,
                   std::vector<ParsedOption>& parsed, std::string& error)
 {
     parsed.clear();
@@ -48,12 +48,12 @@ bool parseOptions(const std::vector<std::string>& args, const std::vector<Option
     // told apart from an unknown option.
     std::string letters = "-:";
     std::vector<option> longOptions;
-    for (std::size_t k = 0; k < specs.size(); ++k)
+    for (std::size_t k = 0; k < known.size(); ++k)
     {
-        longOptions.push_back({specs[k].name, specs[k].takesValue ? required_argument : no_argument, nullptr,
+        longOptions.push_back({known[k].name, known[k].takesValue ? required_argument : no_argument, nullptr,
                                static_cast<int>(256 + k)});
-        if (specs[k].letter)
-            letters += std::string(1, specs[k].letter) + (specs[k].takesValue ? ":" : "");
+        if (known[k].letter)
+            letters += std::string(1, known[k].letter) + (known[k].takesValue ? ":" : "");
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
 
@@ -80,36 +80,36 @@ bool parseOptions(const std::vector<std::string>& args, const std::vector<Option
             parsed.push_back({"", optarg});
         else if (code >= 256)
         {
-            const OptionSpec& spec = specs[static_cast<std::size_t>(code - 256)];
-            parsed.push_back({spec.name, optarg ? optarg : ""});
+            const KnownOption& option = known[static_cast<std::size_t>(code - 256)];
+            parsed.push_back({option.name, optarg ? optarg : ""});
         }
         else if (code == ':' && written.rfind("--", 0) == 0 && written.find('=') != std::string::npos)
         {
             // A flag given a value: mingw-w64's getopt_long says ':' for it where glibc says '?'.
-            error = refusal(written, optopt, specs) + " (see --help)";
+            error = refusal(written, optopt, known) + " (see --help)";
             return false;
         }
         else if (code == ':')
         {
             std::string name = written.substr(0, written.find('='));
-            for (const OptionSpec& spec : specs)
-                if (optopt != 0 && spec.letter == optopt)
-                    name = "-" + std::string(1, spec.letter);
-            if (name.rfind("--", 0) == 0 && matching(name.substr(2), specs).size() == 1)
-                name = "--" + std::string(matching(name.substr(2), specs).front()->name);
+            for (const KnownOption& option : known)
+                if (optopt != 0 && option.letter == optopt)
+                    name = "-" + std::string(1, option.letter);
+            if (name.rfind("--", 0) == 0 && matching(name.substr(2), known).size() == 1)
+                name = "--" + std::string(matching(name.substr(2), known).front()->name);
             error = name + " needs a value (see --help)";
             return false;
         }
         else if (code == '?')
         {
-            error = refusal(written, optopt, specs) + " (see --help)";
+            error = refusal(written, optopt, known) + " (see --help)";
             return false;
         }
         else
         {
-            for (const OptionSpec& spec : specs)
-                if (spec.letter == code)
-                    parsed.push_back({spec.name, optarg ? optarg : ""});
+            for (const KnownOption& option : known)
+                if (option.letter == code)
+                    parsed.push_back({option.name, optarg ? optarg : ""});
         }
     }
     // After "--" getopt_long leaves the rest to the caller.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct OptionSpec
+struct KnownOption
 {
     const char* name;    // without the dashes: "size"
     bool takesValue;
@@ -17,14 +17,14 @@ struct OptionSpec
 
 struct ParsedOption
 {
-    std::string name;  // as in its spec; empty for an argument that is not an option
+    std::string name;  // as its KnownOption names it; empty for an argument that is not an option
     std::string value; // the option's value, or the argument itself
 };
 
 // `args` without the program's name. False with `error` set ("unknown option '--foo'",
 // "--size needs a value", "--help takes no value", "ambiguous option '--s': --seed, --size")
 // on the first mistake; every error ends with " (see --help)".
-bool parseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+bool parseOptions(const std::vector<std::string>& args, const std::vector<KnownOption>& known,
                   std::vector<ParsedOption>& parsed, std::string& error);
 
 #endif

@@ -74,7 +74,7 @@ std::string helpTextFor(const std::string& version, const std::vector<DataPlace>
 
 namespace
 {
-const std::vector<OptionSpec> OPTIONS = {
+const std::vector<KnownOption> OPTIONS = {
     {"help", false, 'h'}, {"version", false}, {"window", false}, {"native", false}, {"size", true}};
 
 // The options one at a time (an option with its value), so that a mistake in one hides no question

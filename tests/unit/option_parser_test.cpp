@@ -9,7 +9,7 @@
 
 namespace
 {
-const std::vector<OptionSpec> SPECS = {
+const std::vector<KnownOption> KNOWN = {
     {"help", false, 'h'}, {"version", false}, {"size", true}, {"seed", true}, {"join", false}, {"at", true},
 };
 
@@ -18,7 +18,7 @@ std::string parsed(const std::vector<std::string>& args)
 {
     std::vector<ParsedOption> options;
     std::string error;
-    if (!parseOptions(args, SPECS, options, error))
+    if (!parseOptions(args, KNOWN, options, error))
         return "error: " + error;
     std::string text;
     for (const ParsedOption& option : options)

@@ -484,7 +484,7 @@ bool readValue(const std::string& name, const std::string& value, Arguments& a)
     return true;
 }
 
-const std::vector<OptionSpec> OPTION_SPECS = {
+const std::vector<KnownOption> KNOWN_OPTIONS = {
     {"help", false, 'h'}, {"version", false}, {"paced", false}, {"paced-before-swap", false},
     {"frames", true},     {"sizes", true},    {"scenes", true}, {"seed", true},
     {"root", true},
@@ -496,7 +496,7 @@ std::optional<int> parseArguments(int argc, char** argv, Arguments& a)
 {
     std::vector<ParsedOption> parsed;
     std::string error;
-    if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), OPTION_SPECS, parsed, error))
+    if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), KNOWN_OPTIONS, parsed, error))
     {
         std::cerr << "vurkel-bench: " << error << std::endl;
         return 2;

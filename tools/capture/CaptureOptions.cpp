@@ -274,14 +274,14 @@ bool takeFlag(const std::string& name, CaptureOptions& options)
 
 const char* const FLAGS[] = {"help", "version", "scenes", "join", "stretch"};
 
-std::vector<OptionSpec> optionSpecs()
+std::vector<KnownOption> knownOptions()
 {
-    std::vector<OptionSpec> specs;
+    std::vector<KnownOption> known;
     for (const char* flag : FLAGS)
-        specs.push_back({flag, false, flag[0] == 'h' ? 'h' : '\0'});
+        known.push_back({flag, false, flag[0] == 'h' ? 'h' : '\0'});
     for (const OptionWithValue& option : OPTIONS_WITH_VALUE)
-        specs.push_back({option.name + 2, true});
-    return specs;
+        known.push_back({option.name + 2, true});
+    return known;
 }
 
 // Mistakes that only show in the options taken together.
@@ -347,7 +347,7 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& o
 {
     options = CaptureOptions();
     std::vector<ParsedOption> parsed;
-    if (!parseOptions(args, optionSpecs(), parsed, error))
+    if (!parseOptions(args, knownOptions(), parsed, error))
         return false;
     for (const ParsedOption& option : parsed)
     {
