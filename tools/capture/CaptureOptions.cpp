@@ -254,31 +254,35 @@ const OptionWithValue OPTIONS_WITH_VALUE[] = {
     {"--progress-fd", takeProgressFd},
 };
 
-// The flags; false when `name` is none of them.
+// The flags, each with the option it sets: one list for the parser and for taking them.
+struct Flag
+{
+    const char* name;
+    bool CaptureOptions::*member;
+};
+const Flag FLAGS[] = {{"help", &CaptureOptions::help},
+                      {"version", &CaptureOptions::version},
+                      {"scenes", &CaptureOptions::listScenes},
+                      {"join", &CaptureOptions::join},
+                      {"stretch", &CaptureOptions::stretch}};
+
+// Sets the flag `name` ("--help"); false when it is none of them.
 bool takeFlag(const std::string& name, CaptureOptions& options)
 {
-    if (name == "--help")
-        options.help = true;
-    else if (name == "--version")
-        options.version = true;
-    else if (name == "--scenes")
-        options.listScenes = true;
-    else if (name == "--join")
-        options.join = true;
-    else if (name == "--stretch")
-        options.stretch = true;
-    else
-        return false;
-    return true;
+    for (const Flag& flag : FLAGS)
+        if (name == std::string("--") + flag.name)
+        {
+            options.*flag.member = true;
+            return true;
+        }
+    return false;
 }
-
-const char* const FLAGS[] = {"help", "version", "scenes", "join", "stretch"};
 
 std::vector<KnownOption> knownOptions()
 {
     std::vector<KnownOption> known;
-    for (const char* flag : FLAGS)
-        known.push_back({flag, false, flag[0] == 'h' ? 'h' : '\0'});
+    for (const Flag& flag : FLAGS)
+        known.push_back({flag.name, false, flag.name[0] == 'h' ? 'h' : '\0'});
     for (const OptionWithValue& option : OPTIONS_WITH_VALUE)
         known.push_back({option.name + 2, true});
     return known;
