@@ -14,6 +14,7 @@
 #include "Utils/GlibcRandom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -188,8 +189,15 @@ void DemoCore::present()
     lastSwap = now;
 }
 
+double DemoCore::frameFraction() const
+{
+    const double steps = moment / TIMELINE_STEP_MS;
+    return steps - std::floor(steps);
+}
+
 bool DemoCore::runStepsTo(std::uint64_t target, unsigned int cap)
 {
+    moment = static_cast<double>(target) * TIMELINE_STEP_MS;
     return pSteps->runTo(target, cap, [this](unsigned int scene) { stats.stepRan(scene); });
 }
 
@@ -203,6 +211,7 @@ bool DemoCore::advanceInRealTime()
 bool DemoCore::advanceInRealTime(const double* heardMs)
 {
     const double now = timelineClock->now(pEngine->getTime(), heardMs);
+    moment = now;
     const auto begun = std::chrono::steady_clock::now();
     const auto elapsedMs = [begun] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();

@@ -99,6 +99,12 @@ public:
 
     bool finished() const;
     std::uint64_t stepsRun() const;
+    // The timeline's moment (ms since its start) the last advance brought the steps to: the moment
+    // the next compose is for.
+    double frameMoment() const { return moment; }
+    // Where that moment lies between the step before it and the step after it: 0 on a step, up to
+    // (but not) 1 just before the next.
+    double frameFraction() const;
     unsigned int sceneIndex() const;
     const FrameStatistics& statistics() const { return stats; }
     // What the frames are paced to, for the report's verdict: the engine's wait unless set.
@@ -117,6 +123,7 @@ private:
     FrameStatistics stats;
     std::unique_ptr<TimelineClock> timelineClock;
     std::chrono::steady_clock::time_point lastSwap; // or the start, before the first frame
+    double moment = 0.0;                             // frameMoment()
 
     // In the entry's order of creation.
     std::unique_ptr<Engine> pEngine;
