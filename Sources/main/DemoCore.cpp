@@ -157,12 +157,7 @@ Window& DemoCore::window()
 
 unsigned int DemoCore::sceneIndex() const
 {
-    return pScenes->getCurrentSceneIndex();
-}
-
-bool DemoCore::finished() const
-{
-    return pSteps->finished();
+    return pScenes->getShownSceneIndex();
 }
 
 std::uint64_t DemoCore::stepsRun() const
@@ -195,10 +190,48 @@ double DemoCore::frameFraction() const
     return steps - std::floor(steps);
 }
 
+bool DemoCore::holdsAtCut() const
+{
+    return pScenes->lastStepEndedScene() && shownStep < pSteps->stepsRun();
+}
+
+bool DemoCore::show(double momentMs)
+{
+    const std::uint64_t before = stepBefore(momentMs);
+    const std::uint64_t run = pSteps->stepsRun();
+    double fraction = 1.0;
+    if (run == before + 1)
+    {
+        shownStep = before;
+        moment = momentMs;
+        fraction = momentMs / TIMELINE_STEP_MS - static_cast<double>(before);
+    }
+    else
+    {
+        // Short of the moment (a cut, the catch-up's budget): the state the steps reached, at its
+        // own moment.
+        shownStep = run;
+        moment = static_cast<double>(run) * TIMELINE_STEP_MS;
+    }
+    over = pSteps->finished() && shownStep == run;
+    if (over)
+        return true;
+    const auto begun = std::chrono::steady_clock::now();
+    pScenes->showAt(static_cast<float>(fraction));
+    lastBlendMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+    return false;
+}
+
+bool DemoCore::advanceTo(double momentMs, unsigned int cap)
+{
+    if (!holdsAtCut())
+        pSteps->runTo(stepBefore(momentMs) + 1, cap, [this](unsigned int scene) { stats.stepRan(scene); });
+    return show(momentMs);
+}
+
 bool DemoCore::runStepsTo(std::uint64_t target, unsigned int cap)
 {
-    moment = static_cast<double>(target) * TIMELINE_STEP_MS;
-    return pSteps->runTo(target, cap, [this](unsigned int scene) { stats.stepRan(scene); });
+    return advanceTo(static_cast<double>(target) * TIMELINE_STEP_MS, cap);
 }
 
 bool DemoCore::advanceInRealTime()
@@ -211,12 +244,13 @@ bool DemoCore::advanceInRealTime()
 bool DemoCore::advanceInRealTime(const double* heardMs)
 {
     const double now = timelineClock->now(pEngine->getTime(), heardMs);
-    moment = now;
     const auto begun = std::chrono::steady_clock::now();
     const auto elapsedMs = [begun] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
     };
-    return catchUp(*pSteps, now, elapsedMs, [this](unsigned int scene) { stats.stepRan(scene); });
+    if (!holdsAtCut())
+        catchUp(*pSteps, now, elapsedMs, [this](unsigned int scene) { stats.stepRan(scene); });
+    return show(now);
 }
 
 void DemoCore::printStatistics(std::ostream& out) const

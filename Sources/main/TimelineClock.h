@@ -53,8 +53,11 @@ private:
     double stalledMs = 0.0;
 };
 
-// Steps to run before a frame: those due by `timelineMs` (one per TIMELINE_STEP_MS) that have not
-// run yet (`done`).
+// The step at or before `timelineMs` (one per TIMELINE_STEP_MS): k = floor(t / TIMELINE_STEP_MS),
+// 0 before the start.
+std::uint64_t stepBefore(double timelineMs);
+// Steps to run before a frame for `timelineMs`: those up to the step after it (stepBefore + 1,
+// since the frame blends between the two) that have not run yet (`done`).
 std::uint64_t stepsDue(double timelineMs, std::uint64_t done);
 
 // The most the steps run before one frame may take, in ms. Every step due runs while they fit (a

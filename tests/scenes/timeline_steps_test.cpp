@@ -127,8 +127,10 @@ TEST(TimelineSteps, ACatchUpRunsEveryStepDueWithinItsTimeBudget)
         TimelineSteps steps(f.sm, nullptr, 1);
         double elapsed = 0.0;
         std::uint64_t heard = 0;
+        // A frame's moment needs the step after it too: `due` steps for the step before the last.
+        const double moment = (row.due - 1) * 15.0;
         EXPECT_FALSE(catchUp(
-            steps, row.due * 15.0, [&] { return elapsed; },
+            steps, moment, [&] { return elapsed; },
             [&](unsigned int) {
                 elapsed += row.stepMs;
                 ++heard;
@@ -137,7 +139,7 @@ TEST(TimelineSteps, ACatchUpRunsEveryStepDueWithinItsTimeBudget)
         EXPECT_EQ(heard, row.run) << row.what;
         // The next frame goes on from there, with a budget of its own.
         elapsed = 0.0;
-        catchUp(steps, row.due * 15.0, [&] { return elapsed; }, [&](unsigned int) { elapsed += row.stepMs; });
+        catchUp(steps, moment, [&] { return elapsed; }, [&](unsigned int) { elapsed += row.stepMs; });
         EXPECT_EQ(steps.stepsRun(), std::min(row.due, 2 * row.run)) << row.what;
     }
 }
