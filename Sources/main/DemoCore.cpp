@@ -184,48 +184,27 @@ void DemoCore::present()
     lastSwap = now;
 }
 
-double DemoCore::frameFraction() const
+double DemoCore::frameMoment() const
 {
-    const double steps = moment / TIMELINE_STEP_MS;
-    return steps - std::floor(steps);
+    return pSteps ? pSteps->shownMoment() : 0.0;
 }
 
-bool DemoCore::holdsAtCut() const
+double DemoCore::frameFraction() const
 {
-    return pScenes->lastStepEndedScene() && shownStep < pSteps->stepsRun();
+    return pSteps ? pSteps->shownFraction() : 0.0;
 }
 
 bool DemoCore::show(double momentMs)
 {
-    const std::uint64_t before = stepBefore(momentMs);
-    const std::uint64_t run = pSteps->stepsRun();
-    double fraction = 1.0;
-    if (run == before + 1)
-    {
-        shownStep = before;
-        moment = momentMs;
-        fraction = momentMs / TIMELINE_STEP_MS - static_cast<double>(before);
-    }
-    else
-    {
-        // Short of the moment (a cut, the catch-up's budget): the state the steps reached, at its
-        // own moment.
-        shownStep = run;
-        moment = static_cast<double>(run) * TIMELINE_STEP_MS;
-    }
-    over = pSteps->finished() && shownStep == run;
-    if (over)
-        return true;
     const auto begun = std::chrono::steady_clock::now();
-    pScenes->showAt(static_cast<float>(fraction));
+    over = pSteps->show(momentMs);
     lastBlendMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
-    return false;
+    return over;
 }
 
 bool DemoCore::advanceTo(double momentMs, unsigned int cap)
 {
-    if (!holdsAtCut())
-        pSteps->runTo(stepBefore(momentMs) + 1, cap, [this](unsigned int scene) { stats.stepRan(scene); });
+    pSteps->runFor(momentMs, cap, [this](unsigned int scene) { stats.stepRan(scene); });
     return show(momentMs);
 }
 
@@ -248,8 +227,7 @@ bool DemoCore::advanceInRealTime(const double* heardMs)
     const auto elapsedMs = [begun] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
     };
-    if (!holdsAtCut())
-        catchUp(*pSteps, now, elapsedMs, [this](unsigned int scene) { stats.stepRan(scene); });
+    catchUp(*pSteps, now, elapsedMs, [this](unsigned int scene) { stats.stepRan(scene); });
     return show(now);
 }
 

@@ -10,12 +10,9 @@
 //
 // The timeline runs in steps of TIMELINE_STEP_MS: step k hands the current scene the time
 // start + k x TIMELINE_STEP_MS and the music's spectrum at that moment of the track. A frame for
-// moment t shows the blend of the states after steps k = floor(t / TIMELINE_STEP_MS) and k + 1 at
-// the fraction t / TIMELINE_STEP_MS - k, so an advance runs the steps up to k + 1: one step ahead
-// of the moment (the music is decoded whole, its spectrum at any step's moment is there). A run of
-// steps stops early when a scene ends in it, and the next one waits until a frame has shown the
-// state after that step, so that the next scene is composed once, as constructed, before its
-// first update; such a frame shows the moment of that step.
+// a moment blends the two steps around it, so an advance runs the steps one ahead of the moment
+// (the music is decoded whole: its spectrum at any step's moment is there), and a scene's first
+// frame shows it once as constructed (TimelineSteps).
 #ifndef VURKEL_MAIN_DEMOCORE_H
 #define VURKEL_MAIN_DEMOCORE_H
 
@@ -110,7 +107,7 @@ public:
     std::uint64_t stepsRun() const;
     // The timeline's moment (ms since its start) the last advance brought the steps to: the moment
     // the next compose is for.
-    double frameMoment() const { return moment; }
+    double frameMoment() const;
     // Where that moment lies between the step before it and the step after it: 0 on a step, up to
     // (but not) 1 just before the next.
     double frameFraction() const;
@@ -135,10 +132,8 @@ private:
     FrameStatistics stats;
     std::unique_ptr<TimelineClock> timelineClock;
     std::chrono::steady_clock::time_point lastSwap; // or the start, before the first frame
-    double moment = 0.0;                             // frameMoment()
-    std::uint64_t shownStep = 0;                     // the step whose state the frame blends from
-    bool over = false;                               // finished()
     double lastBlendMs = 0.0;
+    bool over = false; // finished()
 
     // In the entry's order of creation.
     std::unique_ptr<Engine> pEngine;
@@ -153,9 +148,7 @@ private:
     std::unique_ptr<TimelineSteps> pSteps;
     bool barsAround;
 
-    // True while the state after a step that ended a scene has not been shown yet.
-    bool holdsAtCut() const;
-    // After the steps ran: what the next compose shows for `momentMs`; the return of advanceTo.
+    // After the steps ran: what the next compose shows for `momentMs`, timed; advanceTo's result.
     bool show(double momentMs);
 };
 

@@ -38,11 +38,6 @@ double TimelineClock::now(std::uint32_t engineNow, const double* musicMs)
     return latest;
 }
 
-std::uint64_t stepBefore(double timelineMs)
-{
-    return timelineMs > 0.0 ? static_cast<std::uint64_t>(timelineMs / TIMELINE_STEP_MS) : 0;
-}
-
 std::uint64_t stepsDue(double timelineMs, std::uint64_t done)
 {
     const std::uint64_t needed = stepBefore(timelineMs) + 1;
@@ -52,6 +47,8 @@ std::uint64_t stepsDue(double timelineMs, std::uint64_t done)
 bool catchUp(TimelineSteps& steps, double timelineMs, const std::function<double()>& elapsedMs,
              const std::function<void(unsigned int)>& onStep)
 {
+    if (steps.holdsAtCut())
+        return steps.finished();
     return steps.runWithin(steps.stepsRun() + stepsDue(timelineMs, steps.stepsRun()), CATCH_UP_BUDGET_MS, elapsedMs,
                            onStep);
 }
