@@ -27,6 +27,11 @@ public:
     unsigned int getStartTime() const { return startTime; }
     unsigned int getCameraCount() const { return static_cast<unsigned int>(cams.size()); }
     const LinearCamera& getCamera(unsigned int index) const { return *cams[index]; }
+    // Where the view the frame shows looks from.
+    Vector3f getShownPosition() const
+    {
+        return shownCam() < cams.size() ? cams[shownCam()]->positionAt(frameFraction) : Vector3f(0, 0, 0);
+    }
 
 protected:
     // Appends a travel, looking with up = +y.
