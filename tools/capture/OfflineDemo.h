@@ -111,6 +111,8 @@ public:
     unsigned int sceneIndex() const;
     // Timeline steps run so far.
     std::uint64_t steps() const;
+    // How long the last update took to blend what the next frame shows, in ms.
+    double blendMs() const { return core->blendMs(); }
 
     // The demo's composition of the current frame into the off-screen picture; with
     // `steps`, how long each of its steps took.
