@@ -349,19 +349,14 @@ TEST_F(GoldenFrames, FramesMoveEvenlyWhateverStepsTheirPeriodHolds)
                 motions.push_back(motion::meanAbsoluteDifference(previous, current));
                 previous = std::move(current);
             }
-            std::map<std::uint64_t, std::vector<double>> bySteps; // figures by the steps in the period
-            for (const motion::Evenness& e : motion::evenness(motions))
+            const std::vector<motion::Evenness> figures = motion::evenness(motions);
+            if (stretch.everyFrame)
+                for (const motion::Evenness& e : figures)
+                    EXPECT_LE(e.figure, MOST) << "frame " << first + 1 + e.index;
+            const std::map<std::uint64_t, double> medians = motion::medianBySteps(figures, first, clock);
+            ASSERT_EQ(medians.size(), 2u) << "the periods hold one of two counts of steps";
+            for (const auto& [steps, median] : medians)
             {
-                const std::uint64_t frame = first + 1 + e.index;
-                bySteps[clock.stepsAt(frame) - clock.stepsAt(frame - 1)].push_back(e.figure);
-                if (stretch.everyFrame)
-                    EXPECT_LE(e.figure, MOST) << "frame " << frame;
-            }
-            ASSERT_EQ(bySteps.size(), 2u) << "the periods hold one of two counts of steps";
-            for (auto& [steps, figures] : bySteps)
-            {
-                std::sort(figures.begin(), figures.end());
-                const double median = figures[figures.size() / 2];
                 EXPECT_LE(median, MOST) << "frames holding " << steps << " steps";
                 EXPECT_GE(median, 1.0 / MOST) << "frames holding " << steps << " steps";
             }

@@ -33,4 +33,22 @@ std::vector<Evenness> evenness(const std::vector<double>& motions)
     }
     return figures;
 }
+
+std::map<std::uint64_t, double> medianBySteps(const std::vector<Evenness>& figures, std::uint64_t firstFrame,
+                                              const FrameClock& clock)
+{
+    std::map<std::uint64_t, std::vector<double>> bySteps;
+    for (const Evenness& e : figures)
+    {
+        const std::uint64_t frame = firstFrame + 1 + e.index;
+        bySteps[clock.stepsAt(frame) - clock.stepsAt(frame - 1)].push_back(e.figure);
+    }
+    std::map<std::uint64_t, double> medians;
+    for (auto& [steps, values] : bySteps)
+    {
+        std::sort(values.begin(), values.end());
+        medians[steps] = values[values.size() / 2];
+    }
+    return medians;
+}
 }

@@ -6,9 +6,12 @@
 #ifndef VURKEL_CAPTURE_MOTIONFIGURE_H
 #define VURKEL_CAPTURE_MOTIONFIGURE_H
 
+#include "OfflineDemo.h"
 #include "Png.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <vector>
 
 namespace motion
@@ -27,6 +30,13 @@ struct Evenness
 // The evenness of each motion with four neighbours on each side, in order. Motions whose
 // neighbours stand still (median 0) have no figure: there is no steady motion to compare with.
 std::vector<Evenness> evenness(const std::vector<double>& motions);
+
+// The median evenness of the frames whose periods hold each count of the timeline's steps, by
+// that count, for motions of consecutive frames of `clock` from frame `firstFrame` + 1 on (the
+// motion of frame f is against frame f - 1). Frames that show two steps' worth of motion
+// where the others show one stand out here whatever the scene does meanwhile.
+std::map<std::uint64_t, double> medianBySteps(const std::vector<Evenness>& figures, std::uint64_t firstFrame,
+                                              const FrameClock& clock);
 }
 
 #endif

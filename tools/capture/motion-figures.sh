@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The motion evenness (MotionFigure.h) of a two-second stretch of one shot of every scene, at
-# several film rates: the largest figure of each stretch, one line per scene and rate.
+# The motion evenness (MotionFigure.h) of a stretch of one shot of every scene, at several film
+# rates, one line per scene and rate: the largest figure of the stretch (the scene's own beats,
+# waves and births included), then the median figure of its frames by the count of steps their
+# periods hold (how evenly the frames show the timeline).
 #   tools/capture/motion-figures.sh CAPTURE MOTION [RATE...]
 # CAPTURE and MOTION are the vurkel-capture and vurkel-motion programs; run from a folder that
 # holds data/. Rates as --fps takes them (default: 24 30 60000/1001 60 120). 320 x 240, seed 42.
@@ -22,7 +24,11 @@ for rate in "${rates[@]}"; do
     rm -rf "$work/frames"
     "$capture" --size 320x240 --seed 42 --fps "$rate" --frames "$first-$last" --out "$work/frames" >"$work/log" 2>&1 ||
     { cat "$work/log" >&2; exit 1; }
-    largest=$("$motion" "$work"/frames/*.png | tail -n 1 | sed "s|$work/frames/||")
-    printf '%-10s %-11s frames %5d-%5d  %s\n' "$name" "$rate" "$first" "$last" "$largest"
+    "$motion" --fps "$rate" "$work"/frames/*.png >"$work/figures"
+    largest=$(grep '^largest' "$work/figures" | sed "s|$work/frames/||; s|largest evenness ||; s|\.png||")
+    held=$(grep '^frames holding' "$work/figures" | sed 's/frames holding \([0-9]*\) steps: median evenness /\1:/' |
+      paste -sd ' ')
+    printf '%-10s %-11s frames %5d-%5d  largest %s; median by steps per frame %s\n' "$name" "$rate" "$first" "$last" \
+      "$largest" "$held"
   done
 done
