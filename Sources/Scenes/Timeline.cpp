@@ -127,11 +127,6 @@ unsigned int TimelinePlan::sceneAt(std::uint64_t steps) const
     return static_cast<unsigned int>(after - sceneStarts.begin()) - 1;
 }
 
-bool TimelinePlan::endsScene(std::uint64_t steps) const
-{
-    return steps > 0 && (steps == stepCount || std::binary_search(sceneStarts.begin(), sceneStarts.end(), steps));
-}
-
 std::uint64_t TimelinePlan::sceneSteps(unsigned int scene) const
 {
     const std::uint64_t end = scene + 1 < sceneStarts.size() ? sceneStarts[scene + 1] : stepCount;

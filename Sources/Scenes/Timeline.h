@@ -180,8 +180,6 @@ struct TimelinePlan
     static double secondsAt(std::uint64_t steps) { return steps * (TIMELINE_STEP_MS / 1000.0); }
     // The scene current after `steps` steps (the last one past the end).
     unsigned int sceneAt(std::uint64_t steps) const;
-    // Whether step `steps` (1 the first) ended a scene (the last one too).
-    bool endsScene(std::uint64_t steps) const;
     // Steps from scene s's start to the next scene's start (or to the end).
     std::uint64_t sceneSteps(unsigned int scene) const;
     // The steps run once a run from `done` towards `target` stops, as TimelineSteps::runTo stops

@@ -54,8 +54,8 @@ FramePlan planFrames(const TimelinePlan& steps, const FrameClock& clock)
     for (std::uint64_t frame = 1;; ++frame)
     {
         const std::uint64_t before = clock.stepsAt(frame);
-        if (!(steps.endsScene(done) && shown < done))
-            done = steps.runStop(done, before + 1);
+        // (A run that waits at a cut shows the next scene in the same frames as one that does not.)
+        done = steps.runStop(done, before + 1);
         const unsigned int previous = steps.sceneAt(shown);
         shown = done == before + 1 ? before : done;
         if (shown == steps.stepCount)

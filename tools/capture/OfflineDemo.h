@@ -72,8 +72,8 @@ struct FramePlan
 
 // The frames of a timeline plan at a clock's rate, as DemoCore::advanceTo runs and shows them:
 // frame k shows its moment, between the step at or before it and the next, except that a run of
-// steps stops after a scene has ended, the next scene is shown once as constructed (at that step's
-// moment) before its first update, and the steps catch up at the next frame.
+// steps stops after a scene has ended (the next scene is shown once as constructed, at that
+// step's moment) and catches up at the next frame.
 FramePlan planFrames(const TimelinePlan& steps, const FrameClock& clock);
 // planTimeline(seed), in frames of `clock`.
 FramePlan planFrames(const FrameClock& clock, unsigned int seed);
