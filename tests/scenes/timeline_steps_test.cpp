@@ -180,3 +180,24 @@ TEST(TimelineSteps, TheStepsMomentsInTheMusic)
     EXPECT_EQ(TimelineSteps::musicFrameOf(2), 1323u);
     EXPECT_EQ(TimelineSteps::musicFrameOf(6881), 6881u * 1323 / 2);
 }
+
+// The real-time catch-up waits at a cut as the frames do: after the step that ended a scene (run
+// as the step after a frame's moment), no step runs until a frame has shown the state it left.
+TEST(TimelineSteps, ACatchUpWaitsAtACutUntilAFrameHasShownIt)
+{
+    Fixture f({2, 3});
+    TimelineSteps steps(f.sm, nullptr, 1);
+    const auto noTime = [] { return 0.0; };
+    const auto none = [](unsigned int) {};
+    catchUp(steps, 15.0, noTime, none); // the frame of step 1 needs step 2, which ends "a"
+    EXPECT_EQ(steps.stepsRun(), 2u);
+    EXPECT_FALSE(steps.show(15.0));
+    EXPECT_EQ(steps.shownStep(), 1u);
+    catchUp(steps, 100.0, noTime, none);
+    EXPECT_EQ(steps.stepsRun(), 2u) << "the state after step 2 not shown yet";
+    EXPECT_FALSE(steps.show(100.0));
+    EXPECT_EQ(steps.shownStep(), 2u);
+    EXPECT_EQ(steps.shownMoment(), 30.0);
+    catchUp(steps, 100.0, noTime, none);
+    EXPECT_EQ(steps.stepsRun(), 5u);
+}
