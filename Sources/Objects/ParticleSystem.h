@@ -11,9 +11,10 @@
 //
 // All motion is counted in update calls (the timeline's steps), not milliseconds. A frame between
 // two updates draws each point between the height and alpha the two left it, and not the point
-// born in the later update before the frame reaches it (shownCount, shownPoint). The pool is allocated by the
-// constructor and never again; live records stay packed at its front so that one glDrawArrays
-// over interleaved position/colour records draws them from one copy of the pool's front.
+// born in the later update before the frame reaches it (shownCount, shownPoint). The pool is
+// allocated by the constructor and never again; live records stay packed at its front so that one
+// glDrawArrays over interleaved position/colour records draws them from one copy of the pool's
+// front.
 #ifndef VURKEL_OBJECTS_PARTICLESYSTEM_H
 #define VURKEL_OBJECTS_PARTICLESYSTEM_H
 

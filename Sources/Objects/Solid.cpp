@@ -74,7 +74,8 @@ Vector3f Solid::positionAt(float fraction) const
     return MathUtils::lerp(previousPosition, position, fraction);
 }
 
-void Solid::appendPlaced(std::vector<Point>& vertices, std::vector<unsigned int>& indices, const Vector3f& place) const
+void Solid::appendPlaced(std::vector<Point>& vertices, std::vector<unsigned int>& indices,
+                         const Vector3f& place) const
 {
     const unsigned int first = static_cast<unsigned int>(vertices.size());
     const std::vector<Point>& local = batchPoints;
