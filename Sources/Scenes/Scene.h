@@ -53,9 +53,9 @@ public:
     float shownFraction() const { return frameFraction; }
 
     // Beat pulse for the glow: 1 on a beat, decaying per step; 0 in scenes without beats. As shown.
-    float getPulseValue() const;
+    virtual float getPulseValue() const;
     // Brightness of the whole picture, 0 (black) to 1. As shown.
-    float getFadeValue() const;
+    virtual float getFadeValue() const;
     // True when everything draw() sends goes through a draw path that reports what it may light
     // (3D/DrawnArea.h: the line renderer and the font, the grid, the solid and particle batches):
     // the glow is then drawn only near that. False, the default, has it drawn over the whole
