@@ -41,6 +41,8 @@ Grid::Grid(unsigned int numberPointsX, unsigned int numberPointsY, float step, G
     for (unsigned int i = 0; i < numberPointsX; ++i)
         for (unsigned int j = 0; j < numberPointsY; ++j)
             points.emplace_back(Vector3f(float(i) * step, 0.0f, float(j) * step), gridColour);
+    previousPoints = points;
+    blendedPoints = points;
 
     if (numberPointsX == 0 || numberPointsY == 0)
         return;
@@ -179,4 +181,22 @@ void Grid::makeElevation(unsigned int x, unsigned int y, float height, int displ
     makeElevation(x, y - 1, newElevation, displacement + 1);
     makeElevation(x, y + 1, newElevation, displacement + 1);
     makeElevation(x + 1, y, newElevation, displacement + 1);
+}
+
+void Grid::keepPrevious()
+{
+    std::copy(points.begin(), points.end(), previousPoints.begin());
+}
+
+void Grid::showAt(float fraction)
+{
+    shownFraction = fraction;
+    if (fraction <= 0.0f || fraction >= 1.0f)
+        return;
+    // x and z never move: heights and colours only.
+    for (std::size_t i = 0; i < points.size(); ++i)
+    {
+        blendedPoints[i].position.y = MathUtils::lerp(previousPoints[i].position.y, points[i].position.y, fraction);
+        blendedPoints[i].colour = MathUtils::lerp(previousPoints[i].colour, points[i].colour, fraction);
+    }
 }

@@ -26,6 +26,16 @@ public:
     Grid(unsigned int numberPointsX, unsigned int numberPointsY, float step, GlibcRandom& random);
 
     const std::vector<Point>& getPoints() const { return points; }
+    // The points a frame draws: those of showAt's moment.
+    const std::vector<Point>& getShownPoints() const
+    {
+        return shownFraction <= 0.0f ? previousPoints : shownFraction >= 1.0f ? points : blendedPoints;
+    }
+    // Before a step: the points as they are become the ones a frame blends from.
+    void keepPrevious();
+    // The frame's points: `fraction` of the way from those kept to the current ones (0 and 1 give
+    // either exactly). Blended into storage of the grid's size, taken once.
+    void showAt(float fraction);
     const std::vector<unsigned int>& getIndices() const { return indices; }
     unsigned int getNumberPointsX() const { return numberPointsX; }
     unsigned int getNumberPointsY() const { return numberPointsY; }
@@ -64,6 +74,9 @@ private:
     unsigned int numberPointsX;
     unsigned int numberPointsY;
     std::vector<Point> points;
+    std::vector<Point> previousPoints; // as before the last step
+    std::vector<Point> blendedPoints;  // between the two, for a frame
+    float shownFraction = 1.0f;
     std::vector<unsigned int> indices;
     std::vector<unsigned int> hadImpulsion;
     unsigned int impulsionUpdateStep;

@@ -9,9 +9,12 @@
 //     static Vector3f path(float counter, float offset); // emitter offset from startPosition
 // Everything else — the pool, ageing, retiring, emission and drawing — lives here once.
 //
-// All motion is counted in update calls (frames), not milliseconds. The pool is allocated by the
-// constructor and never again; live records stay packed at its front so that one glDrawArrays
-// over interleaved position/colour records draws them from one copy of the pool's front.
+// All motion is counted in update calls (the timeline's steps), not milliseconds. A frame between
+// two updates draws each point between the height and alpha the two left it, and not the point
+// born in the later update before the frame reaches it (shownCount, shownPoint). The pool is
+// allocated by the constructor and never again; live records stay packed at its front so that one
+// glDrawArrays over interleaved position/colour records draws them from one copy of the pool's
+// front.
 #ifndef VURKEL_OBJECTS_PARTICLESYSTEM_H
 #define VURKEL_OBJECTS_PARTICLESYSTEM_H
 
@@ -19,6 +22,7 @@
 #include "3D/Point.h"
 #include "Types/Vector3.h"
 #include "Types/Vector4.h"
+#include "Utils/MathUtils.h"
 
 #include <cmath>
 #include <cstddef>
@@ -45,23 +49,24 @@ public:
 
     // Room for this many points.
     void reserve(std::size_t pointCount) { points.reserve(pointCount); }
+    // The system's points as a frame at `fraction` between its last two updates shows them.
     template <typename System>
-    void add(const System& system);
+    void add(const System& system, float fraction = 1.0f);
     // Draws what was gathered and empties the batch.
     void flush();
 
     // Each system of a list of owning pointers, in order, between the blending calls above.
     template <typename Systems>
-    void addAll(const Systems& systems)
+    void addAll(const Systems& systems, float fraction = 1.0f)
     {
         for (const auto& pSystem : systems)
-            add(*pSystem);
+            add(*pSystem, fraction);
     }
     template <typename Systems>
-    void drawBlended(const Systems& systems)
+    void drawBlended(const Systems& systems, float fraction = 1.0f)
     {
         beginParticleBlending();
-        addAll(systems);
+        addAll(systems, fraction);
         flush();
         endParticleBlending();
     }
@@ -89,6 +94,8 @@ public:
         Colour4 colour;
         bool living = false; // carried along, read by nobody
         unsigned int life = 0; // number of ageings so far
+        float previousHeight = 0.0f; // position.y and colour.a before the last update
+        float previousAlpha = 0.0f;
     };
 
     static const unsigned int MAX_LIFE = 200; // a record aged past this is retired
@@ -102,6 +109,14 @@ public:
     void update();
     // Draws the live points; touches no blending or depth state (the caller sets them).
     void draw() const;
+    // The live points a frame at `fraction` between the last two updates shows: the one born in
+    // the last update only once the frame reaches it (fraction 1).
+    unsigned int shownCount(float fraction) const
+    {
+        return fraction >= 1.0f || !emittedLast ? livingParticules : livingParticules - 1;
+    }
+    // Live point `index` as that frame shows it: height and alpha blended, 0 and 1 exact.
+    Point shownPoint(unsigned int index, float fraction) const;
 
     // Inspection for tests and tools.
     unsigned int getLivingParticules() const { return livingParticules; }
@@ -126,6 +141,7 @@ private:
     Vector3f startPosition;
     Colour4 startColour;
     unsigned int livingParticules;
+    bool emittedLast = false; // the last update gave birth to the last live record
     float counter;
     float offset;
 };
@@ -175,9 +191,13 @@ void ParticleSystem<Variant>::ageAndRetire()
         {
             particule = particules[livingParticules - 1];
             --livingParticules;
+            particule.previousHeight = particule.position.y; // it stands still in this update
+            particule.previousAlpha = particule.colour.a;
         }
         else
         {
+            particule.previousHeight = particule.position.y;
+            particule.previousAlpha = particule.colour.a;
             ++particule.life;
             particule.position.y -= particles_detail::SINK_PER_UPDATE;
             particule.colour.a -= particles_detail::FADE_PER_UPDATE;
@@ -188,7 +208,8 @@ void ParticleSystem<Variant>::ageAndRetire()
 template <typename Variant>
 void ParticleSystem<Variant>::emit()
 {
-    if (livingParticules >= particules.size())
+    emittedLast = livingParticules < particules.size();
+    if (!emittedLast)
         return;
     const Vector3f sway(std::sin(counter + offset), 0.0f, 0.0f);
     Particule& particule = particules[livingParticules++];
@@ -196,6 +217,18 @@ void ParticleSystem<Variant>::emit()
     particule.colour = startColour;
     particule.living = true;
     particule.life = 0;
+    particule.previousHeight = particule.position.y;
+    particule.previousAlpha = particule.colour.a;
+}
+
+template <typename Variant>
+Point ParticleSystem<Variant>::shownPoint(unsigned int index, float fraction) const
+{
+    const Particule& particule = particules[index];
+    Point point(particule.position, particule.colour);
+    point.position.y = MathUtils::lerp(particule.previousHeight, particule.position.y, fraction);
+    point.colour.a = MathUtils::lerp(particule.previousAlpha, particule.colour.a, fraction);
+    return point;
 }
 
 template <typename Variant>
@@ -209,16 +242,14 @@ void ParticleSystem<Variant>::draw() const
 }
 
 template <typename System>
-void ParticleBatch::add(const System& system)
+void ParticleBatch::add(const System& system, float fraction)
 {
     if (!points.empty() && pointSize != System::POINT_SIZE)
         flush();
     pointSize = System::POINT_SIZE;
-    for (unsigned int i = 0; i < system.getLivingParticules(); ++i)
-    {
-        const auto& particule = system.getParticule(i);
-        points.emplace_back(particule.position, particule.colour);
-    }
+    const unsigned int count = system.shownCount(fraction);
+    for (unsigned int i = 0; i < count; ++i)
+        points.push_back(system.shownPoint(i, fraction));
 }
 
 #endif

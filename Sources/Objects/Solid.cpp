@@ -64,25 +64,31 @@ void Solid::draw() const
     renderer.draw(LINE_WIDTH);
 }
 
-bool Solid::mayShow(const ViewVolume& view) const
+bool Solid::mayShow(const ViewVolume& view, const Vector3f& place) const
 {
-    return view.mayShowSphere(position, radius);
+    return view.mayShowSphere(place, radius);
 }
 
-void Solid::appendPlaced(std::vector<Point>& vertices, std::vector<unsigned int>& indices) const
+Vector3f Solid::positionAt(float fraction) const
+{
+    return MathUtils::lerp(previousPosition, position, fraction);
+}
+
+void Solid::appendPlaced(std::vector<Point>& vertices, std::vector<unsigned int>& indices,
+                         const Vector3f& place) const
 {
     const unsigned int first = static_cast<unsigned int>(vertices.size());
     const std::vector<Point>& local = batchPoints;
     if (rotation.x == 0.0f && rotation.y == 0.0f && rotation.z == 0.0f)
     {
         for (const Point& p : local)
-            vertices.emplace_back(p.position + position, p.colour);
+            vertices.emplace_back(p.position + place, p.colour);
     }
     else
     {
         const Rotation turn(rotation);
         for (const Point& p : local)
-            vertices.emplace_back(turn.apply(p.position) + position, p.colour);
+            vertices.emplace_back(turn.apply(p.position) + place, p.colour);
     }
     for (unsigned int index : batchIndices)
         indices.push_back(index + first);
@@ -140,6 +146,7 @@ void Solid::prepareBatchGeometry()
 
 void RisingSolid::update()
 {
+    previousPosition = position;
     if (active)
         position.y += RISE_PER_UPDATE;
 }
@@ -162,10 +169,11 @@ void SolidBatch::clear()
     balls.clear();
 }
 
-void SolidBatch::add(const Solid& solid)
+void SolidBatch::add(const Solid& solid, float fraction)
 {
-    solid.appendPlaced(vertices, indices);
-    balls.push_back({solid.getPosition(), solid.getRadius()});
+    const Vector3f place = solid.positionAt(fraction);
+    solid.appendPlaced(vertices, indices, place);
+    balls.push_back({place, solid.getRadius()});
 }
 
 void SolidBatch::draw()

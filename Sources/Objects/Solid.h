@@ -1,7 +1,8 @@
 // What the wireframe solids share: a line list built once by the constructor in local
 // coordinates around the origin, drawn translated to `position` and turned by `rotation`
 // (degrees, about x, then y, then z). The rising kinds climb by a fixed step per update while
-// active; like all object motion, the rise is counted in updates (frames), not milliseconds.
+// active; like all object motion, the rise is counted in updates (the timeline's steps), not
+// milliseconds. A frame between two updates places the solid between the places they left it.
 #ifndef VURKEL_OBJECTS_SOLID_H
 #define VURKEL_OBJECTS_SOLID_H
 
@@ -24,10 +25,18 @@ public:
     // model-view is given back. Leaves no other GL state.
     void draw() const;
 
-    // Whether the view may show any of the solid's lines (drawn with LINE_WIDTH).
-    bool mayShow(const ViewVolume& view) const;
-    // Appends the solid's vertices, placed as draw() places them, and its segments.
-    void appendPlaced(std::vector<Point>& vertices, std::vector<unsigned int>& indices) const;
+    // Whether the view may show any of the solid's lines (drawn with LINE_WIDTH) at `place`.
+    bool mayShow(const ViewVolume& view) const { return mayShow(view, position); }
+    bool mayShow(const ViewVolume& view, const Vector3f& place) const;
+    // Appends the solid's vertices, placed as draw() places them (at `place`), and its segments.
+    void appendPlaced(std::vector<Point>& vertices, std::vector<unsigned int>& indices) const
+    {
+        appendPlaced(vertices, indices, position);
+    }
+    void appendPlaced(std::vector<Point>& vertices, std::vector<unsigned int>& indices, const Vector3f& place) const;
+    // Where a frame `fraction` of the way from the last update's start to its end places the solid
+    // (0 and 1 give either exactly).
+    Vector3f positionAt(float fraction) const;
 
     // Inspection for tests and tools.
     const Vector3f& getPosition() const { return position; }
@@ -39,7 +48,10 @@ public:
     const LineRenderer& getRenderer() const { return renderer; }
 
 protected:
-    Solid(const Vector3f& position, const Vector3f& rotation) : position(position), rotation(rotation) {}
+    Solid(const Vector3f& position, const Vector3f& rotation)
+        : position(position), previousPosition(position), rotation(rotation)
+    {
+    }
     // Not virtual: solids are owned and deleted under their own type.
     ~Solid() = default;
 
@@ -50,6 +62,7 @@ protected:
     void prepareBatchGeometry();
 
     Vector3f position;
+    Vector3f previousPosition; // before the last update
     Vector3f rotation;
     LineRenderer renderer;
     float radius = 0.0f; // of the ball around the local origin that holds every vertex
@@ -69,7 +82,7 @@ public:
 
     void setActive(bool value) { active = value; }
     bool getActive() const { return active; }
-    // Rises by RISE_PER_UPDATE while active; nothing otherwise.
+    // Rises by RISE_PER_UPDATE while active; nothing otherwise. Keeps the place it leaves.
     void update();
 
 protected:
@@ -92,7 +105,8 @@ public:
     // Room for this many solids, vertices and indices, so that no frame allocates.
     void reserve(std::size_t solidCount, std::size_t vertexCount, std::size_t indexCount);
     void clear();
-    void add(const Solid& solid);
+    // The solid as a frame at `fraction` between its last two updates places it.
+    void add(const Solid& solid, float fraction = 1.0f);
     // One draw of everything added, with Solid::LINE_WIDTH; leaves the width set, smooth shading
     // and no buffer bound.
     void draw();

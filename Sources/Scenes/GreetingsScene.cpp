@@ -59,6 +59,12 @@ bool GreetingsScene::update(const SceneStep& step)
     return true;
 }
 
+void GreetingsScene::keepPrevious()
+{
+    ShotScene::keepPrevious();
+    previousStep = step;
+}
+
 void GreetingsScene::advanceGreetings(unsigned int camTime)
 {
     for (unsigned int k = 0; k < GREETING_COUNT; ++k)

@@ -26,15 +26,17 @@ public:
 
     unsigned int getStep() const { return step; }
     bool isLatched(unsigned int k) const { return latches[k]; }
-    // The greetings draw() writes for the current step: rows 0 .. getRowCount() - 1.
-    unsigned int getRowCount() const { return step; }
+    // The greetings draw() writes in the frame shown: rows 0 .. getRowCount() - 1.
+    unsigned int getRowCount() const { return shown(previousStep, step); }
     static const FontText& getRow(unsigned int row);
 
 private:
     void advanceGreetings(unsigned int camTime);
+    void keepPrevious() override;
 
     Font f;
     unsigned int step = 0; // number of greetings shown
+    unsigned int previousStep = 0; // before the last step
     std::array<bool, GREETING_COUNT> latches{};
 };
 

@@ -30,7 +30,7 @@ ImpulsesScene::ImpulsesScene()
 
 void ImpulsesScene::draw(Window*)
 {
-    particleBatch.drawBlended(parts);
+    particleBatch.drawBlended(parts, frameFraction);
 }
 
 bool ImpulsesScene::update(const SceneStep& step)

@@ -24,7 +24,7 @@ ParticlesScene::ParticlesScene()
 
 void ParticlesScene::draw(Window*)
 {
-    particleBatch.drawBlended(parts);
+    particleBatch.drawBlended(parts, frameFraction);
 }
 
 bool ParticlesScene::update(const SceneStep& step)

@@ -36,13 +36,26 @@ void SceneManager::addScene(Scene* pScene)
 
 bool SceneManager::update(unsigned int time, const float* spectrum)
 {
-    if (!scenes[currentScene]->update(SceneStep{time, spectrum, grid, random}))
-    {
+    grid.keepPrevious();
+    stepBeforeScene = lastStepScene;
+    lastStepScene = currentScene;
+    lastStepEnded = !scenes[currentScene]->step(SceneStep{time, spectrum, grid, random});
+    if (lastStepEnded)
         ++currentScene;
-        if (currentScene >= scenes.size())
-            return true;
-    }
-    return false;
+    showAt(1.0f);
+    return currentScene >= scenes.size();
+}
+
+void SceneManager::showAt(float fraction)
+{
+    const bool latest = fraction >= 1.0f;
+    if (latest && currentScene >= scenes.size())
+        fraction = 0.0f; // past the end, the last scene as it was before its last step
+    else if (!latest && (lastStepEnded || stepBeforeScene != lastStepScene))
+        fraction = 0.0f;
+    shownScene = fraction >= 1.0f ? currentScene : lastStepScene;
+    scenes[shownScene]->showAt(fraction);
+    grid.showAt(fraction);
 }
 
 void SceneManager::draw(Window* pWindow)
@@ -54,7 +67,7 @@ void SceneManager::draw(Window* pWindow)
 void SceneManager::drawGrid()
 {
     getCurrentScene()->setSceneRender();
-    gridLines.draw(grid.getPoints(), grid.getIndices(), GRID_LINE_WIDTH);
+    gridLines.draw(grid.getShownPoints(), grid.getIndices(), GRID_LINE_WIDTH);
 }
 
 void SceneManager::drawObjects(Window* pWindow)
@@ -64,5 +77,5 @@ void SceneManager::drawObjects(Window* pWindow)
 
 Scene* SceneManager::getCurrentScene()
 {
-    return scenes[currentScene].get();
+    return scenes[shownScene].get();
 }

@@ -11,8 +11,16 @@ const unsigned int FADE_IN_MS = 500;
 
 void ShotScene::setSceneRender()
 {
+    if (shownCam() < cams.size())
+        cams[shownCam()]->apply(frameFraction);
+}
+
+void ShotScene::keepPrevious()
+{
+    Scene::keepPrevious();
+    previousCam = currentCam;
     if (currentCam < cams.size())
-        cams[currentCam]->apply();
+        currentCamera().keepPrevious();
 }
 
 void ShotScene::addCamera(const Vector3f& positionStart, const Vector3f& positionEnd,

@@ -19,7 +19,7 @@ public:
     static constexpr unsigned int BASS_BIN = 2;
     static constexpr float BASS_TRIGGER = 0.25f;
 
-    // Applies the camera in use.
+    // Applies the camera the frame shows, at the frame's fraction.
     void setSceneRender() override;
 
     // Inspection for tests and tools.
@@ -27,12 +27,20 @@ public:
     unsigned int getStartTime() const { return startTime; }
     unsigned int getCameraCount() const { return static_cast<unsigned int>(cams.size()); }
     const LinearCamera& getCamera(unsigned int index) const { return *cams[index]; }
+    // Where the view the frame shows looks from.
+    Vector3f getShownPosition() const
+    {
+        return shownCam() < cams.size() ? cams[shownCam()]->positionAt(frameFraction) : Vector3f(0, 0, 0);
+    }
 
 protected:
     // Appends a travel, looking with up = +y.
     void addCamera(const Vector3f& positionStart, const Vector3f& positionEnd, const Vector3f& interestPointStart,
                    const Vector3f& interestPointEnd, unsigned int msTime);
     LinearCamera& currentCamera() { return *cams[currentCam]; }
+    // The camera the frame shows: the one in use before the last step, until the frame reaches it.
+    unsigned int shownCam() const { return shown(previousCam, currentCam); }
+    void keepPrevious() override;
 
     // Runs the camera in use. When its travel is over, moves to the next one, first shifting
     // startTime by the finished travel's length if asked. False once the last one is over.
@@ -57,6 +65,7 @@ protected:
 
     std::vector<std::unique_ptr<LinearCamera>> cams;
     unsigned int currentCam = 0;
+    unsigned int previousCam = 0; // before the last step
     unsigned int startTime = 0; // 0: the scene has not started yet
     std::array<float, SPECTRUM_SIZE> spectrum{};
 };

@@ -11,6 +11,7 @@
 #include "Utils/GlibcRandom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -77,6 +78,45 @@ unsigned int TimelineSteps::runStep()
     over = sm.update(timeOf(k), heard ? spectrum.data() : nullptr);
     steps = k;
     return scene;
+}
+
+std::uint64_t stepBefore(double momentMs)
+{
+    return momentMs > 0.0 ? static_cast<std::uint64_t>(momentMs / TIMELINE_STEP_MS) : 0;
+}
+
+bool TimelineSteps::holdsAtCut() const
+{
+    return sm.lastStepEndedScene() && shown < steps;
+}
+
+bool TimelineSteps::show(double momentMs)
+{
+    const std::uint64_t before = stepBefore(momentMs);
+    double fraction = 1.0;
+    if (steps == before + 1)
+    {
+        shown = before;
+        moment = momentMs;
+        fraction = momentMs / TIMELINE_STEP_MS - static_cast<double>(before);
+    }
+    else
+    {
+        // Short of the moment (a cut, the catch-up's budget): the state the steps reached, at its
+        // own moment.
+        shown = steps;
+        moment = static_cast<double>(steps) * TIMELINE_STEP_MS;
+    }
+    if (over && shown == steps)
+        return true;
+    sm.showAt(static_cast<float>(fraction));
+    return false;
+}
+
+double TimelineSteps::shownFraction() const
+{
+    const double inSteps = moment / TIMELINE_STEP_MS;
+    return inSteps - std::floor(inSteps);
 }
 
 unsigned int TimelinePlan::sceneAt(std::uint64_t steps) const

@@ -59,9 +59,18 @@ public:
     virtual bool read(std::uint64_t frame, float* bins) = 0;
 };
 
+// The step at or before `momentMs` (ms of the timeline): floor(momentMs / TIMELINE_STEP_MS), 0
+// before the start.
+std::uint64_t stepBefore(double momentMs);
+
 // Runs a scene manager's timeline step by step. Step k reads the spectrum at moment
 // k x TIMELINE_STEP_MS of the track and hands it to the current scene with the time
 // start + k x TIMELINE_STEP_MS.
+//
+// A frame for moment t shows the states after steps k = stepBefore(t) and k + 1 blended at the
+// fraction t / TIMELINE_STEP_MS - k, so the steps run one ahead of the frames (advanceTo). After
+// a step that ended a scene no step runs until a frame has shown the state it left: the next
+// scene is shown once as constructed, at that step's moment, before its first update.
 class TimelineSteps
 {
 public:
@@ -97,6 +106,32 @@ public:
             target, [&](unsigned int run) { return run == 0 || elapsedMs() < budgetMs; }, onStep);
     }
 
+    // Runs the steps a frame for `momentMs` needs and has not got (at most `cap`, as runTo): up
+    // to the one after the moment, none while holdsAtCut().
+    template <typename OnStep>
+    void runFor(double momentMs, unsigned int cap, OnStep onStep)
+    {
+        if (!holdsAtCut())
+            runTo(stepBefore(momentMs) + 1, cap, onStep);
+    }
+    // runFor, then show: true once past the end.
+    bool advanceTo(double momentMs)
+    {
+        runFor(momentMs, NO_CAP, [](unsigned int) {});
+        return show(momentMs);
+    }
+    // After the steps ran: has the scene manager show what a frame for `momentMs` shows (showAt):
+    // the moment, blended, when the step after it has run; else the state the steps reached, at
+    // its own moment. True, with nothing shown, once that is past the last scene's end.
+    bool show(double momentMs);
+    // True while the state after a step that ended a scene has not been shown: no step may run.
+    bool holdsAtCut() const;
+    // The moment the last show() showed, and the step whose state it blends from.
+    double shownMoment() const { return moment; }
+    std::uint64_t shownStep() const { return shown; }
+    // Where shownMoment() lies between its step and the next: 0 on a step, below 1.
+    double shownFraction() const;
+
     std::uint64_t stepsRun() const { return steps; }
     bool finished() const { return over; }
     // Engine time of step k, as the scenes receive it.
@@ -118,6 +153,8 @@ private:
     unsigned int startTime;
     std::uint64_t steps = 0;
     bool over = false;
+    std::uint64_t shown = 0;
+    double moment = 0.0;
 };
 
 template <typename More, typename OnStep>

@@ -28,7 +28,9 @@ TitlesScene::TitlesScene() : f(TITLE_COLOUR)
 
 const FontText* TitlesScene::getTitle() const
 {
-    return titleIndex < TITLES.size() ? &TITLES[titleIndex] : nullptr;
+    // The title follows the camera.
+    const unsigned int shownTitle = shownCam();
+    return shownTitle < TITLES.size() ? &TITLES[shownTitle] : nullptr;
 }
 
 void TitlesScene::draw(Window*)

@@ -21,7 +21,7 @@ public:
     bool update(const SceneStep& step) override;
 
     unsigned int getTitleIndex() const { return titleIndex; }
-    // The title draw() writes now; null once the titles are over.
+    // The title draw() writes in the frame shown; null once the titles are over.
     const FontText* getTitle() const;
 
 private:

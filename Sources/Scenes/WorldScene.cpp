@@ -47,11 +47,12 @@ void updateAll(std::vector<std::unique_ptr<Item>>& objects)
 }
 
 template <typename Item>
-void addVisible(SolidBatch& batch, const ViewVolume& view, const std::vector<std::unique_ptr<Item>>& solids)
+void addVisible(SolidBatch& batch, const ViewVolume& view, const std::vector<std::unique_ptr<Item>>& solids,
+                float fraction)
 {
     for (const auto& pSolid : solids)
-        if (pSolid->mayShow(view))
-            batch.add(*pSolid);
+        if (pSolid->mayShow(view, pSolid->positionAt(fraction)))
+            batch.add(*pSolid, fraction);
 }
 
 template <typename Item>
@@ -124,13 +125,13 @@ void WorldScene::draw(Window*)
     // have been clipped away whole.
     const ViewVolume view = ViewVolume::current(Solid::VIEW_MARGIN);
     solidBatch.clear();
-    addVisible(solidBatch, view, cubes);
-    addVisible(solidBatch, view, pyramids);
-    addVisible(solidBatch, view, spheres);
+    addVisible(solidBatch, view, cubes, frameFraction);
+    addVisible(solidBatch, view, pyramids, frameFraction);
+    addVisible(solidBatch, view, spheres, frameFraction);
     solidBatch.draw();
     beginParticleBlending();
-    particleBatch.addAll(parts2);
-    particleBatch.addAll(parts);
+    particleBatch.addAll(parts2, frameFraction);
+    particleBatch.addAll(parts, frameFraction);
     particleBatch.flush();
     endParticleBlending();
 }

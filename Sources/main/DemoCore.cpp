@@ -157,12 +157,7 @@ Window& DemoCore::window()
 
 unsigned int DemoCore::sceneIndex() const
 {
-    return pScenes->getCurrentSceneIndex();
-}
-
-bool DemoCore::finished() const
-{
-    return pSteps->finished();
+    return pScenes->getShownSceneIndex();
 }
 
 std::uint64_t DemoCore::stepsRun() const
@@ -189,16 +184,33 @@ void DemoCore::present()
     lastSwap = now;
 }
 
+double DemoCore::frameMoment() const
+{
+    return pSteps ? pSteps->shownMoment() : 0.0;
+}
+
 double DemoCore::frameFraction() const
 {
-    const double steps = moment / TIMELINE_STEP_MS;
-    return steps - std::floor(steps);
+    return pSteps ? pSteps->shownFraction() : 0.0;
+}
+
+bool DemoCore::show(double momentMs)
+{
+    const auto begun = std::chrono::steady_clock::now();
+    over = pSteps->show(momentMs);
+    lastBlendMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+    return over;
+}
+
+bool DemoCore::advanceTo(double momentMs, unsigned int cap)
+{
+    pSteps->runFor(momentMs, cap, [this](unsigned int scene) { stats.stepRan(scene); });
+    return show(momentMs);
 }
 
 bool DemoCore::runStepsTo(std::uint64_t target, unsigned int cap)
 {
-    moment = static_cast<double>(target) * TIMELINE_STEP_MS;
-    return pSteps->runTo(target, cap, [this](unsigned int scene) { stats.stepRan(scene); });
+    return advanceTo(static_cast<double>(target) * TIMELINE_STEP_MS, cap);
 }
 
 bool DemoCore::advanceInRealTime()
@@ -211,12 +223,12 @@ bool DemoCore::advanceInRealTime()
 bool DemoCore::advanceInRealTime(const double* heardMs)
 {
     const double now = timelineClock->now(pEngine->getTime(), heardMs);
-    moment = now;
     const auto begun = std::chrono::steady_clock::now();
     const auto elapsedMs = [begun] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
     };
-    return catchUp(*pSteps, now, elapsedMs, [this](unsigned int scene) { stats.stepRan(scene); });
+    catchUp(*pSteps, now, elapsedMs, [this](unsigned int scene) { stats.stepRan(scene); });
+    return show(now);
 }
 
 void DemoCore::printStatistics(std::ostream& out) const

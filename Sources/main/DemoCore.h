@@ -9,8 +9,10 @@
 // The members are destroyed in reverse order of creation, which is the entry's shutdown order.
 //
 // The timeline runs in steps of TIMELINE_STEP_MS: step k hands the current scene the time
-// start + k x TIMELINE_STEP_MS and the music's spectrum at that moment of the track. A run of steps stops early when a scene ends in it, so that the next scene is composed
-// once, as constructed, before its first update.
+// start + k x TIMELINE_STEP_MS and the music's spectrum at that moment of the track. A frame for
+// a moment blends the two steps around it, so an advance runs the steps one ahead of the moment
+// (the music is decoded whole: its spectrum at any step's moment is there), and a scene's first
+// frame shows it once as constructed (TimelineSteps).
 #ifndef VURKEL_MAIN_DEMOCORE_H
 #define VURKEL_MAIN_DEMOCORE_H
 
@@ -84,12 +86,15 @@ public:
     // Swaps the buffers; the frame counts in the statistics.
     void present();
 
-    // Runs the steps not yet run up to step `target` (at most `cap` of them; a run also stops
-    // after a scene has ended). True once the last scene has ended: nothing may be composed or
+    // Runs the steps a frame for `momentMs` (ms of the timeline) needs, not yet run (at most `cap`
+    // of them; a run also stops after a scene has ended), and has the next compose show that
+    // moment. True once the moment is past the last scene's end: nothing may be composed or
     // stepped after that.
+    bool advanceTo(double momentMs, unsigned int cap = ALL_DUE_STEPS);
+    // advanceTo the moment of step `target`.
     bool runStepsTo(std::uint64_t target, unsigned int cap = ALL_DUE_STEPS);
-    // Real time: the steps due by the timeline clock now (music heard, or the engine clock),
-    // run within CATCH_UP_BUDGET_MS (catchUp). True once the last scene has ended.
+    // Real time: advanceTo the timeline clock's moment now (music heard, or the engine clock),
+    // the steps run within CATCH_UP_BUDGET_MS (catchUp). True once the last scene has ended.
     bool advanceInRealTime();
     // The same with the music heard as the caller's own clock of the sound measures it (a
     // browser's audio clock), in ms since the start; null when no clock of the sound keeps time.
@@ -97,15 +102,19 @@ public:
     // The entry's shutdown after "End !": programs released, the music stopped.
     void shutdown();
 
-    bool finished() const;
+    // The last advance's moment is past the end.
+    bool finished() const { return over; }
     std::uint64_t stepsRun() const;
     // The timeline's moment (ms since its start) the last advance brought the steps to: the moment
     // the next compose is for.
-    double frameMoment() const { return moment; }
+    double frameMoment() const;
     // Where that moment lies between the step before it and the step after it: 0 on a step, up to
     // (but not) 1 just before the next.
     double frameFraction() const;
+    // The scene the next compose shows.
     unsigned int sceneIndex() const;
+    // How long the last advance took to blend the state the frame shows, in ms.
+    double blendMs() const { return lastBlendMs; }
     const FrameStatistics& statistics() const { return stats; }
     // What the frames are paced to, for the report's verdict: the engine's wait unless set.
     void setFramePacing(const FramePacing& pacing) { stats.setPacing(pacing); }
@@ -123,7 +132,8 @@ private:
     FrameStatistics stats;
     std::unique_ptr<TimelineClock> timelineClock;
     std::chrono::steady_clock::time_point lastSwap; // or the start, before the first frame
-    double moment = 0.0;                             // frameMoment()
+    double lastBlendMs = 0.0;
+    bool over = false; // finished()
 
     // In the entry's order of creation.
     std::unique_ptr<Engine> pEngine;
@@ -137,6 +147,9 @@ private:
     std::unique_ptr<GlowResources> pGlow;
     std::unique_ptr<TimelineSteps> pSteps;
     bool barsAround;
+
+    // After the steps ran: what the next compose shows for `momentMs`, timed; advanceTo's result.
+    bool show(double momentMs);
 };
 
 #endif

@@ -40,13 +40,15 @@ double TimelineClock::now(std::uint32_t engineNow, const double* musicMs)
 
 std::uint64_t stepsDue(double timelineMs, std::uint64_t done)
 {
-    const std::uint64_t reached = timelineMs > 0.0 ? static_cast<std::uint64_t>(timelineMs / TIMELINE_STEP_MS) : 0;
-    return reached <= done ? 0 : reached - done;
+    const std::uint64_t needed = stepBefore(timelineMs) + 1;
+    return needed <= done ? 0 : needed - done;
 }
 
 bool catchUp(TimelineSteps& steps, double timelineMs, const std::function<double()>& elapsedMs,
              const std::function<void(unsigned int)>& onStep)
 {
+    if (steps.holdsAtCut())
+        return steps.finished();
     return steps.runWithin(steps.stepsRun() + stepsDue(timelineMs, steps.stepsRun()), CATCH_UP_BUDGET_MS, elapsedMs,
                            onStep);
 }

@@ -53,8 +53,8 @@ private:
     double stalledMs = 0.0;
 };
 
-// Steps to run before a frame: those due by `timelineMs` (one per TIMELINE_STEP_MS) that have not
-// run yet (`done`).
+// Steps to run before a frame for `timelineMs`: those up to the step after it (stepBefore + 1,
+// since the frame blends between the two) that have not run yet (`done`).
 std::uint64_t stepsDue(double timelineMs, std::uint64_t done);
 
 // The most the steps run before one frame may take, in ms. Every step due runs while they fit (a
@@ -65,8 +65,8 @@ std::uint64_t stepsDue(double timelineMs, std::uint64_t done);
 constexpr double CATCH_UP_BUDGET_MS = 250.0;
 
 // The catch-up before one frame: runs the steps due by `timelineMs`, as TimelineSteps::runWithin
-// does with CATCH_UP_BUDGET_MS; `elapsedMs()` is the time since the catch-up began. True once the
-// last scene has ended.
+// does with CATCH_UP_BUDGET_MS, none while the steps hold at a cut (TimelineSteps::holdsAtCut);
+// `elapsedMs()` is the time since the catch-up began. True once the last scene has ended.
 bool catchUp(TimelineSteps& steps, double timelineMs, const std::function<double()>& elapsedMs,
              const std::function<void(unsigned int)>& onStep);
 

@@ -3,12 +3,16 @@
 #include "CaptureOptions.h"
 #include "Ffmpeg.h"
 #include "GoldenCompare.h"
+#include "MotionFigure.h"
 #include "OfflineDemo.h"
 #include "OutputFile.h"
 #include "Png.h"
 #include "Wav.h"
 
 #include "TempFolder.h"
+
+#include "Scenes/SceneManager.h"
+#include "Utils/GlibcRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +296,63 @@ TEST(TimelinePlanTest, FramesOfAnyRateStartTheScenesAtTheirSteps)
         EXPECT_GE(clock.stepsAt(frames.frameCount), steps.stepCount) << fps;
         EXPECT_LT(clock.stepsAt(frames.frameCount - 1), steps.stepCount) << fps;
     }
+}
+
+// The plan of a film's frames is what the frames show when the steps run for each frame's moment:
+// the frame each scene is first shown in, and the frame whose moment is past the end.
+TEST(TimelinePlanTest, TheFramePlanIsWhatTheFramesShow)
+{
+    const TimelinePlan steps = planTimeline(42);
+    for (const FrameClock& clock : {FrameClock(), FrameClock::perSecond(60), FrameClock::perSecond(24),
+                                    FrameClock::perSecond(60000, 1001), FrameClock::perSecond(144)})
+    {
+        SCOPED_TRACE(clock.rateText() + " fps");
+        GlibcRandom random(42);
+        SceneManager scenes(random);
+        addTimelineScenes(scenes);
+        TimelineSteps timeline(scenes, nullptr, 1000);
+        FramePlan shown;
+        shown.sceneStarts.push_back(0);
+        std::uint64_t frame = 1;
+        for (; !timeline.advanceTo(clock.momentAt(frame)); ++frame)
+            if (scenes.getShownSceneIndex() != shown.sceneStarts.size() - 1)
+                shown.sceneStarts.push_back(frame);
+        shown.frameCount = frame;
+        const FramePlan planned = planFrames(steps, clock);
+        EXPECT_EQ(planned.sceneStarts, shown.sceneStarts);
+        EXPECT_EQ(planned.frameCount, shown.frameCount);
+    }
+}
+
+// The evenness of a stretch's motions: even motion is 1 everywhere, a frame with twice its
+// neighbours' motion 2, and a stretch that stands still has no figure.
+TEST(MotionFigure, EachMotionAgainstTheMedianOfItsEightNeighbours)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<double> motions;
+        std::vector<std::pair<std::size_t, double>> figures; // index, figure
+    } rows[] = {
+        {"even", {3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, {{4, 1.0}, {5, 1.0}}},
+        {"one frame twice the others", {1, 1, 1, 1, 2, 1, 1, 1, 1}, {{4, 2.0}}},
+        {"neighbours of a doubled one", {1, 1, 1, 1, 1, 2, 1, 1, 1, 1}, {{4, 1.0}, {5, 2.0}}},
+        {"too short", {1, 1, 1, 1, 1, 1, 1, 1}, {}},
+        {"standing still", {0, 0, 0, 0, 5, 0, 0, 0, 0}, {}},
+    };
+    for (const auto& row : rows)
+    {
+        std::vector<std::pair<std::size_t, double>> figures;
+        for (const motion::Evenness& e : motion::evenness(row.motions))
+            figures.emplace_back(e.index, e.figure);
+        EXPECT_EQ(figures, row.figures) << row.what;
+    }
+    RgbImage a, b;
+    a.width = b.width = 2;
+    a.height = b.height = 1;
+    a.pixels = {0, 0, 0, 10, 20, 30};
+    b.pixels = {6, 0, 0, 10, 20, 0};
+    EXPECT_DOUBLE_EQ(motion::meanAbsoluteDifference(a, b), 6.0);
 }
 
 RgbImage noise(unsigned int width, unsigned int height, unsigned int seed)

@@ -5,6 +5,7 @@
 #include "CaptureRun.h"
 #include "GoldenCompare.h"
 #include "KeepDisplay.h"
+#include "MotionFigure.h"
 #include "OfflineDemo.h"
 #include "PictureFigures.h"
 #include "Png.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -280,4 +283,82 @@ TEST_F(SameLookAtAnySize, A4KFrameFromFourWorkersOnASmallerScreen)
                 EXPECT_LE(std::abs(look.litArea), MAX_LIT_AREA_CHANGE) << still.name;
         }
     }
+}
+
+// A still between two steps is the blend of the two: on every scene's still, the picture half a
+// step later lies between that step's and the next one's, unlike either.
+TEST_F(GoldenFrames, AStillBetweenTwoStepsLiesBetweenTheirStills)
+{
+    const unsigned int fps = 400; // 2.5 ms frames: steps every sixth, the middle of one the third
+    const FrameClock clock = FrameClock::perSecond(fps);
+    std::string moments;
+    for (const Still& still : STILLS)
+        for (unsigned int third : {0u, 1u, 2u})
+            moments += (moments.empty() ? "" : ",") + std::to_string((still.frame * 15 + third * 7.5) / 1000.0);
+    const fs::path dir = OUTPUT / "between-steps";
+    fs::remove_all(dir);
+    const CaptureRun run = runCapture({"--fps", std::to_string(fps), "--at", moments}, dir);
+    ASSERT_EQ(run.status, 0) << run.messages;
+    for (const Still& still : STILLS)
+    {
+        const std::uint64_t first = clock.frameNearest(still.frame * 0.015);
+        const RgbImage before = load(dir / frameName(first));
+        const RgbImage between = load(dir / frameName(first + 3));
+        const RgbImage after = load(dir / frameName(first + 6));
+        const double across = motion::meanAbsoluteDifference(before, after);
+        const double fromBefore = motion::meanAbsoluteDifference(before, between);
+        const double toAfter = motion::meanAbsoluteDifference(between, after);
+        EXPECT_GT(fromBefore, 0.0) << still.name;
+        EXPECT_GT(toAfter, 0.0) << still.name;
+        EXPECT_LT(fromBefore, across) << still.name;
+        EXPECT_LT(toAfter, across) << still.name;
+    }
+}
+
+// Films move evenly at any rate: over a stretch of one camera travel, a frame's motion (its
+// difference to the frame before) does not depend on how many of the timeline's steps fall into
+// its period. The frames that hold one more step than the others (every ninth at 60 fps, 2 or 3
+// at 24) move as much as the others, within 15 %, and the titles, with nothing but the camera
+// and the fade moving, keep every frame within 15 % of its neighbours. (The world's beats,
+// waves and births stand out of their neighbours whatever the rate.)
+TEST_F(GoldenFrames, FramesMoveEvenlyWhateverStepsTheirPeriodHolds)
+{
+    constexpr double MOST = 1.15;
+    const struct
+    {
+        const char* scene;
+        double from, to; // seconds, inside one camera travel
+        bool everyFrame; // every frame's figure, not only each kind's median
+    } stretches[] = {{"titles", 1.0, 2.5, true}, {"world", 83.0, 85.0, false}};
+    for (unsigned int fps : {60u, 24u})
+        for (const auto& stretch : stretches)
+        {
+            SCOPED_TRACE(std::string(stretch.scene) + " at " + std::to_string(fps) + " fps");
+            const FrameClock clock = FrameClock::perSecond(fps);
+            const std::uint64_t first = clock.frameNearest(stretch.from), last = clock.frameNearest(stretch.to);
+            const fs::path dir = OUTPUT / ("motion-" + std::string(stretch.scene) + "-" + std::to_string(fps));
+            fs::remove_all(dir);
+            const CaptureRun run = runCapture(
+                {"--fps", std::to_string(fps), "--frames", std::to_string(first) + "-" + std::to_string(last)}, dir);
+            ASSERT_EQ(run.status, 0) << run.messages;
+            std::vector<double> motions;
+            RgbImage previous = load(dir / frameName(first));
+            for (std::uint64_t frame = first + 1; frame <= last; ++frame)
+            {
+                RgbImage current = load(dir / frameName(frame));
+                motions.push_back(motion::meanAbsoluteDifference(previous, current));
+                previous = std::move(current);
+            }
+            const std::vector<motion::Evenness> figures = motion::evenness(motions);
+            if (stretch.everyFrame)
+                for (const motion::Evenness& e : figures)
+                    EXPECT_LE(e.figure, MOST) << "frame " << first + 1 + e.index;
+            const std::map<std::uint64_t, double> medians = motion::medianBySteps(figures, first, clock);
+            ASSERT_EQ(medians.size(), 2u) << "the periods hold one of two counts of steps";
+            for (const auto& [steps, median] : medians)
+            {
+                EXPECT_LE(median, MOST) << "frames holding " << steps << " steps";
+                EXPECT_GE(median, 1.0 / MOST) << "frames holding " << steps << " steps";
+            }
+        }
 }

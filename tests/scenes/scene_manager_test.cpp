@@ -95,6 +95,10 @@ TEST_F(SceneManagerTest, AFinishedSceneHandsOverBeforeTheNextOneIsUpdated)
     }
     EXPECT_EQ(journal, (std::vector<std::string>{"update first 10", "update second 20", "update second 30",
                                                  "update third 40"}));
+    // Past the end, the frames show the last scene as it was before its last step.
+    manager.showAt(1.0f);
+    EXPECT_EQ(manager.getCurrentScene(), third);
+    EXPECT_EQ(third->shownFraction(), 0.0f);
 }
 
 TEST_F(SceneManagerTest, EveryStepHandsTheManagersOwnGridItsRandomSequenceAndTheGivenSpectrum)

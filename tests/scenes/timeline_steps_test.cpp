@@ -127,8 +127,10 @@ TEST(TimelineSteps, ACatchUpRunsEveryStepDueWithinItsTimeBudget)
         TimelineSteps steps(f.sm, nullptr, 1);
         double elapsed = 0.0;
         std::uint64_t heard = 0;
+        // A frame's moment needs the step after it too: `due` steps for the step before the last.
+        const double moment = (row.due - 1) * 15.0;
         EXPECT_FALSE(catchUp(
-            steps, row.due * 15.0, [&] { return elapsed; },
+            steps, moment, [&] { return elapsed; },
             [&](unsigned int) {
                 elapsed += row.stepMs;
                 ++heard;
@@ -137,7 +139,7 @@ TEST(TimelineSteps, ACatchUpRunsEveryStepDueWithinItsTimeBudget)
         EXPECT_EQ(heard, row.run) << row.what;
         // The next frame goes on from there, with a budget of its own.
         elapsed = 0.0;
-        catchUp(steps, row.due * 15.0, [&] { return elapsed; }, [&](unsigned int) { elapsed += row.stepMs; });
+        catchUp(steps, moment, [&] { return elapsed; }, [&](unsigned int) { elapsed += row.stepMs; });
         EXPECT_EQ(steps.stepsRun(), std::min(row.due, 2 * row.run)) << row.what;
     }
 }
@@ -177,4 +179,25 @@ TEST(TimelineSteps, TheStepsMomentsInTheMusic)
     EXPECT_EQ(TimelineSteps::musicFrameOf(1), 661u); // 661.5
     EXPECT_EQ(TimelineSteps::musicFrameOf(2), 1323u);
     EXPECT_EQ(TimelineSteps::musicFrameOf(6881), 6881u * 1323 / 2);
+}
+
+// The real-time catch-up waits at a cut as the frames do: after the step that ended a scene (run
+// as the step after a frame's moment), no step runs until a frame has shown the state it left.
+TEST(TimelineSteps, ACatchUpWaitsAtACutUntilAFrameHasShownIt)
+{
+    Fixture f({2, 3});
+    TimelineSteps steps(f.sm, nullptr, 1);
+    const auto noTime = [] { return 0.0; };
+    const auto none = [](unsigned int) {};
+    catchUp(steps, 15.0, noTime, none); // the frame of step 1 needs step 2, which ends "a"
+    EXPECT_EQ(steps.stepsRun(), 2u);
+    EXPECT_FALSE(steps.show(15.0));
+    EXPECT_EQ(steps.shownStep(), 1u);
+    catchUp(steps, 100.0, noTime, none);
+    EXPECT_EQ(steps.stepsRun(), 2u) << "the state after step 2 not shown yet";
+    EXPECT_FALSE(steps.show(100.0));
+    EXPECT_EQ(steps.shownStep(), 2u);
+    EXPECT_EQ(steps.shownMoment(), 30.0);
+    catchUp(steps, 100.0, noTime, none);
+    EXPECT_EQ(steps.stepsRun(), 5u);
 }

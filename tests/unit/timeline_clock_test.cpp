@@ -18,7 +18,7 @@ namespace
 struct FrameRun
 {
     std::uint64_t steps = 0;
-    unsigned int most = 0;        // steps before one frame
+    unsigned int most = 0;        // steps before one frame, but the first
     unsigned int idleFrames = 0;  // frames that ran no step
     std::vector<unsigned int> perFrame;
 };
@@ -37,7 +37,8 @@ FrameRun play(unsigned int frames, const std::function<double(unsigned int)>& fr
         const double now = clock.now(start + static_cast<std::uint32_t>(engine), heard ? &*heard : nullptr);
         const unsigned int due = static_cast<unsigned int>(stepsDue(now, run.steps));
         run.steps += due;
-        run.most = std::max(run.most, due);
+        if (n > 0) // the first frame runs the step after its moment too
+            run.most = std::max(run.most, due);
         run.idleFrames += due == 0;
         run.perFrame.push_back(due);
     }
@@ -69,11 +70,12 @@ TEST(TimelineClock, FramesOfAnyLengthRunTheStepsTheirTimeHolds)
     {
         const FrameRun run = play(row.frames, every(row.frameMs));
         const double elapsed = std::floor(row.frames * row.frameMs);
-        EXPECT_EQ(run.steps, static_cast<std::uint64_t>(elapsed / 15)) << row.frameMs << " ms frames";
+        // Up to the step after the last frame's moment, which it blends towards.
+        EXPECT_EQ(run.steps, static_cast<std::uint64_t>(elapsed / 15) + 1) << row.frameMs << " ms frames";
         EXPECT_EQ(run.most, row.mostSteps) << row.frameMs << " ms frames";
     }
     EXPECT_EQ(play(200, every(15.0)).idleFrames, 0u);
-    EXPECT_EQ(play(600, every(5.0)).idleFrames, 400u);
+    EXPECT_EQ(play(600, every(5.0)).idleFrames, 399u); // 201 steps: through the one after 3 s
 }
 
 TEST(TimelineClock, AStallIsCaughtUpInTheNextFrame)
@@ -84,7 +86,7 @@ TEST(TimelineClock, AStallIsCaughtUpInTheNextFrame)
     EXPECT_EQ(run.perFrame[100], 133u);
     for (unsigned int n = 101; n < 150; ++n)
         EXPECT_EQ(run.perFrame[n], 1u) << "frame " << n;
-    EXPECT_EQ(run.steps, static_cast<std::uint64_t>((149 * 15 + 2000) / 15));
+    EXPECT_EQ(run.steps, static_cast<std::uint64_t>((149 * 15 + 2000) / 15) + 1);
 }
 
 TEST(TimelineClock, FollowsTheMusicHeardWhenTheEngineClockRunsAhead)

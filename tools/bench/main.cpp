@@ -116,6 +116,8 @@ struct SceneCost
     // The main thread's time in each step of the composition, then in glFinish (none when paced
     // without waiting before the swap) and in the swap.
     std::vector<double> intoTexture, ontoWindow, horizontalBlur, glowOntoWindow, finish, swap;
+    // The update's share that blends the state the next frame shows (SceneManager::showAt).
+    std::vector<double> blend;
     double cpuMs = 0.0; // process CPU time over the measured frames
 };
 
@@ -159,7 +161,7 @@ std::vector<double> measureFloor(Window& window)
 struct FrameCost
 {
     CompositionSteps steps;
-    double compose = 0.0, finish = 0.0, swap = 0.0, update = 0.0;
+    double compose = 0.0, finish = 0.0, swap = 0.0, update = 0.0, blend = 0.0;
     Clock::time_point start, shown; // when the frame began and when its swap returned
 };
 
@@ -195,6 +197,7 @@ FrameCost runFrame(OfflineDemo& demo, const Options& options)
     const Clock::time_point updateStart = Clock::now();
     demo.update();
     f.update = msSince(updateStart);
+    f.blend = demo.blendMs();
     if (options.paced && !options.waitBeforeSwap)
         paceUntil(f.start);
     return f;
@@ -204,6 +207,7 @@ void record(SceneCost& cost, const FrameCost& f)
 {
     cost.compose.push_back(f.compose);
     cost.update.push_back(f.update);
+    cost.blend.push_back(f.blend);
     cost.total.push_back(f.compose + f.update);
     cost.intoTexture.push_back(f.steps.sceneIntoTexture);
     cost.ontoWindow.push_back(f.steps.sceneOntoWindow);
@@ -355,9 +359,11 @@ void print(const SizeResult& r, const Options& options)
 
     // The medians of the steps need not add up to the composition's.
     std::printf("\nWhere the main thread's time goes, median ms per step (a blur's step includes its wait for the drawing it reads)\n");
-    Table steps({"scene", "scene into texture", "scene onto window", "horizontal blur", "glow onto window", "glFinish", "swap"});
+    Table steps({"scene", "blend (in the update)", "scene into texture", "scene onto window", "horizontal blur",
+                 "glow onto window", "glFinish", "swap"});
     forEachMeasured(r, [&](std::size_t s, const SceneCost& c) {
-        steps.add({sceneLabel(s), figure(nearestRankPercentile(c.intoTexture, 0.5), 2),
+        steps.add({sceneLabel(s), figure(nearestRankPercentile(c.blend, 0.5), 3),
+                   figure(nearestRankPercentile(c.intoTexture, 0.5), 2),
                    figure(nearestRankPercentile(c.ontoWindow, 0.5), 2), figure(nearestRankPercentile(c.horizontalBlur, 0.5), 2),
                    figure(nearestRankPercentile(c.glowOntoWindow, 0.5), 2),
                    options.finishesBeforeSwap() ? figure(nearestRankPercentile(c.finish, 0.5), 2) : "-",

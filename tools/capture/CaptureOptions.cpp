@@ -424,10 +424,10 @@ const char* captureUsage()
            "  --version        the program's name and version\n"
            "\n"
            "Options take their value as --name VALUE or --name=VALUE. Frame k is the\n"
-           "picture at k frame periods after the start (k / fps seconds), after the\n"
-           "timeline's 15 ms steps due by then; frame numbers count from the start of the\n"
-           "timeline whatever part is rendered. The WAV and a video's sound start at the\n"
-           "first frame written.\n"
+           "picture at k frame periods after the start (k / fps seconds), blended between\n"
+           "the timeline's 15 ms steps on either side; frame numbers count from the start\n"
+           "of the timeline whatever part is rendered. The WAV and a video's sound start\n"
+           "at the first frame written.\n"
            "Exit status: 0 done, 1 failure, 2 bad command line, 128 + N stopped by\n"
            "signal N (130 SIGINT, 143 SIGTERM).\n";
 }

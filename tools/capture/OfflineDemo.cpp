@@ -49,18 +49,21 @@ FramePlan planFrames(const TimelinePlan& steps, const FrameClock& clock)
 {
     FramePlan plan;
     plan.sceneStarts.push_back(0);
-    std::uint64_t done = 0;
+    std::uint64_t done = 0;  // steps run
+    std::uint64_t shown = 0; // the step whose state the frame shows (blended towards the next)
     for (std::uint64_t frame = 1;; ++frame)
     {
-        const std::uint64_t stop = steps.runStop(done, clock.stepsAt(frame));
-        const bool sceneChanged = steps.sceneAt(stop) != steps.sceneAt(done);
-        done = stop;
-        if (done == steps.stepCount)
+        const std::uint64_t before = clock.stepsAt(frame);
+        // (A run that waits at a cut shows the next scene in the same frames as one that does not.)
+        done = steps.runStop(done, before + 1);
+        const unsigned int previous = steps.sceneAt(shown);
+        shown = done == before + 1 ? before : done;
+        if (shown == steps.stepCount)
         {
             plan.frameCount = frame;
             return plan;
         }
-        if (sceneChanged)
+        if (steps.sceneAt(shown) != previous)
             plan.sceneStarts.push_back(frame);
     }
 }
@@ -200,5 +203,5 @@ void OfflineDemo::playMusicToNextFrame(std::vector<std::int16_t>* sound)
 
 bool OfflineDemo::update()
 {
-    return !core->runStepsTo(clock.stepsAt(currentFrame));
+    return !core->advanceTo(clock.momentAt(currentFrame));
 }

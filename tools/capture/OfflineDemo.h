@@ -1,9 +1,9 @@
 // The demo's timeline on a virtual clock, for programs that render it offline (capture, bench).
 //
 // The demo's own core (DemoCore), started in the entry's order and given the seed, so a seed gives
-// the same random draws as in the demo and every frame is composed the same way. Only the clock differs: frame k
-// is composed after the timeline steps that fit into k frame periods, whatever the machine's
-// speed, and the music is mixed offline up to that moment. The scenes read the spectrum of each
+// the same random draws as in the demo and every frame is composed the same way. Only the clock
+// differs: frame k shows the moment k frame periods after the start (DemoCore::advanceTo),
+// whatever the machine's speed, and the music is mixed offline up to that moment. The scenes read the spectrum of each
 // step's own moment of the track, as in the demo.
 //
 // The picture is drawn off screen at its own size (GLWindow::drawOffScreen), in a tiny window that
@@ -37,9 +37,14 @@ public:
     // `frames` every `seconds` seconds: 60000 every 1001 for 59.94 frames/s.
     static FrameClock perSecond(std::uint64_t frames, std::uint64_t seconds) { return FrameClock(1000 * seconds, frames); }
 
-    // Milliseconds from the start to frame k, rounded to the nearest: the scenes take whole ms.
+    // Milliseconds from the start to frame k, rounded to the nearest (for reports).
     std::uint64_t msAt(std::uint64_t frame) const { return (2 * frame * numerator + denominator) / (2 * denominator); }
-    // Timeline steps that fit into k frame periods.
+    // Frame k's moment exactly, in ms of the timeline: what it shows.
+    double momentAt(std::uint64_t frame) const
+    {
+        return static_cast<double>(frame * numerator) / static_cast<double>(denominator);
+    }
+    // Timeline steps that fit into k frame periods: the step at or before frame k's moment.
     std::uint64_t stepsAt(std::uint64_t frame) const { return frame * numerator / (denominator * TIMELINE_STEP_MS); }
     // Music frames (44.1 kHz) from the start to frame k's moment, exact but for the last sample.
     std::uint64_t samplesAt(std::uint64_t frame) const
@@ -65,9 +70,10 @@ struct FramePlan
     std::vector<std::uint64_t> sceneStarts; // first frame composed with each scene
 };
 
-// The frames of a timeline plan at a clock's rate: frame k shows the timeline after as many steps
-// as fit into k frame periods, except that a run of steps stops after a scene has ended (the next
-// scene is composed once before its first update) and catches up at the next frame.
+// The frames of a timeline plan at a clock's rate, as DemoCore::advanceTo runs and shows them:
+// frame k shows its moment, between the step at or before it and the next, except that a run of
+// steps stops after a scene has ended (the next scene is shown once as constructed, at that
+// step's moment) and catches up at the next frame.
 FramePlan planFrames(const TimelinePlan& steps, const FrameClock& clock);
 // planTimeline(seed), in frames of `clock`.
 FramePlan planFrames(const FrameClock& clock, unsigned int seed);
@@ -105,6 +111,8 @@ public:
     unsigned int sceneIndex() const;
     // Timeline steps run so far.
     std::uint64_t steps() const;
+    // How long the last update took to blend what the next frame shows, in ms.
+    double blendMs() const { return core->blendMs(); }
 
     // The demo's composition of the current frame into the off-screen picture; with
     // `steps`, how long each of its steps took.

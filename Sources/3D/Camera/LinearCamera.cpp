@@ -10,6 +10,8 @@ LinearCamera::LinearCamera(const Vector3f& positionStart, const Vector3f& positi
       positionEnd(positionEnd),
       interestPointStart(interestPointStart),
       interestPointEnd(interestPointEnd),
+      previousPosition(positionStart),
+      previousInterestPoint(interestPointStart),
       startTime(0),
       msTime(msTime)
 {
@@ -18,6 +20,27 @@ LinearCamera::LinearCamera(const Vector3f& positionStart, const Vector3f& positi
 void LinearCamera::apply() const
 {
     lookAt(direction);
+}
+
+void LinearCamera::apply(float fraction) const
+{
+    lookAt(positionAt(fraction), interestPointAt(fraction));
+}
+
+Vector3f LinearCamera::positionAt(float fraction) const
+{
+    return MathUtils::lerp(previousPosition, position, fraction);
+}
+
+Vector3f LinearCamera::interestPointAt(float fraction) const
+{
+    return MathUtils::lerp(previousInterestPoint, direction, fraction);
+}
+
+void LinearCamera::keepPrevious()
+{
+    previousPosition = position;
+    previousInterestPoint = direction;
 }
 
 bool LinearCamera::update(unsigned int time)

@@ -12,9 +12,9 @@ void LookAtCamera::apply() const
     lookAt(position + direction);
 }
 
-void LookAtCamera::lookAt(const Vector3f& target) const
+void LookAtCamera::lookAt(const Vector3f& from, const Vector3f& target) const
 {
-    Transforms::setModelView(Matrix4::lookAt(Vector3<double>(position.x, position.y, position.z),
+    Transforms::setModelView(Matrix4::lookAt(Vector3<double>(from.x, from.y, from.z),
                                              Vector3<double>(target.x, target.y, target.z),
                                              Vector3<double>(up.x, up.y, up.z)));
 }

@@ -12,7 +12,9 @@ public:
 
 protected:
     // Identity, then the look-at from `position` towards `target`.
-    void lookAt(const Vector3f& target) const;
+    void lookAt(const Vector3f& target) const { lookAt(position, target); }
+    // The same from `from`.
+    void lookAt(const Vector3f& from, const Vector3f& target) const;
 };
 
 #endif
