@@ -155,7 +155,7 @@ TEST(DocsLinks, TheReadmeLinksEveryPageOfDocs)
 {
     std::set<std::string> linked;
     for (const std::string& link : relativeLinksOf(textOf(SOURCE_DIR / "README.md")))
-        linked.insert(fs::path(link.substr(0, link.find('#'))).lexically_normal().string());
+        linked.insert(fs::path(link.substr(0, link.find('#'))).lexically_normal().generic_string());
     const auto pages = docsPages();
     ASSERT_FALSE(pages.empty());
     for (const auto& page : pages)
