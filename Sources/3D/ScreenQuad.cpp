@@ -40,6 +40,15 @@ void appendQuad(std::vector<float>& corners, float left, float bottom, float rig
     corners.insert(corners.end(), quad, quad + CORNERS_PER_QUAD * FLOATS_PER_CORNER);
 }
 
+// The corners of the quads being drawn. Kept from one draw to the next (the GL is driven from one
+// thread), so that a frame's quads allocate nothing once the parts have had their largest count.
+std::vector<float>& cornersToDraw()
+{
+    static std::vector<float> corners;
+    corners.clear();
+    return corners;
+}
+
 void drawCorners(const std::vector<float>& corners)
 {
     if (corners.empty())
@@ -58,7 +67,7 @@ void ScreenQuad::draw(const Texture& t, unsigned int width, unsigned int height)
 {
     const QuadState state(t, width, height);
     DrawnArea::addAll();
-    std::vector<float> corners;
+    std::vector<float>& corners = cornersToDraw();
     appendQuad(corners, 0.0f, 0.0f, 1.0f, 1.0f);
     drawCorners(corners);
 }
@@ -69,7 +78,7 @@ void ScreenQuad::drawParts(const Texture& t, unsigned int width, unsigned int he
     const QuadState state(t, width, height);
     const float right = static_cast<float>(width);
     const float top = static_cast<float>(height);
-    std::vector<float> corners;
+    std::vector<float>& corners = cornersToDraw();
     corners.reserve(parts.size() * CORNERS_PER_QUAD * FLOATS_PER_CORNER);
     for (const DrawnArea::Rect& part : parts)
     {
