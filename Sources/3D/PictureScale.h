@@ -17,8 +17,18 @@ float factorFor(unsigned int height);
 // A width or point size of `pixels` at 480, scaled by `factor`: the nearest whole size, at least 1.
 float wholeSize(float pixels, float factor);
 
-// The glow's blur: how many texels apart its taps are on a picture `height` high (2 at 480), and
-// how far it reads to either side (its four taps' reach), in pixels.
+// The glow of a picture taller than 480 is drawn at the picture's size at 480 (as a 640 x 480
+// picture draws it) and laid over the picture through linear filtering: blurred with as many
+// taps, as many texels apart, and each tap spread over the texels between it and the next, its
+// light comes out smooth at any size, where taps over a texture of the picture's own size would
+// leave the steps between them visible as rings. A
+// picture up to 480 high has a glow of its own size. The size, at least 1 x 1:
+unsigned int glowHeight(unsigned int height);
+unsigned int glowWidth(unsigned int width, unsigned int height);
+
+// The glow's blur on a picture `height` high: how many texels of the glow apart its taps are (2 at
+// 480 and above), and how far the light may reach from what the scene lit, in those texels (its
+// four taps, and two texels more where the glow is filtered up onto a larger picture).
 int blurTapSpacing(unsigned int height);
 int blurReach(unsigned int height);
 

@@ -76,16 +76,18 @@ void ScreenQuad::drawParts(const Texture& t, unsigned int width, unsigned int he
                            const std::vector<DrawnArea::Rect>& parts)
 {
     const QuadState state(t, width, height);
-    const float right = static_cast<float>(width);
-    const float top = static_cast<float>(height);
+    const float right = static_cast<float>(t.getWidth());
+    const float top = static_cast<float>(t.getHeight());
+    const float pixelsAcross = static_cast<float>(width) / right;
+    const float pixelsUp = static_cast<float>(height) / top;
     std::vector<float>& corners = cornersToDraw();
     corners.reserve(parts.size() * CORNERS_PER_QUAD * FLOATS_PER_CORNER);
     for (const DrawnArea::Rect& part : parts)
     {
-        DrawnArea::addBox(static_cast<float>(part.left), static_cast<float>(part.bottom), static_cast<float>(part.right),
-                          static_cast<float>(part.top));
-        appendQuad(corners, static_cast<float>(part.left) / right, static_cast<float>(part.bottom) / top,
-                   static_cast<float>(part.right) / right, static_cast<float>(part.top) / top);
+        const float left = static_cast<float>(part.left), bottom = static_cast<float>(part.bottom);
+        const float partRight = static_cast<float>(part.right), partTop = static_cast<float>(part.top);
+        DrawnArea::addBox(left * pixelsAcross, bottom * pixelsUp, partRight * pixelsAcross, partTop * pixelsUp);
+        appendQuad(corners, left / right, bottom / top, partRight / right, partTop / top);
     }
     drawCorners(corners);
 }

@@ -20,8 +20,9 @@ class ScreenQuad
 public:
     // Bottom-left texel at the bottom-left corner; the viewport is set to width x height pixels.
     static void draw(const Texture& t, unsigned int width, unsigned int height);
-    // The same quad over the given parts of the viewport only, in one draw: each pixel inside
-    // them gets exactly what draw() would give it (each texel still lands on its own pixel).
+    // The same quad over the given parts only, in one draw, each part given in texels of `t`
+    // (pixels, for a texture of the viewport's size): each pixel inside them gets exactly what
+    // draw() would give it.
     static void drawParts(const Texture& t, unsigned int width, unsigned int height,
                           const std::vector<DrawnArea::Rect>& parts);
 };

@@ -15,7 +15,7 @@ unsigned char colourByte(float component)
 }
 }
 
-Texture::Texture(unsigned int width, unsigned int height)
+Texture::Texture(unsigned int width, unsigned int height) : width(width), height(height)
 {
     createID();
     try
@@ -34,7 +34,7 @@ Texture::Texture(unsigned int width, unsigned int height)
     }
 }
 
-Texture::Texture(unsigned int width, unsigned int height, const Colour4& c)
+Texture::Texture(unsigned int width, unsigned int height, const Colour4& c) : width(width), height(height)
 {
     createID();
     try

@@ -24,12 +24,15 @@ public:
     void bind() const;
     static void unbind();
     GLuint getID() const { return tid; }
+    unsigned int getWidth() const { return width; }
+    unsigned int getHeight() const { return height; }
 
 private:
     void createID();
     void setParameters();
 
     GLuint tid = 0;
+    unsigned int width, height;
 };
 
 #endif

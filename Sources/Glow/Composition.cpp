@@ -70,21 +70,25 @@ void setPulseUniforms(const Shader& pulse, const Scene& scene)
 const char* const BLUR_OFFSET_CHECK = "glGetUniformLocation 'blurOffset'";
 
 // With the blur program enabled: its tap spacing (whole texels, PictureScale::blurTapSpacing) as
-// a fraction of the picture's height; a program without the uniform (location -1) ignores it.
+// a fraction of the glow's height, and how many of the picture's pixels a texel of the glow
+// covers; a program without a uniform (location -1) ignores it.
 void setBlurOffset(const Shader& blur, const Window& window)
 {
-    const GLint idOffsetBlur = glGetUniformLocation(static_cast<GLuint>(blur.getProgram()), "blurOffset");
+    const GLuint program = static_cast<GLuint>(blur.getProgram());
+    const GLint idOffsetBlur = glGetUniformLocation(program, "blurOffset");
     GLUtils::checkError(BLUR_OFFSET_CHECK);
     const unsigned int height = window.getHeight();
-    glUniform1f(idOffsetBlur, static_cast<float>(PictureScale::blurTapSpacing(height)) / static_cast<float>(height));
+    const float glowHeight = static_cast<float>(PictureScale::glowHeight(height));
+    glUniform1f(idOffsetBlur, static_cast<float>(PictureScale::blurTapSpacing(height)) / glowHeight);
+    glUniform1f(glGetUniformLocation(program, "glowScale"), static_cast<float>(height) / glowHeight);
 }
 
-// The blur programs read their source on whole texels only: the quad maps one texel onto one
-// pixel and every tap sits a whole number of texels away. There nearest filtering gives the same
+// The blur programs read their source on whole texels only: a quad that maps one texel onto one
+// pixel puts every tap a whole number of texels away. There nearest filtering gives the same
 // value as linear filtering, and a software rasteriser fetches one texel for a nearest read
-// instead of four for a linear one. Plain calls without error checks: an error pending from the
-// drawing before is left for the composition's own checks to report. Outside the quad the
-// texture keeps its linear filtering.
+// instead of four for a linear one; a glow smaller than its target is read linearly. Plain calls
+// without error checks: an error pending from the drawing before is left for the composition's
+// own checks to report. Outside the quad the texture keeps its linear filtering.
 void setSampling(const Texture& texture, GLint filter, GLint wrap)
 {
     glBindTexture(GL_TEXTURE_2D, texture.getID());
@@ -113,11 +117,13 @@ const std::vector<DrawnArea::Rect>& sceneIntoTexture(Window& window, SceneManage
 {
     attachTexture(r.frameBuffer, r.textureBucket);
     r.frameBuffer.bind(GL_FRAMEBUFFER);
-    glViewport(0, 0, static_cast<GLsizei>(window.getWidth()), static_cast<GLsizei>(window.getHeight()));
+    const unsigned int width = r.textureBucket.getWidth(), height = r.textureBucket.getHeight();
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     Transforms::setProjection(Matrix4::perspective(FIELD_OF_VIEW, ASPECT_RATIO, NEAR_PLANE, FAR_PLANE));
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     window.clear();
-    DrawnArea::begin(static_cast<int>(window.getWidth()), static_cast<int>(window.getHeight()),
+    const PictureScale::Scope atGlowSize(height);
+    DrawnArea::begin(static_cast<int>(width), static_cast<int>(height),
                      static_cast<float>(PictureScale::blurReach(window.getHeight())));
     drawScene(window, sm, r.pulseShader);
     if (!sm.getCurrentScene()->reportsDrawnArea())
@@ -127,11 +133,13 @@ const std::vector<DrawnArea::Rect>& sceneIntoTexture(Window& window, SceneManage
     return lit;
 }
 
-// The same view and projection as the pass into the texture, with the window's depth buffer.
+// The same view and projection as the pass into the texture, over the whole window (the glow of a
+// taller picture is smaller), with the window's depth buffer.
 // Returns the error the drawing left (GL_NO_ERROR if none), taken as a check takes it:
 // glowOntoWindow reports it at its uniform check ("glGetUniformLocation 'blurOffset'").
 GLenum sceneOntoWindow(Window& window, SceneManager& sm, const FrameResources& r)
 {
+    glViewport(0, 0, static_cast<GLsizei>(window.getWidth()), static_cast<GLsizei>(window.getHeight()));
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     window.clear();
     drawScene(window, sm, r.pulseShader);
@@ -149,7 +157,7 @@ void horizontalBlur(Window& window, const FrameResources& r, const std::vector<D
     window.clear();
     r.hBlurShader.enable();
     setBlurOffset(r.hBlurShader, window);
-    drawBlurQuadParts(r.textureBucket, window, lit);
+    drawBlurQuadParts(r.textureBucket, r.textureHBlurBucket.getWidth(), r.textureHBlurBucket.getHeight(), lit);
     Shader::disable();
     GLUtils::checkError("Draw");
     FrameBuffer::unbind(GL_FRAMEBUFFER);
@@ -164,7 +172,7 @@ void glowOntoWindow(Window& window, const FrameResources& r, GLenum sceneError, 
     if (sceneError != GL_NO_ERROR)
         throw GLErrorException(sceneError, BLUR_OFFSET_CHECK);
     setBlurOffset(r.vBlurShader, window);
-    drawBlurQuadParts(r.textureHBlurBucket, window, lit);
+    drawBlurQuadParts(r.textureHBlurBucket, window.getWidth(), window.getHeight(), lit);
     Shader::disable();
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -179,8 +187,10 @@ GlowResources::GlowResources(const Window& window, const std::string& shaderFold
 
     std::cout << "Texture preparation (R2T)" << std::endl;
     prepareTexturing();
-    textureBucket = std::make_unique<Texture>(window.getWidth(), window.getHeight());
-    textureHBlurBucket = std::make_unique<Texture>(window.getWidth(), window.getHeight());
+    const unsigned int width = PictureScale::glowWidth(window.getWidth(), window.getHeight());
+    const unsigned int height = PictureScale::glowHeight(window.getHeight());
+    textureBucket = std::make_unique<Texture>(width, height);
+    textureHBlurBucket = std::make_unique<Texture>(width, height);
 
     std::cout << "Frame buffer preparation (R2T)" << std::endl;
     frameBuffer = std::make_unique<FrameBuffer>();
@@ -208,14 +218,16 @@ void GlowResources::releasePrograms()
 
 void drawBlurQuad(const Texture& source, const Window& window)
 {
-    drawBlurQuadParts(source, window,
-                      {{0, 0, static_cast<int>(window.getWidth()), static_cast<int>(window.getHeight())}});
+    drawBlurQuadParts(source, window.getWidth(), window.getHeight(),
+                      {{0, 0, static_cast<int>(source.getWidth()), static_cast<int>(source.getHeight())}});
 }
 
-void drawBlurQuadParts(const Texture& source, const Window& window, const std::vector<DrawnArea::Rect>& parts)
+void drawBlurQuadParts(const Texture& source, unsigned int width, unsigned int height,
+                       const std::vector<DrawnArea::Rect>& parts)
 {
-    setSampling(source, GL_NEAREST, GL_CLAMP_TO_EDGE);
-    ScreenQuad::drawParts(source, window.getWidth(), window.getHeight(), parts);
+    const bool texelPerPixel = source.getWidth() == width && source.getHeight() == height;
+    setSampling(source, texelPerPixel ? GL_NEAREST : GL_LINEAR, GL_CLAMP_TO_EDGE);
+    ScreenQuad::drawParts(source, width, height, parts);
     setSampling(source, GL_LINEAR, GL_REPEAT);
 }
 

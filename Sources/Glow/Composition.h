@@ -32,12 +32,13 @@ class Texture;
 class Window;
 
 // How far each blur reads to either side on a picture 480 high, in pixels: four taps on each
-// side, two texels apart (3D/PictureScale scales both with the picture). The glow is drawn only
-// this close to what the scene lit.
+// side, two texels apart (a taller picture's glow is drawn at that size and filtered up onto it,
+// 3D/PictureScale). The glow is drawn only this close to what the scene lit.
 constexpr int GLOW_BLUR_REACH = 8;
 
 // What one frame is composed with; all of it lives from start-up to shutdown. Both textures
-// have the window's size; the framebuffer gets a colour attachment only (no depth).
+// have the glow's size (3D/PictureScale: the window's, up to 480 high); the framebuffer gets a
+// colour attachment only (no depth).
 struct FrameResources
 {
     Shader& pulseShader;
@@ -51,7 +52,7 @@ struct FrameResources
 // The programs, textures and framebuffer of the glow, built as the entry builds them: the pulse,
 // horizontal-blur and vertical-blur programs from `shaderFolder` (a ShaderException leaves before
 // anything else is made), then "Texture preparation (R2T)", the texturing state and two textures
-// of the window's size, then "Frame buffer preparation (R2T)" and the framebuffer.
+// of the glow's size, then "Frame buffer preparation (R2T)" and the framebuffer.
 class GlowResources
 {
 public:
@@ -85,8 +86,8 @@ struct CompositionSteps
 };
 
 // Passes 1 to 3, leaving the picture in the window's back buffer (not shown, so a caller may read
-// it back). Widths, point sizes and the blur's reach scale with the window's height
-// (3D/PictureScale). Afterwards blending is off and the depth test on; the projection is the scene's
+// it back). Widths and point sizes scale with the window's height, the glow is drawn at most
+// 480 high (3D/PictureScale). Afterwards blending is off and the depth test on; the projection is the scene's
 // perspective (3D/Transforms). With
 // `steps`, each step's time is written there.
 void composeFrame(Window& window, SceneManager& sm, const FrameResources& resources,
@@ -96,13 +97,15 @@ void composeFrame(Window& window, SceneManager& sm, const FrameResources& resour
 void finishComposition();
 
 // One blur quad over the whole window, with the blur program enabled: the screen quad with
-// the source read through nearest filtering (the blur programs sample texel centres only, where
-// it gives the same values, at a quarter of the texel reads) and clamped to its edges (so that
-// the programs need not keep their taps inside), its linear, repeating sampling restored after.
+// the source clamped to its edges (so that the programs need not keep their taps inside) and read
+// through nearest filtering where it has the target's size (the blur programs sample texel
+// centres only, where it gives the same values, at a quarter of the texel reads), linearly where
+// it is smaller; its linear, repeating sampling restored after.
 void drawBlurQuad(const Texture& source, const Window& window);
-// The same over the given parts of the window only (ScreenQuad::drawParts), as passes 2 and 3
-// draw it.
-void drawBlurQuadParts(const Texture& source, const Window& window, const std::vector<DrawnArea::Rect>& parts);
+// The same onto a target of `width` x `height` pixels, over the given parts only, in texels of
+// the source (ScreenQuad::drawParts), as passes 2 and 3 draw it.
+void drawBlurQuadParts(const Texture& source, unsigned int width, unsigned int height,
+                       const std::vector<DrawnArea::Rect>& parts);
 
 // Start-up, once the camera exists: an OpenGL error pending here is reported on stderr
 // ("OpenGL Error: <code>") and cleared; start-up goes on.

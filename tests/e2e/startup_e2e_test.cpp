@@ -1,6 +1,7 @@
 // Start-up and shutdown of the real demo, as a process on a private X server.
 #include "Harness.h"
 #include "SdlLibraries.h"
+#include "XorgDummy.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -249,15 +251,23 @@ TEST(StartupReport, StatsOneKeepsTheFrameReportInTheStateFolder)
 }
 
 // hres 0 with vres 0, or --native over the settings' size: the display's own size, no mode
-// switch, and the 4:3 picture at the full height between black bars. Some time into the titles
-// something is lit inside the picture and nothing outside it.
+// switch, and the 4:3 picture as large as the screen holds it between black bars: beside it on
+// Xvfb's 1920 x 1080, above and below it on Xorg's 1280 x 1024, where a mode switch would really
+// happen and is looked for while the demo plays and after it ends. Some time into the titles
+// something is lit inside the picture, up to the edges the bars are at, and nothing outside it.
 struct NativeCase
 {
     const char* name;
     const char* settings;
     std::vector<std::string> args;
     bool underCompat; // SDL's compatibility layer over SDL 2, which does not take 0 x 0 itself
+    bool onXorg;      // Xorg's dummy driver (1280 x 1024) instead of an Xvfb of 1920 x 1080
 };
+
+void PrintTo(const NativeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class NativeSize : public testing::TestWithParam<NativeCase>
 {
@@ -265,54 +275,85 @@ class NativeSize : public testing::TestWithParam<NativeCase>
 
 TEST_P(NativeSize, ShowsThePictureBetweenBars)
 {
+    const NativeCase& c = GetParam();
     harness::WorkDir dir;
-    dir.write("data/settings.ini", GetParam().settings);
+    dir.write("data/settings.ini", c.settings);
     harness::Options options;
     options.screen = "1920x1080x24";
-    options.args = GetParam().args;
-    if (GetParam().underCompat)
+    options.args = c.args;
+    int screenWidth = 1920, screenHeight = 1080;
+    std::optional<XorgDummy> xorg;
+    if (c.onXorg)
+    {
+        xorg.emplace();
+        if (xorg->display().empty())
+            GTEST_SKIP() << "Xorg with the dummy video driver cannot start here (it needs root and "
+                            "xserver-xorg-video-dummy): whether the mode stays is not checked here";
+        ASSERT_EQ(xorg->mode(), std::optional<std::string>("1280x1024"));
+        options.display = xorg->display();
+        screenWidth = 1280;
+        screenHeight = 1024;
+    }
+    if (c.underCompat)
     {
         const std::optional<sdllibs::Library> compat = sdllibs::compatLibrary();
         if (!compat)
             GTEST_SKIP() << sdllibs::FETCH_HINT;
         options.env["LD_LIBRARY_PATH"] = compat->dir->string();
     }
+    const std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight);
     harness::Demo demo(dir, options);
     ASSERT_TRUE(demo.waitForLine("Start !", 60s)) << demo.err();
-    EXPECT_EQ(demo.windowSize("Oxlen- (OpenGL)"), std::optional<std::string>("1920x1080"));
+    EXPECT_EQ(demo.windowSize("Oxlen- (OpenGL)"), std::optional<std::string>(screen));
     ASSERT_TRUE(demo.waitUntilAfterStart(3s));
+    if (xorg)
+        EXPECT_EQ(xorg->mode(), std::optional<std::string>(screen)) << "the mode switched while the demo played";
     const std::filesystem::path png = dir.path() / "native.png";
     ASSERT_TRUE(demo.screenshot(png));
     demo.holdEscape();
     EXPECT_EQ(demo.wait(30s), 0);
     EXPECT_EQ(demo.err(), "");
-    EXPECT_EQ(demo.screenSize(), std::optional<std::string>("1920x1080"));
+    EXPECT_EQ(demo.screenSize(), std::optional<std::string>(screen));
+    if (xorg)
+        EXPECT_EQ(xorg->mode(), std::optional<std::string>(screen)) << "the mode changed after the demo";
 
     int width = 0, height = 0;
     const std::vector<unsigned char> rgb = harness::readPngRgb(png, width, height);
-    ASSERT_EQ(width, 1920);
-    ASSERT_EQ(height, 1080);
-    // Lit columns: the picture is 1440 wide, from 240 to 1680.
-    int firstLit = width, lastLit = -1;
+    ASSERT_EQ(width, screenWidth);
+    ASSERT_EQ(height, screenHeight);
+    // The picture: 1440 x 1080 from column 240 on Xvfb, 1280 x 960 from row 32 on Xorg.
+    const bool barsBeside = width * 3 >= height * 4;
+    const int pictureWidth = barsBeside ? height * 4 / 3 : width;
+    const int pictureHeight = barsBeside ? height : width * 3 / 4;
+    const int left = (width - pictureWidth) / 2, top = (height - pictureHeight) / 2;
+    int firstX = width, lastX = -1, firstY = height, lastY = -1;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
             const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
             if (std::max({p[0], p[1], p[2]}) > 0)
             {
-                firstLit = std::min(firstLit, x);
-                lastLit = std::max(lastLit, x);
+                firstX = std::min(firstX, x);
+                lastX = std::max(lastX, x);
+                firstY = std::min(firstY, y);
+                lastY = std::max(lastY, y);
             }
         }
-    EXPECT_GE(firstLit, 240);
-    EXPECT_LE(lastLit, 1679);
-    EXPECT_LT(firstLit, 260) << "the picture reaches its left edge";
-    EXPECT_GT(lastLit, 1660) << "the picture reaches its right edge";
+    EXPECT_GE(firstX, left);
+    EXPECT_LE(lastX, left + pictureWidth - 1);
+    EXPECT_GE(firstY, top);
+    EXPECT_LE(lastY, top + pictureHeight - 1);
+    const int first = barsBeside ? firstX : firstY, last = barsBeside ? lastX : lastY;
+    const int start = barsBeside ? left : top, end = barsBeside ? left + pictureWidth : top + pictureHeight;
+    EXPECT_LT(first, start + 20) << "the picture reaches its first edge";
+    EXPECT_GT(last, end - 20) << "the picture reaches its last edge";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, NativeSize,
-    testing::Values(NativeCase{"Settings", "hres 0\nvres 0\n", {}, false},
-                    NativeCase{"CommandLine", "hres 800\nvres 600\n", {"--native"}, false},
-                    NativeCase{"SettingsUnderCompat", "hres 0\nvres 0\n", {}, true}),
+    testing::Values(NativeCase{"Settings", "hres 0\nvres 0\n", {}, false, false},
+                    NativeCase{"CommandLine", "hres 800\nvres 600\n", {"--native"}, false, false},
+                    NativeCase{"SettingsUnderCompat", "hres 0\nvres 0\n", {}, true, false},
+                    // Without --native the settings' 640 x 480 would switch the mode.
+                    NativeCase{"CommandLineOnXorg", "hres 640\nvres 480\n", {"--native"}, false, true}),
     [](const testing::TestParamInfo<NativeCase>& info) { return std::string(info.param.name); });

@@ -5,6 +5,8 @@
 #include "SceneDoubles.h"
 #include "TempFolder.h"
 
+#include "Tarnis/GLWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,16 @@ namespace
 {
 const unsigned int SHOT_WIDTH = 640;
 const unsigned int SHOT_HEIGHT = 480;
+
+// A white horizontal segment across the middle of the picture, far from the grid: the camera
+// looks straight at it from 10 units away.
+void lookAtOneWhiteLine(StillScene& scene)
+{
+    scene.setCamera(Vector3f(0.0f, 50.0f, -10.0f), Vector3f(0.0f, 0.0f, 10.0f));
+    scene.lines.clear();
+    scene.lines.addLine(Point(Vector3f(-2.0f, 50.0f, 0.0f), Colour4(1, 1, 1, 1)),
+                        Point(Vector3f(2.0f, 50.0f, 0.0f), Colour4(1, 1, 1, 1)));
+}
 
 class GlowPicture : public GLTestOfSize<SHOT_WIDTH, SHOT_HEIGHT>
 {
@@ -59,16 +71,6 @@ protected:
         return sum / (SHOT_WIDTH * SHOT_HEIGHT);
     }
 
-    // A white horizontal segment across the middle of the picture, far from the grid: the camera
-    // looks straight at it from 10 units away.
-    void lookAtOneWhiteLine()
-    {
-        timeline.scene->setCamera(Vector3f(0.0f, 50.0f, -10.0f), Vector3f(0.0f, 0.0f, 10.0f));
-        timeline.scene->lines.clear();
-        timeline.scene->lines.addLine(Point(Vector3f(-2.0f, 50.0f, 0.0f), Colour4(1, 1, 1, 1)),
-                                      Point(Vector3f(2.0f, 50.0f, 0.0f), Colour4(1, 1, 1, 1)));
-    }
-
     // The grid with a wave running over it, a mound, and a few coloured wire shapes.
     void lookAtALivelyGrid()
     {
@@ -106,7 +108,7 @@ protected:
 
 TEST_F(GlowPicture, ABrightLineGetsAHaloThatFadesWithDistance)
 {
-    lookAtOneWhiteLine();
+    lookAtOneWhiteLine(*timeline.scene);
     timeline.scene->setValues(0.0f, 1.0f);
     const std::vector<unsigned char> pixels = compose("line");
 
@@ -134,7 +136,7 @@ TEST_F(GlowPicture, ABrightLineGetsAHaloThatFadesWithDistance)
 TEST_F(GlowPicture, TheHaloIsAsWideSidewaysAsUpwardsOnAWideWindow)
 {
     // A horizontal segment above the middle of the picture, a vertical one below it.
-    lookAtOneWhiteLine();
+    lookAtOneWhiteLine(*timeline.scene);
     const Colour4 white(1, 1, 1, 1);
     timeline.scene->lines.clear();
     timeline.scene->lines.addLine(Point(Vector3f(-3.0f, 51.0f, 0.0f), white), Point(Vector3f(-0.5f, 51.0f, 0.0f), white));
@@ -171,7 +173,7 @@ TEST_F(GlowPicture, TheHaloIsAsWideSidewaysAsUpwardsOnAWideWindow)
 
 TEST_F(GlowPicture, FadeScalesThePictureAndTheBeatBrightensIt)
 {
-    lookAtOneWhiteLine();
+    lookAtOneWhiteLine(*timeline.scene);
     timeline.scene->lines.clear();
     timeline.scene->lines.addLine(Point(Vector3f(-2.0f, 50.0f, 0.0f), Colour4(0.5f, 0.5f, 0.5f, 1)),
                                   Point(Vector3f(2.0f, 50.0f, 0.0f), Colour4(0.5f, 0.5f, 0.5f, 1)));
@@ -230,5 +232,87 @@ TEST_F(GlowPicture, TheGlowLightsTheLinesWithoutWashingThePictureOut)
     // The glow adds light, but less than the scene itself holds.
     EXPECT_GT(meanLevel(glowing), 1.1 * meanLevel(plain));
     EXPECT_LT(meanLevel(glowing), 1.6 * meanLevel(plain));
+}
+
+// A 4K frame's picture, drawn off screen behind a small window.
+class GlowPictureAt2160 : public GLTestOfSize<64, 48>
+{
+protected:
+    static constexpr unsigned int PICTURE_WIDTH = 2880, PICTURE_HEIGHT = 2160;
+
+    static void SetUpTestSuite()
+    {
+        GLTestOfSize::SetUpTestSuite();
+        if (!engine)
+            return;
+        static_cast<GLWindow*>(window())->drawOffScreen(PICTURE_WIDTH, PICTURE_HEIGHT);
+        testing::internal::CaptureStdout();
+        composer = std::make_unique<GlowComposer>(*window());
+        testing::internal::GetCapturedStdout();
+    }
+    static void TearDownTestSuite()
+    {
+        composer.reset();
+        GLTestOfSize::TearDownTestSuite();
+    }
+
+    static int level(const std::vector<unsigned char>& pixels, unsigned int x, unsigned int y)
+    {
+        const unsigned char* p = &pixels[(static_cast<std::size_t>(y) * PICTURE_WIDTH + x) * 4];
+        return std::max({p[0], p[1], p[2]});
+    }
+
+    // The largest fall from one pixel to the next along a halo, against its mean fall per pixel
+    // over the whole way from the line (255) to black: 1 for an even slope, about as many as the
+    // pixels between two taps where the halo comes in steps.
+    static double steepestFallAgainstMean(const std::vector<int>& halo)
+    {
+        int steepest = 0;
+        for (std::size_t i = 1; i < halo.size(); ++i)
+            steepest = std::max(steepest, halo[i - 1] - halo[i]);
+        return steepest / (255.0 / static_cast<double>(halo.size()));
+    }
+
+    static inline std::unique_ptr<GlowComposer> composer;
+    StillTimeline timeline;
+};
+
+// The halo beside a white line fades smoothly, upwards (the vertical blur) and sideways past its
+// end (the horizontal one): no fall from one pixel to the next is much steeper than the mean.
+// Taps 9 pixels apart over the picture's own texels gave rings: flat for 9 pixels, then a fall.
+TEST_F(GlowPictureAt2160, TheHaloFadesWithoutRings)
+{
+    lookAtOneWhiteLine(*timeline.scene);
+    timeline.scene->setValues(0.0f, 1.0f);
+    composeFrame(*window(), timeline.sm, composer->resources());
+    const std::vector<unsigned char> pixels = readPixels(PICTURE_WIDTH, PICTURE_HEIGHT);
+
+    // The line's top edge in the middle column, and its right end on the row in its middle.
+    const unsigned int x = PICTURE_WIDTH / 2;
+    unsigned int bottom = PICTURE_HEIGHT, top = 0;
+    for (unsigned int y = 0; y < PICTURE_HEIGHT; ++y)
+        if (level(pixels, x, y) == 255)
+        {
+            bottom = std::min(bottom, y);
+            top = y;
+        }
+    ASSERT_LT(bottom, top);
+    const unsigned int row = (bottom + top) / 2;
+    unsigned int end = x;
+    while (end + 1 < PICTURE_WIDTH && level(pixels, end + 1, row) == 255)
+        ++end;
+
+    std::vector<int> upwards, sideways;
+    for (unsigned int y = top + 1; y < PICTURE_HEIGHT && level(pixels, x, y) > 0; ++y)
+        upwards.push_back(level(pixels, x, y));
+    for (unsigned int e = end + 1; e < PICTURE_WIDTH && level(pixels, e, row) > 0; ++e)
+        sideways.push_back(level(pixels, e, row));
+    // The reach of 8 pixels at 480 is 36 here.
+    for (const std::vector<int>* halo : {&upwards, &sideways})
+    {
+        SCOPED_TRACE(halo == &upwards ? "upwards" : "sideways");
+        EXPECT_GT(halo->size(), 25u);
+        EXPECT_LT(steepestFallAgainstMean(*halo), 1.5);
+    }
 }
 }

@@ -104,6 +104,25 @@ TEST_F(CaptureProcess, WithStdoutClosedItStillWritesAndEnds)
     EXPECT_EQ(stills.size(), 1u) << run.messages;
 }
 
+// Workers that all meet the same fault (here a damaged shader in the data folder they share) say
+// why once, not once each, and the job's last line names the worker that ended first.
+TEST_F(CaptureProcess, AReasonEveryWorkerMeetsIsSaidOnce)
+{
+    const TempFolder root;
+    fs::copy(fs::path(VURKEL_SOURCE_DIR) / "data", fs::path(root.path) / "data", fs::copy_options::recursive);
+    root.write("data/shaders/vblur.ps", "not a shader(\n");
+    const fs::path dir = freshFolder("reason-once");
+    const CaptureRun run = runCapture({"--root", root.path, "--jobs", "3", "--frames", "0-5"}, dir);
+    EXPECT_EQ(run.status, 1) << run.messages;
+    const std::string reason = "vurkel-capture: shader programs: Fail to create the shader\n";
+    std::size_t said = 0;
+    for (std::size_t at = run.messages.find(reason); at != std::string::npos; at = run.messages.find(reason, at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << run.messages;
+    EXPECT_NE(run.messages.find(" of 3 failed (status 1, its reason is above)"), std::string::npos) << run.messages;
+    EXPECT_FALSE(fs::exists(dir / frameName(0)));
+}
+
 struct Mistake
 {
     const char* name;

@@ -196,12 +196,29 @@ class SameLookAtAnySize : public GoldenFrames
 {
 protected:
     static constexpr double MAX_BRIGHTNESS_CHANGE = 0.05;
-    // Wider than the brightness's: the average softens the edges of the larger picture's lines,
-    // and an edge pixel half covered by a mid-grey grid line (about 100) is lit in the reduction
-    // where the 640 x 480 picture's hard edge has it dark or fully lit: the dense grids of the
-    // spectrum and greetings scenes gain 6 to 12 % of lit pixels for the same light.
-    static constexpr double MAX_LIT_AREA_CHANGE = 0.15;
+    static constexpr double MAX_LIT_AREA_CHANGE = 0.05;
     static constexpr double MIN_CORRELATION = 0.9;
+
+    // The scenes whose lit area may change more. The average gives the larger picture's lines
+    // soft edges where the 640 x 480 picture's are hard: a grid line of about 130 that covers an
+    // edge pixel by a half or a quarter comes out at 40 to 70, lit, where the 640 x 480 picture
+    // has that pixel dark. The light is the same (the brightness stays within 1 %), but the
+    // dense grids, whose lines have the most edge pixels, gain 6 to 12 % of lit pixels; lines a
+    // pixel thinner would meet 5 % at the cost of 5 to 10 % of the brightness. At 1280 x 960 the
+    // glow, drawn at 640 x 480 and filtered up twice, comes back from the average a little softer
+    // still, a grey level or two more on those edge pixels: greetings +14.4 %.
+    static double maxLitAreaChange(const Still& still)
+    {
+        static const struct
+        {
+            const char* scene;
+            double change;
+        } DENSE_GRIDS[] = {{"spectrum", 0.07}, {"greetings", 0.15}};
+        for (const auto& grid : DENSE_GRIDS)
+            if (TIMELINE_SCENES[still.scene].name == std::string(grid.scene))
+                return grid.change;
+        return MAX_LIT_AREA_CHANGE;
+    }
 
     // Into a folder of its own per test and size: the tests of the suite may run at once.
     fs::path renderAt(const std::string& size)
@@ -231,7 +248,7 @@ TEST_F(SameLookAtAnySize, EveryScenesStillLooksTheSameReducedTo640x480)
             const figures::Likeness look = figures::compare(reference, large);
             std::cout << still.name << " at " << size << ": " << look.describe() << std::endl;
             EXPECT_LE(std::abs(look.brightness), MAX_BRIGHTNESS_CHANGE) << still.name << " at " << size;
-            EXPECT_LE(std::abs(look.litArea), MAX_LIT_AREA_CHANGE) << still.name << " at " << size;
+            EXPECT_LE(std::abs(look.litArea), maxLitAreaChange(still)) << still.name << " at " << size;
             EXPECT_GE(look.correlation, MIN_CORRELATION) << still.name << " at " << size;
         }
     }
@@ -280,7 +297,7 @@ TEST_F(SameLookAtAnySize, A4KFrameFromFourWorkersOnASmallerScreen)
             EXPECT_LE(std::abs(look.brightness), MAX_BRIGHTNESS_CHANGE) << still.name;
             EXPECT_GE(look.correlation, MIN_CORRELATION) << still.name;
             if (!stretch)
-                EXPECT_LE(std::abs(look.litArea), MAX_LIT_AREA_CHANGE) << still.name;
+                EXPECT_LE(std::abs(look.litArea), maxLitAreaChange(still)) << still.name;
         }
     }
 }

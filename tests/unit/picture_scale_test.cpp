@@ -1,5 +1,6 @@
-// Sizes given for a picture 480 high, at other heights: the whole sizes GL is given for the lines
-// (grid and solids 4, letters 8), the particles' points (3) and the glow's taps and reach.
+// Sizes given for a picture 480 high, at other sizes: the whole sizes GL is given for the lines
+// (grid and solids 4, letters 8), the particles' points (3), the glow's size (the picture's shape,
+// at most 480 high) and its taps and reach in the glow's texels (two more where it is filtered up).
 #include "3D/PictureScale.h"
 #include "Glow/Composition.h"
 #include "main/DemoCore.h"
@@ -10,17 +11,19 @@ namespace
 {
 struct ScaleRow
 {
-    unsigned int height;
+    unsigned int width, height;
     float grid, letter, point; // 4, 8 and 3 at 480
+    unsigned int glowWidth, glowHeight;
     int tapSpacing, reach;
 };
 
 const ScaleRow ROWS[] = {
-    {240, 4, 8, 3, 1, 4},     // smaller pictures keep the sizes (the blur's taps: 1/300 of the height)
-    {480, 4, 8, 3, 2, 8},     // the picture it is drawn for
-    {1001, 8, 17, 6, 4, 16},  // x 2.085: 8.34, 16.68, 6.26, 4.17
-    {1080, 9, 18, 7, 5, 20},  // x 2.25: 6.75 and 4.5 round up
-    {2160, 18, 36, 14, 9, 36}, // x 4.5
+    {320, 240, 4, 8, 3, 320, 240, 1, 4},      // smaller pictures keep the sizes (the blur's taps: 1/300 of the height)
+    {640, 480, 4, 8, 3, 640, 480, 2, 8},      // the picture it is drawn for
+    {1335, 1001, 8, 17, 6, 640, 480, 2, 10},   // x 2.085: 8.34, 16.68, 6.26; 640.2 wide
+    {1920, 1080, 9, 18, 7, 853, 480, 2, 10},   // x 2.25: 6.75 rounds up; 853.3 wide
+    {2880, 2160, 18, 36, 14, 640, 480, 2, 10}, // x 4.5
+    {1000, 1200, 10, 20, 8, 400, 480, 2, 10},  // narrower than 4:3
 };
 }
 
@@ -32,6 +35,8 @@ TEST(PictureScale, SizesAtEachHeight)
         EXPECT_EQ(PictureScale::wholeSize(4.0f, factor), row.grid) << row.height;
         EXPECT_EQ(PictureScale::wholeSize(8.0f, factor), row.letter) << row.height;
         EXPECT_EQ(PictureScale::wholeSize(3.0f, factor), row.point) << row.height;
+        EXPECT_EQ(PictureScale::glowWidth(row.width, row.height), row.glowWidth) << row.height;
+        EXPECT_EQ(PictureScale::glowHeight(row.height), row.glowHeight) << row.height;
         EXPECT_EQ(PictureScale::blurTapSpacing(row.height), row.tapSpacing) << row.height;
         EXPECT_EQ(PictureScale::blurReach(row.height), row.reach) << row.height;
     }

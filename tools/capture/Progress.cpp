@@ -37,6 +37,18 @@ void Progress::show(std::uint64_t written, bool force)
     std::fflush(stderr);
 }
 
+void Progress::above(const std::string& line)
+{
+    if (tty)
+    {
+        std::fprintf(stderr, "\r%-78s\n", line.c_str());
+        lastShown = Clock::time_point{};
+    }
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
 void Progress::finish(std::uint64_t written)
 {
     show(written, true);

@@ -14,6 +14,9 @@ public:
     Progress(std::uint64_t total, std::string waiting);
 
     void show(std::uint64_t written, bool force = false);
+    // `line` said on a line of its own (above the progress line on a terminal, which the next
+    // show draws again).
+    void above(const std::string& line);
     // The last line, shown whatever the time since the previous one.
     void finish(std::uint64_t written);
 

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 
 extern char** environ;
@@ -59,6 +60,8 @@ struct Worker
     pid_t pid = -1;
     unsigned int index = 0;
     bool running = false;
+    int messages = -1;   // the read end of its standard error, -1 once it is closed
+    std::string partial; // a line read but not yet ended
 };
 
 class Job
@@ -74,8 +77,13 @@ private:
     void note(const Worker& worker, int status);
     void stopAll();
     bool anyRunning() const;
+    // What the workers (and their encoders) wrote on their standard error, relayed line by line;
+    // `block` reads on until every writer is gone.
+    void relayMessages(Progress& progress, bool block);
+    void relayLine(Progress& progress, const std::string& line);
 
     std::vector<Worker> workers;
+    std::set<std::string> relayed;
     pid_t group = 0;
     int progressRead = -1;
     int progressWrite = -1;
@@ -110,14 +118,24 @@ Job::~Job()
     }
     if (progressRead >= 0)
         close(progressRead);
+    for (Worker& w : workers)
+        if (w.messages >= 0)
+            close(w.messages);
 }
 
 void Job::spawn(std::vector<std::string> args, unsigned int index, std::vector<std::string>& env)
 {
     args.insert(args.end(), {"--progress-fd", std::to_string(PROGRESS_FD)});
+    int messages[2];
+    if (pipe2(messages, O_CLOEXEC) != 0)
+    {
+        stopAll();
+        throw std::runtime_error(std::string("cannot make a pipe for the workers: ") + std::strerror(errno));
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, progressWrite, PROGRESS_FD);
+    posix_spawn_file_actions_adddup2(&actions, messages[1], STDERR_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -128,8 +146,10 @@ void Job::spawn(std::vector<std::string> args, unsigned int index, std::vector<s
                                    pointers(env).data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    close(messages[1]);
     if (result != 0)
     {
+        close(messages[0]);
         stopAll();
         throw std::runtime_error(std::string("cannot start a worker: ") + std::strerror(result));
     }
@@ -139,6 +159,7 @@ void Job::spawn(std::vector<std::string> args, unsigned int index, std::vector<s
         pauseWithThisProcess(group);
     }
     worker.running = true;
+    worker.messages = messages[0];
     workers.push_back(worker);
 }
 
@@ -196,19 +217,67 @@ void Job::reap(bool block)
     }
 }
 
+// Several workers that meet the same fault (no GL, a damaged data folder) say the same: a line
+// one of them has said already is not said again.
+void Job::relayLine(Progress& progress, const std::string& line)
+{
+    if (relayed.insert(line).second)
+        progress.above(line);
+}
+
+void Job::relayMessages(Progress& progress, bool block)
+{
+    for (Worker& w : workers)
+    {
+        while (w.messages >= 0)
+        {
+            if (!block)
+            {
+                pollfd ready = {w.messages, POLLIN, 0};
+                if (poll(&ready, 1, 0) <= 0)
+                    break;
+            }
+            char bytes[4096];
+            const ssize_t n = read(w.messages, bytes, sizeof(bytes));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                // Every writer gone: a last line without its end is said all the same.
+                if (!w.partial.empty())
+                    relayLine(progress, w.partial);
+                w.partial.clear();
+                close(w.messages);
+                w.messages = -1;
+                break;
+            }
+            w.partial.append(bytes, static_cast<std::size_t>(n));
+            for (std::size_t end; (end = w.partial.find('\n')) != std::string::npos;)
+            {
+                relayLine(progress, w.partial.substr(0, end));
+                w.partial.erase(0, end + 1);
+            }
+        }
+    }
+}
+
 JobOutcome Job::watch(std::uint64_t total)
 {
     Progress progress(total, std::to_string(workers.size()) + " worker(s) running the timeline up to their frames");
     std::uint64_t written = 0;
     while (anyRunning())
     {
-        pollfd ready = {progressRead, POLLIN, 0};
-        if (poll(&ready, 1, 200) > 0)
+        std::vector<pollfd> ready = {{progressRead, POLLIN, 0}};
+        for (const Worker& w : workers)
+            if (w.messages >= 0)
+                ready.push_back({w.messages, POLLIN, 0});
+        if (poll(ready.data(), ready.size(), 200) > 0 && (ready[0].revents & POLLIN))
         {
             char bytes[4096];
             const ssize_t n = read(progressRead, bytes, sizeof(bytes));
             written += n > 0 ? static_cast<std::uint64_t>(n) : 0;
         }
+        relayMessages(progress, false);
         if (stopRequest() && !stopping)
         {
             outcome.status = 128 + stopRequest();
@@ -221,6 +290,7 @@ JobOutcome Job::watch(std::uint64_t total)
     // Orphaned encoders: ended by the same signal, waited for so that none outlives the job.
     while (wait4(-1, nullptr, 0, nullptr) > 0 || errno == EINTR)
         ;
+    relayMessages(progress, true);
     // The bytes of the last frames, written as their workers ended: every writer is gone now.
     for (pollfd ready = {progressRead, POLLIN, 0}; poll(&ready, 1, 0) > 0;)
     {

@@ -6,7 +6,9 @@
 // in a process group of their own with their encoders, so that one signal reaches them all. The
 // watcher is their subreaper: an encoder left by a worker that was killed is waited for too, and
 // nothing outlives the job. Each worker writes one byte per frame done into a shared pipe, from
-// which the watcher draws the job's progress line.
+// which the watcher draws the job's progress line. What a worker (or its encoder) writes on its
+// standard error reaches the watcher through a pipe of its own and is said line by line above the
+// progress line, each line once: workers that meet the same fault say why once between them.
 #ifndef VURKEL_CAPTURE_WORKERS_H
 #define VURKEL_CAPTURE_WORKERS_H
 
