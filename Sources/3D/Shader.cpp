@@ -182,6 +182,14 @@ void Shader::setActivePointSize(float pixels)
         glUniform1f(pActive->pointSizeLocation, PictureScale::scaled(pixels));
 }
 
+void Shader::setUniform(const char* name, float value, const char* check) const
+{
+    const GLint location = glGetUniformLocation(static_cast<GLuint>(pgid), name);
+    GLUtils::checkError(check);
+    // Location -1 (no such uniform): glUniform1f does nothing.
+    glUniform1f(location, value);
+}
+
 void Shader::linkProgram(const std::string& vertexShaderFileName, const std::string& pixelShaderFile)
 {
     pgid = static_cast<GLint>(glCreateProgram());

@@ -86,6 +86,10 @@ public:
     // The uniform `pointSize` (what the vertex shader gives gl_PointSize) likewise: `pixels` of a
     // picture 480 high, scaled to the picture composed (3D/PictureScale).
     static void setActivePointSize(float pixels);
+    // With this program current: its float uniform `name` takes `value`, looked up anew, then
+    // GLUtils::checkError(check) (an error pending from earlier drawing surfaces there). A
+    // program without the uniform ignores it.
+    void setUniform(const char* name, float value, const char* check) const;
     // For uniform lookups.
     GLint getProgram() const { return pgid; }
 

@@ -24,10 +24,16 @@ public:
     void bind() const;
     static void unbind();
     GLuint getID() const { return tid; }
+    // How draws read it, until told otherwise: each texel as it is (nearest, clamped to the edges),
+    // for a quad that maps one texel onto one pixel; or smoothly (linear, repeating), as made.
+    // Plain calls without error checks; no texture is bound afterwards.
+    void sampleTexelForTexel() const;
+    void sampleSmoothly() const;
 
 private:
     void createID();
     void setParameters();
+    void setSampling(GLint filter, GLint wrap) const;
 
     GLuint tid = 0;
 };

@@ -1,5 +1,6 @@
 #include "Glow/Composition.h"
 
+#include "3D/DrawState.h"
 #include "3D/FrameBuffer.h"
 #include "3D/PictureScale.h"
 #include "3D/ScreenQuad.h"
@@ -54,17 +55,11 @@ void attachTexture(FrameBuffer& frameBuffer, const Texture& texture)
     frameBuffer.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture.getID());
 }
 
-// With the pulse program enabled. A program without one of the uniforms gets location -1, for
-// which glUniform1f does nothing.
+// With the pulse program enabled; a program without one of the uniforms ignores it.
 void setPulseUniforms(const Shader& pulse, const Scene& scene)
 {
-    const GLuint program = static_cast<GLuint>(pulse.getProgram());
-    const GLint idPulse = glGetUniformLocation(program, "amplif");
-    GLUtils::checkError("glGetUniformLocation 'amplif'");
-    glUniform1f(idPulse, scene.getPulseValue());
-    const GLint idFade = glGetUniformLocation(program, "fade");
-    GLUtils::checkError("glGetUniformLocation 'fade'");
-    glUniform1f(idFade, scene.getFadeValue());
+    pulse.setUniform("amplif", scene.getPulseValue(), "glGetUniformLocation 'amplif'");
+    pulse.setUniform("fade", scene.getFadeValue(), "glGetUniformLocation 'fade'");
 }
 
 const char* const BLUR_OFFSET_CHECK = "glGetUniformLocation 'blurOffset'";
@@ -73,26 +68,9 @@ const char* const BLUR_OFFSET_CHECK = "glGetUniformLocation 'blurOffset'";
 // a fraction of the picture's height; a program without the uniform (location -1) ignores it.
 void setBlurOffset(const Shader& blur, const Window& window)
 {
-    const GLint idOffsetBlur = glGetUniformLocation(static_cast<GLuint>(blur.getProgram()), "blurOffset");
-    GLUtils::checkError(BLUR_OFFSET_CHECK);
     const unsigned int height = window.getHeight();
-    glUniform1f(idOffsetBlur, static_cast<float>(PictureScale::blurTapSpacing(height)) / static_cast<float>(height));
-}
-
-// The blur programs read their source on whole texels only: the quad maps one texel onto one
-// pixel and every tap sits a whole number of texels away. There nearest filtering gives the same
-// value as linear filtering, and a software rasteriser fetches one texel for a nearest read
-// instead of four for a linear one. Plain calls without error checks: an error pending from the
-// drawing before is left for the composition's own checks to report. Outside the quad the
-// texture keeps its linear filtering.
-void setSampling(const Texture& texture, GLint filter, GLint wrap)
-{
-    glBindTexture(GL_TEXTURE_2D, texture.getID());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    blur.setUniform("blurOffset", static_cast<float>(PictureScale::blurTapSpacing(height)) / static_cast<float>(height),
+                    BLUR_OFFSET_CHECK);
 }
 
 // The grid goes to the renderer as soon as it is recorded: a software rasteriser starts on it
@@ -102,7 +80,7 @@ void drawScene(Window& window, SceneManager& sm, Shader& pulse)
     pulse.enable();
     setPulseUniforms(pulse, *sm.getCurrentScene());
     sm.drawGrid();
-    glFlush();
+    DrawState::sendRecorded();
     sm.drawObjects(&window);
     Shader::disable();
 }
@@ -113,9 +91,9 @@ const std::vector<DrawnArea::Rect>& sceneIntoTexture(Window& window, SceneManage
 {
     attachTexture(r.frameBuffer, r.textureBucket);
     r.frameBuffer.bind(GL_FRAMEBUFFER);
-    glViewport(0, 0, static_cast<GLsizei>(window.getWidth()), static_cast<GLsizei>(window.getHeight()));
+    DrawState::setViewport(window.getWidth(), window.getHeight());
     Transforms::setProjection(Matrix4::perspective(FIELD_OF_VIEW, ASPECT_RATIO, NEAR_PLANE, FAR_PLANE));
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    DrawState::setClearColour(0.0f, 0.0f, 0.0f, 1.0f);
     window.clear();
     DrawnArea::begin(static_cast<int>(window.getWidth()), static_cast<int>(window.getHeight()),
                      static_cast<float>(PictureScale::blurReach(window.getHeight())));
@@ -132,7 +110,7 @@ const std::vector<DrawnArea::Rect>& sceneIntoTexture(Window& window, SceneManage
 // glowOntoWindow reports it at its uniform check ("glGetUniformLocation 'blurOffset'").
 GLenum sceneOntoWindow(Window& window, SceneManager& sm, const FrameResources& r)
 {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    DrawState::setClearColour(0.0f, 0.0f, 0.0f, 1.0f);
     window.clear();
     drawScene(window, sm, r.pulseShader);
     return GLUtils::takeError();
@@ -145,7 +123,7 @@ void horizontalBlur(Window& window, const FrameResources& r, const std::vector<D
 {
     attachTexture(r.frameBuffer, r.textureHBlurBucket);
     r.frameBuffer.bind(GL_FRAMEBUFFER);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    DrawState::setClearColour(0.0f, 0.0f, 0.0f, 1.0f);
     window.clear();
     r.hBlurShader.enable();
     setBlurOffset(r.hBlurShader, window);
@@ -157,17 +135,14 @@ void horizontalBlur(Window& window, const FrameResources& r, const std::vector<D
 
 void glowOntoWindow(Window& window, const FrameResources& r, GLenum sceneError, const std::vector<DrawnArea::Rect>& lit)
 {
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    DrawState::beginAddingLight();
     r.vBlurShader.enable();
     if (sceneError != GL_NO_ERROR)
         throw GLErrorException(sceneError, BLUR_OFFSET_CHECK);
     setBlurOffset(r.vBlurShader, window);
     drawBlurQuadParts(r.textureHBlurBucket, window, lit);
     Shader::disable();
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
+    DrawState::endAddingLight();
 }
 }
 
@@ -212,11 +187,15 @@ void drawBlurQuad(const Texture& source, const Window& window)
                       {{0, 0, static_cast<int>(window.getWidth()), static_cast<int>(window.getHeight())}});
 }
 
+// The blur programs read their source on whole texels only: the quad maps one texel onto one
+// pixel and every tap sits a whole number of texels away. There nearest filtering gives the same
+// value as linear filtering, and a software rasteriser fetches one texel for a nearest read
+// instead of four for a linear one. Outside the quad the texture is read smoothly again.
 void drawBlurQuadParts(const Texture& source, const Window& window, const std::vector<DrawnArea::Rect>& parts)
 {
-    setSampling(source, GL_NEAREST, GL_CLAMP_TO_EDGE);
+    source.sampleTexelForTexel();
     ScreenQuad::drawParts(source, window.getWidth(), window.getHeight(), parts);
-    setSampling(source, GL_LINEAR, GL_REPEAT);
+    source.sampleSmoothly();
 }
 
 // Both renderings of the scene come first, the blur after them. A draw that reads a texture waits
@@ -239,19 +218,19 @@ void composeFrame(Window& window, SceneManager& sm, const FrameResources& resour
 
 void finishComposition()
 {
-    glFinish();
+    DrawState::waitForRenderer();
 }
 
 void reportPendingGLError()
 {
-    const GLenum error = glGetError();
+    const GLenum error = GLUtils::readError();
     if (error != GL_NO_ERROR)
         std::cerr << "OpenGL Error: " << static_cast<unsigned int>(error) << std::endl;
 }
 
 void prepareTexturing()
 {
-    glDisable(GL_CULL_FACE);
+    DrawState::drawBothFaces();
 }
 
 void prepareFrameBuffer(FrameBuffer& frameBuffer, const Texture& texture)
