@@ -218,7 +218,7 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 # vurkel-capture adds libpng and libsndfile; its videos need ffmpeg, its recipe for several
 # machines GNU parallel.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.35), libgcc-s1 (>= 3.0), libgl1, libglew2.2 (>= 2.2.0-4+b1), \
-libglu1-mesa | libglu1, libkissfft-float131 (>= 131+git20201106.cc862cb), libmpg123-0 (>= 1.28.0), \
+libkissfft-float131 (>= 131+git20201106.cc862cb), libmpg123-0 (>= 1.28.0), \
 libsdl1.2debian (>= 1.2.15), libstdc++6 (>= 11), libx11-6, libxxf86vm1, libpng16-16 (>= 1.6.2), \
 libsndfile1 (>= 1.0.20)")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ffmpeg, parallel")

@@ -36,13 +36,13 @@ fail()
   exit 1
 }
 
-# What the executable may need from the system: SDL 1.2 (either library), OpenGL, GLU, mpg123, the
+# What the executable may need from the system: SDL 1.2 (either library), OpenGL, mpg123, the
 # X client library and its video-mode extension (SDL and Mesa's GLX need both on any X desktop) and
 # the C and C++ runtimes. Anything else it needs travels in the archive.
 system_library()
 {
   case $1 in
-    libSDL-1.2.so.0 | libGL.so.1 | libGLU.so.1 | libmpg123.so.0 | libX11.so.6 | libXxf86vm.so.1) return 0 ;;
+    libSDL-1.2.so.0 | libGL.so.1 | libmpg123.so.0 | libX11.so.6 | libXxf86vm.so.1) return 0 ;;
     libc.so.6 | libm.so.6 | libstdc++.so.6 | libgcc_s.so.1 | ld-linux-x86-64.so.2 | libpthread.so.0 | libdl.so.2) return 0 ;;
     *) return 1 ;;
   esac

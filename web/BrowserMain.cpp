@@ -242,6 +242,8 @@ EMSCRIPTEN_KEEPALIVE void vurkel_escape()
 
 int main()
 {
+    for (const TimelineScene& scene : TIMELINE_SCENES)
+        pageScene(scene.name, scene.stillSeconds);
     // The page's files are packed under /data, the working folder being /.
     if (std::string failure; !enterDataFolder(failure))
         std::cerr << failure << std::endl;

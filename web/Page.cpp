@@ -8,6 +8,10 @@ EM_JS(void, pageFirstPicture, (), { Module.vurkel.firstPicture(); });
 
 EM_JS(void, pageEnded, (int status), { Module.vurkel.ended(status); });
 
+EM_JS(void, pageScene, (const char* name, double stillSeconds), {
+    Module.vurkel.scenes.push({ name: UTF8ToString(name), stillSeconds: stillSeconds });
+});
+
 EM_JS(void, pageFrozen, (double seconds), { Module.vurkel.frozen(seconds); });
 
 EM_JS(double, pageNumber, (const char* name, double fallback), {

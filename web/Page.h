@@ -11,6 +11,9 @@ void pageFirstPicture();
 // The run is over: the end screen, full screen left. `status` is what the desktop's entry would
 // have returned (0: the timeline ended or Escape).
 void pageEnded(int status);
+// One row of the timeline's table, in playing order: the page lists the scenes with their still
+// moments (the tests freeze it there).
+void pageScene(const char* name, double stillSeconds);
 // ?at=: the picture shows the timeline `seconds` after its start, and stays.
 void pageFrozen(double seconds);
 // The URL parameter `name` as a number; `fallback` when it is absent or not a number.

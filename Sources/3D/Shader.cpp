@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 std::string shaderCreationText()
 {
@@ -60,8 +61,31 @@ bool statesItsVersion(const std::string& source)
     return first != std::string::npos && source.compare(first, 8, "#version") == 0;
 }
 
-// The compiler reads the text up to its first zero byte, as it would the file's.
-void compile(GLint shader, const char* text, GLenum stage)
+// The piece a line `#include "piece"` names, or "" if the line is none.
+std::string includedPiece(const std::string& line)
+{
+    const std::string directive = "#include";
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, directive.size(), directive) != 0)
+        return "";
+    const std::size_t open = line.find_first_not_of(" \t", start + directive.size());
+    if (open == std::string::npos || line[open] != '"' || open == start + directive.size())
+        return "";
+    const std::size_t close = line.find('"', open + 1);
+    if (close == std::string::npos || line.find_first_not_of(" \t\r", close + 1) != std::string::npos)
+        return "";
+    const std::string piece = line.substr(open + 1, close - open - 1);
+    return piece.find_first_of("/\\") == std::string::npos ? piece : "";
+}
+
+// The folder part of `fileName`, with its separator ("" for a bare name).
+std::string folderOf(const std::string& fileName)
+{
+    const std::size_t separator = fileName.find_last_of("/\\");
+    return separator == std::string::npos ? "" : fileName.substr(0, separator + 1);
+}
+
+void compile(GLint shader, const std::string& text, GLenum stage)
 {
     const std::string full = Shader::withPrelude(text, stage, Shader::TARGET);
     const char* fullText = full.c_str();
@@ -98,13 +122,15 @@ Shader::Shader(const std::string& vertexShaderFileName, const std::string& pixel
         GLUtils::checkError("glCreateShader");
 
         // Both files are read before either failure is acted on.
-        const Source vertexSource(readFile(vertexShaderFileName));
-        const Source pixelSource(readFile(pixelShaderFile));
-        if (!vertexSource || !pixelSource)
+        std::string vertexSource;
+        std::string pixelSource;
+        const bool vertexRead = readSource(vertexShaderFileName, vertexSource);
+        const bool pixelRead = readSource(pixelShaderFile, pixelSource);
+        if (!vertexRead || !pixelRead)
             throw ShaderException("Fail to read shaders");
 
-        compile(vsid, vertexSource.get(), GL_VERTEX_SHADER);
-        compile(psid, pixelSource.get(), GL_FRAGMENT_SHADER);
+        compile(vsid, vertexSource, GL_VERTEX_SHADER);
+        compile(psid, pixelSource, GL_FRAGMENT_SHADER);
 
         // The fragment shader's log is only looked at once the vertex shader compiled.
         if (!checkShaderCompilation(vertexShaderFileName, vsid) ||
@@ -156,6 +182,14 @@ void Shader::setActivePointSize(float pixels)
         glUniform1f(pActive->pointSizeLocation, PictureScale::scaled(pixels));
 }
 
+void Shader::setUniform(const char* name, float value, const char* check) const
+{
+    const GLint location = glGetUniformLocation(static_cast<GLuint>(pgid), name);
+    GLUtils::checkError(check);
+    // Location -1 (no such uniform): glUniform1f does nothing.
+    glUniform1f(location, value);
+}
+
 void Shader::linkProgram(const std::string& vertexShaderFileName, const std::string& pixelShaderFile)
 {
     pgid = static_cast<GLint>(glCreateProgram());
@@ -204,6 +238,31 @@ void Shader::release()
     glDeleteShader(psid);
     glDeleteShader(vsid);
     pgid = psid = vsid = 0;
+}
+
+bool Shader::readSource(const std::string& fileName, std::string& text)
+{
+    // The compiler reads the text up to its first zero byte, as it would the file's.
+    const Source file(readFile(fileName));
+    if (!file)
+        return false;
+    std::istringstream lines(file.get());
+    text.clear();
+    bool read = true;
+    for (std::string line; std::getline(lines, line);)
+    {
+        const std::string piece = includedPiece(line);
+        if (piece.empty())
+        {
+            text += line + "\n";
+            continue;
+        }
+        const Source pieceText(readFile(folderOf(fileName) + piece));
+        read = read && pieceText;
+        if (pieceText)
+            text += std::string(pieceText.get()) + "\n";
+    }
+    return read;
 }
 
 unsigned int Shader::getFileSize(FILE* pFile)

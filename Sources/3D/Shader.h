@@ -61,8 +61,14 @@ public:
     // GL_FRAGMENT_SHADER): the target's prelude, then the source. A source that states its own
     // #version is taken as complete and left as it is; so is an empty one (it stays no shader).
     static std::string withPrelude(const std::string& source, GLenum stage, ShaderTarget target);
+    // The text of `fileName` up to its first zero byte, with each line `#include "piece"` replaced
+    // by the text of the file `piece` beside it (a name without a folder; the piece's own lines
+    // are taken as they are): pieces that several programs share. False when the file or one of
+    // its pieces cannot be read, each written as a file that cannot be opened.
+    static bool readSource(const std::string& fileName, std::string& text);
 
-    // Reads both files (both are tried, so both failures are reported), compiles, links.
+    // Reads both files with their pieces (both are tried, so both failures are reported),
+    // compiles, links.
     // Throws ShaderException("Fail to read shaders"), ShaderCreationException,
     // ShaderLoadingException or GLErrorException.
     Shader(const std::string& vertexShaderFileName, const std::string& pixelShaderFile);
@@ -80,6 +86,10 @@ public:
     // The uniform `pointSize` (what the vertex shader gives gl_PointSize) likewise: `pixels` of a
     // picture 480 high, scaled to the picture composed (3D/PictureScale).
     static void setActivePointSize(float pixels);
+    // With this program current: its float uniform `name` takes `value`, looked up anew, then
+    // GLUtils::checkError(check) (an error pending from earlier drawing surfaces there). A
+    // program without the uniform ignores it.
+    void setUniform(const char* name, float value, const char* check) const;
     // For uniform lookups.
     GLint getProgram() const { return pgid; }
 

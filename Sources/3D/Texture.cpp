@@ -91,3 +91,28 @@ void Texture::setParameters()
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLfloat>(GL_LINEAR));
     GLUtils::checkError("glTexParameterf");
 }
+
+void Texture::sampleTexelForTexel() const
+{
+    setSampling(GL_NEAREST, GL_CLAMP_TO_EDGE);
+}
+
+void Texture::sampleSmoothlyToTheEdges() const
+{
+    setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+}
+
+void Texture::sampleSmoothly() const
+{
+    setSampling(GL_LINEAR, GL_REPEAT);
+}
+
+void Texture::setSampling(GLint filter, GLint wrap) const
+{
+    glBindTexture(GL_TEXTURE_2D, tid);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}

@@ -26,10 +26,18 @@ public:
     GLuint getID() const { return tid; }
     unsigned int getWidth() const { return width; }
     unsigned int getHeight() const { return height; }
+    // How draws read it, until told otherwise: each texel as it is (nearest, clamped to the edges),
+    // for a quad that maps one texel onto one pixel; smoothly and clamped to the edges, for a quad
+    // that stretches it; or smoothly and repeating, as made.
+    // Plain calls without error checks; no texture is bound afterwards.
+    void sampleTexelForTexel() const;
+    void sampleSmoothlyToTheEdges() const;
+    void sampleSmoothly() const;
 
 private:
     void createID();
     void setParameters();
+    void setSampling(GLint filter, GLint wrap) const;
 
     GLuint tid = 0;
     unsigned int width, height;

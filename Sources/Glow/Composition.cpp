@@ -1,5 +1,6 @@
 #include "Glow/Composition.h"
 
+#include "3D/DrawState.h"
 #include "3D/FrameBuffer.h"
 #include "3D/PictureScale.h"
 #include "3D/ScreenQuad.h"
@@ -54,17 +55,11 @@ void attachTexture(FrameBuffer& frameBuffer, const Texture& texture)
     frameBuffer.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture.getID());
 }
 
-// With the pulse program enabled. A program without one of the uniforms gets location -1, for
-// which glUniform1f does nothing.
+// With the pulse program enabled; a program without one of the uniforms ignores it.
 void setPulseUniforms(const Shader& pulse, const Scene& scene)
 {
-    const GLuint program = static_cast<GLuint>(pulse.getProgram());
-    const GLint idPulse = glGetUniformLocation(program, "amplif");
-    GLUtils::checkError("glGetUniformLocation 'amplif'");
-    glUniform1f(idPulse, scene.getPulseValue());
-    const GLint idFade = glGetUniformLocation(program, "fade");
-    GLUtils::checkError("glGetUniformLocation 'fade'");
-    glUniform1f(idFade, scene.getFadeValue());
+    pulse.setUniform("amplif", scene.getPulseValue(), "glGetUniformLocation 'amplif'");
+    pulse.setUniform("fade", scene.getFadeValue(), "glGetUniformLocation 'fade'");
 }
 
 const char* const BLUR_OFFSET_CHECK = "glGetUniformLocation 'blurOffset'";
@@ -74,29 +69,11 @@ const char* const BLUR_OFFSET_CHECK = "glGetUniformLocation 'blurOffset'";
 // covers; a program without a uniform (location -1) ignores it.
 void setBlurOffset(const Shader& blur, const Window& window)
 {
-    const GLuint program = static_cast<GLuint>(blur.getProgram());
-    const GLint idOffsetBlur = glGetUniformLocation(program, "blurOffset");
-    GLUtils::checkError(BLUR_OFFSET_CHECK);
     const unsigned int height = window.getHeight();
     const float glowHeight = static_cast<float>(PictureScale::glowHeight(height));
-    glUniform1f(idOffsetBlur, static_cast<float>(PictureScale::blurTapSpacing(height)) / glowHeight);
-    glUniform1f(glGetUniformLocation(program, "glowScale"), static_cast<float>(height) / glowHeight);
-}
-
-// The blur programs read their source on whole texels only: a quad that maps one texel onto one
-// pixel puts every tap a whole number of texels away. There nearest filtering gives the same
-// value as linear filtering, and a software rasteriser fetches one texel for a nearest read
-// instead of four for a linear one; a glow smaller than its target is read linearly. Plain calls
-// without error checks: an error pending from the drawing before is left for the composition's
-// own checks to report. Outside the quad the texture keeps its linear filtering.
-void setSampling(const Texture& texture, GLint filter, GLint wrap)
-{
-    glBindTexture(GL_TEXTURE_2D, texture.getID());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    blur.setUniform("blurOffset", static_cast<float>(PictureScale::blurTapSpacing(height)) / glowHeight,
+                    BLUR_OFFSET_CHECK);
+    blur.setUniform("glowScale", static_cast<float>(height) / glowHeight, BLUR_OFFSET_CHECK);
 }
 
 // The grid goes to the renderer as soon as it is recorded: a software rasteriser starts on it
@@ -106,7 +83,7 @@ void drawScene(Window& window, SceneManager& sm, Shader& pulse)
     pulse.enable();
     setPulseUniforms(pulse, *sm.getCurrentScene());
     sm.drawGrid();
-    glFlush();
+    DrawState::sendRecorded();
     sm.drawObjects(&window);
     Shader::disable();
 }
@@ -118,9 +95,9 @@ const std::vector<DrawnArea::Rect>& sceneIntoTexture(Window& window, SceneManage
     attachTexture(r.frameBuffer, r.textureBucket);
     r.frameBuffer.bind(GL_FRAMEBUFFER);
     const unsigned int width = r.textureBucket.getWidth(), height = r.textureBucket.getHeight();
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    DrawState::setViewport(width, height);
     Transforms::setProjection(Matrix4::perspective(FIELD_OF_VIEW, ASPECT_RATIO, NEAR_PLANE, FAR_PLANE));
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    DrawState::setClearColour(0.0f, 0.0f, 0.0f, 1.0f);
     window.clear();
     const PictureScale::Scope atGlowSize(height);
     DrawnArea::begin(static_cast<int>(width), static_cast<int>(height),
@@ -139,8 +116,8 @@ const std::vector<DrawnArea::Rect>& sceneIntoTexture(Window& window, SceneManage
 // glowOntoWindow reports it at its uniform check ("glGetUniformLocation 'blurOffset'").
 GLenum sceneOntoWindow(Window& window, SceneManager& sm, const FrameResources& r)
 {
-    glViewport(0, 0, static_cast<GLsizei>(window.getWidth()), static_cast<GLsizei>(window.getHeight()));
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    DrawState::setViewport(window.getWidth(), window.getHeight());
+    DrawState::setClearColour(0.0f, 0.0f, 0.0f, 1.0f);
     window.clear();
     drawScene(window, sm, r.pulseShader);
     return GLUtils::takeError();
@@ -153,7 +130,7 @@ void horizontalBlur(Window& window, const FrameResources& r, const std::vector<D
 {
     attachTexture(r.frameBuffer, r.textureHBlurBucket);
     r.frameBuffer.bind(GL_FRAMEBUFFER);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    DrawState::setClearColour(0.0f, 0.0f, 0.0f, 1.0f);
     window.clear();
     r.hBlurShader.enable();
     setBlurOffset(r.hBlurShader, window);
@@ -165,17 +142,14 @@ void horizontalBlur(Window& window, const FrameResources& r, const std::vector<D
 
 void glowOntoWindow(Window& window, const FrameResources& r, GLenum sceneError, const std::vector<DrawnArea::Rect>& lit)
 {
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    DrawState::beginAddingLight();
     r.vBlurShader.enable();
     if (sceneError != GL_NO_ERROR)
         throw GLErrorException(sceneError, BLUR_OFFSET_CHECK);
     setBlurOffset(r.vBlurShader, window);
     drawBlurQuadParts(r.textureHBlurBucket, window.getWidth(), window.getHeight(), lit);
     Shader::disable();
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
+    DrawState::endAddingLight();
 }
 }
 
@@ -222,13 +196,21 @@ void drawBlurQuad(const Texture& source, const Window& window)
                       {{0, 0, static_cast<int>(source.getWidth()), static_cast<int>(source.getHeight())}});
 }
 
+// The blur programs read their source on whole texels where the quad maps one texel onto one
+// pixel: every tap then sits a whole number of texels away, nearest filtering gives the same value
+// as linear filtering, and a software rasteriser fetches one texel for a nearest read instead of
+// four for a linear one. A glow smaller than its target is read linearly. Outside the quad the
+// texture is read smoothly again.
 void drawBlurQuadParts(const Texture& source, unsigned int width, unsigned int height,
                        const std::vector<DrawnArea::Rect>& parts)
 {
     const bool texelPerPixel = source.getWidth() == width && source.getHeight() == height;
-    setSampling(source, texelPerPixel ? GL_NEAREST : GL_LINEAR, GL_CLAMP_TO_EDGE);
+    if (texelPerPixel)
+        source.sampleTexelForTexel();
+    else
+        source.sampleSmoothlyToTheEdges();
     ScreenQuad::drawParts(source, width, height, parts);
-    setSampling(source, GL_LINEAR, GL_REPEAT);
+    source.sampleSmoothly();
 }
 
 // Both renderings of the scene come first, the blur after them. A draw that reads a texture waits
@@ -251,19 +233,19 @@ void composeFrame(Window& window, SceneManager& sm, const FrameResources& resour
 
 void finishComposition()
 {
-    glFinish();
+    DrawState::waitForRenderer();
 }
 
 void reportPendingGLError()
 {
-    const GLenum error = glGetError();
+    const GLenum error = GLUtils::readError();
     if (error != GL_NO_ERROR)
         std::cerr << "OpenGL Error: " << static_cast<unsigned int>(error) << std::endl;
 }
 
 void prepareTexturing()
 {
-    glDisable(GL_CULL_FACE);
+    DrawState::drawBothFaces();
 }
 
 void prepareFrameBuffer(FrameBuffer& frameBuffer, const Texture& texture)

@@ -1,5 +1,6 @@
 #include "Objects/ParticleSystem.h"
 
+#include "3D/DrawState.h"
 #include "3D/DrawnArea.h"
 #include "3D/GLBuffer.h"
 #include "3D/Shader.h"
@@ -17,15 +18,12 @@ const Colour4 particlePalette[6] = {
 
 void beginParticleBlending()
 {
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    DrawState::beginAddingLight();
 }
 
 void endParticleBlending()
 {
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
+    DrawState::endAddingLight();
 }
 
 namespace

@@ -35,6 +35,11 @@ void GLUtils::readErrorsEvery(unsigned int checks)
     checksSinceRead = 0;
 }
 
+GLenum GLUtils::readError()
+{
+    return glGetError();
+}
+
 GLenum GLUtils::takeError()
 {
     if (++checksSinceRead < readInterval)

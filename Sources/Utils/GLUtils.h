@@ -38,6 +38,8 @@ public:
     // The pending error as a check sees it: read from the GL, or GL_NO_ERROR from a check that
     // does not read. Counts as a check.
     static GLenum takeError();
+    // The pending error read from the GL now, whatever the interval below (GL_NO_ERROR if none).
+    static GLenum readError();
 
     // From now on one check in `checks` reads the error flag, the first of them the `checks`th
     // check from now; the others pass. 1 (0 is taken as 1), the start-up's: every check reads it.

@@ -1,12 +1,2 @@
-// The screen quad: corners in 0..1 under an orthographic view; the texture coordinates are the
-// corners' x and y.
-ATTRIBUTE vec3 position;
-uniform mat4 modelViewProjection;
-
-VARYING vec2 texCoord;
-
-void main()
-{
-    texCoord = position.xy;
-    gl_Position = modelViewProjection * vec4(position, 1.0);
-}
+// The horizontal blur's quad.
+#include "screen_quad.vs"

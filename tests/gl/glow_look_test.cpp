@@ -206,7 +206,7 @@ TEST_F(GlowPicture, TheGlowLightsTheLinesWithoutWashingThePictureOut)
     // The same frame without the glow: the vertical blur adds nothing.
     TempFolder folder;
     const std::string dir = VURKEL_SOURCE_DIR "/data/shaders/";
-    for (const char* name : {"pulse.vs", "pulse.ps", "hblur.vs", "hblur.ps", "vblur.vs"})
+    for (const char* name : {"pulse.vs", "pulse.ps", "hblur.vs", "hblur.ps", "vblur.vs", "screen_quad.vs", "blur.glsl"})
         std::filesystem::copy_file(dir + name, folder.file(name));
     folder.write("vblur.ps", "#version 120\nvoid main() { gl_FragColor = vec4(0.0); }\n");
     testing::internal::CaptureStdout();

@@ -77,12 +77,12 @@ inline std::vector<std::string> dynamicEntries(const fs::path& elf, const std::s
 }
 
 // What every desktop distribution has: SDL 1.2 (the classic library or the compatibility layer
-// over SDL 2 under the same name), OpenGL, GLU, libmpg123, the X client library and its video-mode
+// over SDL 2 under the same name), OpenGL, libmpg123, the X client library and its video-mode
 // extension, and the C and C++ runtimes.
 inline bool everyDesktopHas(const std::string& soname)
 {
-    for (const char* library : {"libSDL-1.2.so.0", "libGL.so.1", "libGLU.so.1", "libmpg123.so.0", "libX11.so.6",
-                                "libXxf86vm.so.1", "libc.so.6",
+    for (const char* library : {"libSDL-1.2.so.0", "libGL.so.1", "libmpg123.so.0", "libX11.so.6", "libXxf86vm.so.1",
+                                "libc.so.6",
                                 "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1", "ld-linux-x86-64.so.2",
                                 "libpthread.so.0", "libdl.so.2"})
         if (soname == library)

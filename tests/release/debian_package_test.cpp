@@ -1,5 +1,5 @@
 // The Debian package (cpack -G DEB): the installed tree under /usr, dependencies that name the
-// package of every library the packaged demo needs, and lintian (pedantic) with nothing to say but
+// packages of the libraries its programs need and no others, and lintian (pedantic) with nothing to say but
 // the tags the package waives in its overrides (docs/install.md says why).
 #include "Shipped.h"
 #include "TempFolder.h"
@@ -107,31 +107,51 @@ TEST(DebianPackage, LintianFindsNothingButTheWaivedTags)
     }
 }
 
-TEST(DebianPackage, DependsOnThePackageOfEveryLibraryTheDemoNeeds)
+// Both ways, over the programs the package installs: each library one of them needs comes from a
+// package that Depends names, and each entry of Depends (one of its alternatives) holds a library
+// one of them needs, so that nothing is installed for a library none of them loads.
+TEST(DebianPackage, DependsOnThePackagesOfTheLibrariesItsProgramsNeedAndNoOthers)
 {
-    const std::vector<std::string> depended = dependedPackages(field("Depends"));
+    const std::string depends = field("Depends");
+    const std::vector<std::string> depended = dependedPackages(depends);
     ASSERT_FALSE(depended.empty());
     const TempFolder unpacked;
     commandOutput("dpkg-deb -x " + shellQuoted(debianPackage()) + " " + shellQuoted(unpacked.path));
-    const fs::path demo = fs::path(unpacked.path) / "usr/bin/vurkel";
-    const std::vector<std::string> needed = dynamicEntries(demo, "NEEDED");
-    ASSERT_FALSE(needed.empty());
-    // Each needed library as this system resolves it, and the package that holds that file.
-    const std::string resolved = commandOutput("env -u LD_LIBRARY_PATH ldd " + shellQuoted(demo));
-    for (const std::string& library : needed)
+    std::set<std::string> needing; // the packages that hold what the programs need
+    for (const fs::directory_entry& program : fs::directory_iterator(fs::path(unpacked.path) / "usr/bin"))
     {
-        std::smatch match;
-        ASSERT_TRUE(std::regex_search(resolved, match, std::regex(std::regex_replace(library, std::regex("[.+]"), "\\$&") +
-                                                                  " => (/[^ ]+)")))
-            << library << " is not found:\n" << resolved;
-        std::string owner = commandOutput("dpkg -S " + shellQuoted(fs::canonical(match[1].str())) + " 2>/dev/null");
-        if (owner.empty()) // merged /usr: the package lists the file under /lib
-            owner = commandOutput("dpkg -S " + shellQuoted(std::regex_replace(fs::canonical(match[1].str()).string(),
-                                                                          std::regex("^/usr/lib/"), "/lib/")) +
-                                  " 2>/dev/null");
-        const std::string package = owner.substr(0, owner.find_first_of(":"));
-        ASSERT_FALSE(package.empty()) << "no package holds " << match[1];
-        EXPECT_NE(std::find(depended.begin(), depended.end(), package), depended.end())
-            << library << " comes from " << package << ", which Depends does not name: " << field("Depends");
+        const fs::path demo = program.path();
+        const std::vector<std::string> needed = dynamicEntries(demo, "NEEDED");
+        ASSERT_FALSE(needed.empty()) << demo;
+        // Each needed library as this system resolves it, and the package that holds that file.
+        const std::string resolved = commandOutput("env -u LD_LIBRARY_PATH ldd " + shellQuoted(demo));
+        for (const std::string& library : needed)
+        {
+            std::smatch match;
+            ASSERT_TRUE(std::regex_search(resolved, match,
+                                          std::regex(std::regex_replace(library, std::regex("[.+]"), "\\$&") +
+                                                     " => (/[^ ]+)")))
+                << library << " is not found:\n" << resolved;
+            std::string owner = commandOutput("dpkg -S " + shellQuoted(fs::canonical(match[1].str())) + " 2>/dev/null");
+            if (owner.empty()) // merged /usr: the package lists the file under /lib
+                owner = commandOutput("dpkg -S " +
+                                      shellQuoted(std::regex_replace(fs::canonical(match[1].str()).string(),
+                                                                     std::regex("^/usr/lib/"), "/lib/")) +
+                                      " 2>/dev/null");
+            const std::string package = owner.substr(0, owner.find_first_of(":"));
+            ASSERT_FALSE(package.empty()) << "no package holds " << match[1];
+            EXPECT_NE(std::find(depended.begin(), depended.end(), package), depended.end())
+                << demo.filename() << " needs " << library << " of " << package << ", which Depends does not name: "
+                << depends;
+            needing.insert(package);
+        }
+    }
+    std::istringstream entries(depends);
+    for (std::string entry; std::getline(entries, entry, ',');)
+    {
+        const std::vector<std::string> alternatives = dependedPackages(entry);
+        EXPECT_TRUE(std::any_of(alternatives.begin(), alternatives.end(),
+                                [&](const std::string& name) { return needing.count(name) > 0; }))
+            << "Depends names '" << entry << "', which holds no library a program of the package needs";
     }
 }

@@ -13,12 +13,12 @@
 
 namespace
 {
+// As the loader gives it to the compiler: with its pieces.
 std::string readShader(const std::string& name)
 {
-    std::ifstream in(std::string(VURKEL_SOURCE_DIR) + "/data/shaders/" + name);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    EXPECT_TRUE(Shader::readSource(std::string(VURKEL_SOURCE_DIR) + "/data/shaders/" + name, text)) << name;
+    return text;
 }
 
 bool isVertex(const std::string& name)

@@ -1,5 +1,6 @@
-// The golden moments in the browser: the page frozen with ?at= at each still of
-// tests/golden/golden_test.cpp, at the references' 320 x 240, against tests/golden/reference/.
+// The golden moments in the browser: the page frozen with ?at= at each still of the timeline's
+// table (which the page lists, as tests/golden/golden_test.cpp reads it), at the references'
+// 320 x 240, against tests/golden/reference/.
 // The references come from llvmpipe; SwiftShader rasterises lines and rounds colours a little
 // differently (docs/web.md gives the measured spread), so a still is compared by two figures:
 //   - the share of pixels off by more than LEVEL_TOLERANCE in a channel, and
@@ -12,13 +13,6 @@ const fs = require('fs');
 const path = require('path');
 const t = require('./web_test');
 
-// The stills of the timeline's table (TIMELINE_SCENES in Sources/Scenes/Timeline.cpp), and the
-// references' names.
-const STILLS = [
-  { seconds: 4.0, name: '1-titles' }, { seconds: 20.0, name: '2-spectrum' },
-  { seconds: 42.0, name: '3-greetings' }, { seconds: 58.0, name: '4-particles' },
-  { seconds: 70.0, name: '5-impulses' }, { seconds: 88.0, name: '6-world' },
-];
 const WIDTH = 320;
 const HEIGHT = 240;
 const REFERENCES = path.join(__dirname, '..', 'golden', 'reference');
@@ -60,6 +54,21 @@ function compareInPage(referenceBase64, shotBase64, level, litLevel) {
   });
 }
 
+// The stills of the timeline's table as the page lists it, and the references' names.
+async function stillsOfThePage(ctx) {
+  const { browser, page, lines } = await t.openPage(ctx.puppeteer, `${ctx.url}?at=0&hres=${WIDTH}&vres=${HEIGHT}`,
+                                                    { width: WIDTH, height: HEIGHT });
+  try {
+    await page.waitForFunction(() => window.Module && Module.vurkel && Module.vurkel.scenes.length > 0,
+                               { timeout: 60000, polling: 100 }).catch(() => {});
+    const scenes = await page.evaluate(() => (window.Module && Module.vurkel ? Module.vurkel.scenes : []));
+    t.check(scenes.length > 0, `the page lists no scenes (${lines.map((l) => l.text).slice(-3).join(' | ')})`);
+    return scenes.map((scene, k) => ({ seconds: scene.stillSeconds, name: `${k + 1}-${scene.name}` }));
+  } finally {
+    await browser.close();
+  }
+}
+
 async function stillAt(ctx, still) {
   const url = `${ctx.url}?at=${still.seconds}&hres=${WIDTH}&vres=${HEIGHT}`;
   const { browser, page, lines } = await t.openPage(ctx.puppeteer, url, { width: WIDTH, height: HEIGHT });
@@ -79,7 +88,7 @@ async function stillAt(ctx, still) {
 async function goldenStills(ctx) {
   const notes = [];
   const failures = [];
-  for (const still of STILLS) {
+  for (const still of await stillsOfThePage(ctx)) {
     const d = await stillAt(ctx, still);
     const within = d.sameSize && d.differing <= TOLERANCE.differing &&
                    d.litRatio >= TOLERANCE.litRatio[0] && d.litRatio <= TOLERANCE.litRatio[1];
@@ -128,7 +137,8 @@ async function canvasStill(ctx, query, width, height, reduceTo) {
 // 1280 x 960 and 1440 x 1080 (shown pixel for pixel, as full screen shows it), and looks like the
 // page's own 640 x 480 still once reduced to that size: as much of it lit, within a band.
 async function screenSizedStills(ctx) {
-  const still = STILLS[2];
+  const still = (await stillsOfThePage(ctx)).find((s) => s.name.endsWith('-greetings'));
+  t.check(still !== undefined, 'the page lists no greetings scene');
   const design = { width: 640, height: 480 };
   const base = await canvasStill(ctx, `at=${still.seconds}&hres=640&vres=480`, 640, 480, design);
   await base.browser.close();
@@ -154,4 +164,4 @@ async function screenSizedStills(ctx) {
 // kept their 640 x 480 widths leave 0.57 of it lit at 1280 x 960.
 const SCREEN_SIZED_LIT = [0.9, 1.2];
 
-module.exports = { goldenStills, screenSizedStills, compareInPage, STILLS };
+module.exports = { goldenStills, screenSizedStills, compareInPage };
