@@ -45,8 +45,8 @@ DemoCore::DemoCore(const DemoSetup& setup)
       pEngine(std::make_unique<Engine>(EAPI_OpenGL | EAPI_SDL, setup.width, setup.height, setup.caption,
                                        setup.fullscreen)),
       offlineMusic(setup.offlineMusic),
-      barsAround(setup.barsAround),
-      seed(setup.seed)
+      seed(setup.seed),
+      barsAround(setup.barsAround)
 {
 }
 
