@@ -2,9 +2,9 @@
 // weights, summing to 1) on whole texels, along one axis. Each half states only what a tap gives
 // (`tap`) and what it writes.
 // On a software rasteriser the fetches are the cost, and a bilinear fetch gathers four texels:
-// the taps sit on texel centres so that the composition reads the source with nearest filtering,
-// one texel per tap, for the same values (and clamped to its edges, so taps past an edge need no
-// arithmetic here).
+// the taps sit on texel centres so that, where the source has the target's size, the composition
+// reads it with nearest filtering, one texel per tap, for the same values (and clamped to its
+// edges, so taps past an edge need no arithmetic here).
 uniform sampler2D source; // never assigned: texture unit 0
 
 VARYING vec2 texCoord; // 0..1 across the viewport
