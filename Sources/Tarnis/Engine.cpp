@@ -11,12 +11,22 @@
 #include <cstdlib>
 #include <iostream>
 #include <new>
+#include <optional>
+#include <thread>
 
 namespace
 {
 // Classic SDL 1.2 waits without end for the mouse before it shows a full-screen window; another
 // program (a second copy of the demo) may hold it that long.
 constexpr std::chrono::milliseconds POINTER_PATIENCE{3000};
+
+// What the next engine's window asks of its swaps; unset, SDL's default.
+std::optional<bool> swapSyncAsked;
+
+double steadyMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // Shuts down what the engine started (the display mode is put back with the video), then SDL
 // itself, unless an audio device given up on still holds SDL's audio: a call into it (as SDL_Quit
@@ -29,15 +39,14 @@ void quitSdl(EngineAPI apis)
 }
 }
 
-std::uint32_t frameDelay(std::uint32_t lastFrameTime, std::uint32_t now)
+void Engine::askSwapSync(bool wanted)
 {
-    const std::uint32_t elapsed = now - lastFrameTime;
-    return elapsed < Engine::FRAME_MS ? Engine::FRAME_MS - elapsed : 0;
+    swapSyncAsked = wanted;
 }
 
 Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std::string& windowName,
                bool isFullscreen)
-    : apis(api), lastFrameTime(0)
+    : apis(api)
 {
     if (apis & EAPI_SDL)
     {
@@ -57,6 +66,8 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
         }
         if (isFullscreen)
             noteFullScreenAsked(); // before the request: a death inside it may leave the mode switched
+        if (swapSyncAsked)
+            SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, *swapSyncAsked ? 1 : 0); // before the video mode
         pWindow.reset(new (std::nothrow) GLWindow(width, height, windowName, isFullscreen));
         if (!pWindow)
         {
@@ -73,6 +84,14 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
                 throw EngineInitialisationException("Glew failed to initialise");
             }
             takeFramebufferBindingFromSdl();
+        }
+        if (swapSyncAsked)
+        {
+            // What the driver says it gave; whether the swaps really wait is seen in the first frames.
+            int granted = 0;
+            const bool known = SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &granted) == 0;
+            framePacing = choosePacing(*swapSyncAsked, known && granted > 0, screenRefreshHz());
+            firstIntervals.reserve(SWAP_CHECK_SKIPPED + SWAP_CHECK_FRAMES);
         }
     }
     catch (...)
@@ -122,10 +141,25 @@ bool Engine::checkVersion(int major, int minor)
 
 void Engine::waitFrame()
 {
-    const std::uint32_t delay = frameDelay(lastFrameTime, SDL_GetTicks());
-    if (delay > 0)
-        SDL_Delay(delay);
-    lastFrameTime = SDL_GetTicks();
+    const double now = steadyMs();
+    if (framePacing.means == DisplayPacing::Means::Vsync && !swapsChecked)
+    {
+        if (lastCallMs >= 0.0)
+            firstIntervals.push_back(now - lastCallMs);
+        lastCallMs = now;
+        if (firstIntervals.size() == SWAP_CHECK_SKIPPED + SWAP_CHECK_FRAMES)
+        {
+            framePacing = checkedPacing(framePacing, firstIntervals);
+            swapsChecked = true;
+        }
+    }
+    if (framePacing.means == DisplayPacing::Means::Vsync)
+        return;
+    // The first frame goes at once.
+    const double target = lastTargetMs < 0.0 ? now : nextFrameTarget(lastTargetMs, now, framePacing.intervalMs());
+    if (target > now)
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(target - now));
+    lastTargetMs = target;
 }
 
 unsigned int Engine::getTime()
