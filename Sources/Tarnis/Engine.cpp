@@ -6,7 +6,11 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -22,6 +26,14 @@ constexpr std::chrono::milliseconds POINTER_PATIENCE{3000};
 
 // What the next engine's window asks of its swaps; unset, SDL's default.
 std::optional<bool> swapSyncAsked;
+
+#ifdef __EMSCRIPTEN__
+// The moment of the animation frame being drawn, as the page keeps it (web/Page.h), on the
+// clock of performance.now(); that clock itself outside animation frames.
+EM_JS(double, animationFrameMs, (), {
+    return Module.vurkelFrameTime !== undefined ? Module.vurkelFrameTime : performance.now();
+});
+#endif
 
 double steadyMs()
 {
@@ -56,6 +68,7 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
             flags |= SDL_INIT_AUDIO;
         SDL_Init(flags);
     }
+    originMs = steadyMs() - SDL_GetTicks(); // SDL's clock may have started before
 
     try
     {
@@ -66,8 +79,10 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
         }
         if (isFullscreen)
             noteFullScreenAsked(); // before the request: a death inside it may leave the mode switched
+#ifndef __EMSCRIPTEN__ // a page's frames follow the browser's, which has no such attribute
         if (swapSyncAsked)
             SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, *swapSyncAsked ? 1 : 0); // before the video mode
+#endif
         pWindow.reset(new (std::nothrow) GLWindow(width, height, windowName, isFullscreen));
         if (!pWindow)
         {
@@ -85,6 +100,7 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
             }
             takeFramebufferBindingFromSdl();
         }
+#ifndef __EMSCRIPTEN__
         if (swapSyncAsked)
         {
             // What the driver says it gave; whether the swaps really wait is seen in the first frames.
@@ -93,6 +109,7 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
             framePacing = choosePacing(*swapSyncAsked, known && granted > 0, screenRefreshHz());
             firstIntervals.reserve(SWAP_CHECK_SKIPPED + SWAP_CHECK_FRAMES);
         }
+#endif
     }
     catch (...)
     {
@@ -164,5 +181,14 @@ void Engine::waitFrame()
 
 unsigned int Engine::getTime()
 {
+#ifdef __EMSCRIPTEN__
+    return static_cast<unsigned int>(animationFrameMs());
+#else
+    // While waiting out the frames, the moment the last one was let through, on SDL's clock: a
+    // frame composed after it is shown one interval later, so the moments keep the frames' own
+    // even pace whatever the swap and the steps took. Otherwise (vsync: read after the swap) now.
+    if (lastTargetMs >= 0.0)
+        return static_cast<unsigned int>(std::max(0.0, lastTargetMs - originMs));
     return SDL_GetTicks();
+#endif
 }

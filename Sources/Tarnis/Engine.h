@@ -56,7 +56,11 @@ public:
     // waits); otherwise sleeps until one interval of the pacing's rate after the previous frame's
     // moment (nextFrameTarget: a late frame does not make the next ones come early).
     void waitFrame();
-    // Milliseconds since SDL started: the time base of the timeline.
+    // Milliseconds since SDL started: the time base of the timeline. Once waitFrame waits out the
+    // frames, the moment it last let one through (a frame composed after that is shown one
+    // interval later); in a page, the moment of the animation frame being drawn
+    // (requestAnimationFrame's, the moment the browser shows it for), on the clock of
+    // performance.now(), or that clock outside animation frames.
     unsigned int getTime();
 
     // The timeline's step, to which the tools pace their own frames.
@@ -70,6 +74,7 @@ private:
     bool swapsChecked = false;
     double lastCallMs = -1.0;           // of waitFrame, on the steady clock
     double lastTargetMs = -1.0;         // the moment the previous frame was let through
+    double originMs = 0.0;              // the steady clock's reading at SDL's 0
 };
 
 #endif
