@@ -80,8 +80,9 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
         if (isFullscreen)
             noteFullScreenAsked(); // before the request: a death inside it may leave the mode switched
 #ifndef __EMSCRIPTEN__ // a page's frames follow the browser's, which has no such attribute
-        if (swapSyncAsked)
-            SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, *swapSyncAsked ? 1 : 0); // before the video mode
+        // Before the video mode; SDL 1.2 follows a null pointer here without a video driver.
+        if (swapSyncAsked && SDL_WasInit(SDL_INIT_VIDEO))
+            SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, *swapSyncAsked ? 1 : 0);
 #endif
         pWindow.reset(new (std::nothrow) GLWindow(width, height, windowName, isFullscreen));
         if (!pWindow)

@@ -282,6 +282,17 @@ async function motion(ctx) {
     const refresh = sorted[Math.floor(sorted.length / 2)];
     const kept = (k) => k >= 2 && Math.abs(intervals[k] - refresh) <= refresh / 4;
     const steady = (f) => { for (let k = f - 4; k <= f + 4; ++k) if (!kept(k)) return false; return true; };
+    // Each steady frame moves by its animation frames' interval, whole milliseconds of the clock
+    // and the gentle pull towards the music aside (the timeline stands still at first, waiting
+    // for the sound).
+    const moved = (k) => moments[k] - moments[k - 1] > 0;
+    const drift = [];
+    for (let k = 3; k < moments.length; ++k)
+      if (steady(k) && moved(k) && moved(k - 1) && scenes[k] === scenes[k - 1])
+        drift.push(Math.abs(moments[k] - moments[k - 1] - intervals[k]));
+    drift.sort((a, b) => a - b);
+    const drift95 = drift.length ? drift[Math.floor(drift.length * 0.95)] : Infinity;
+    t.check(drift95 <= FOLLOWS_FRAMES_MS, `the moments follow the animation frames within ${drift95.toFixed(2)} ms (95 %)`);
     const ratios = motionRatios(moments, scenes, steady);
     t.check(ratios.length >= 30, `only ${ratios.length} of ${moments.length} frames in steady motion`);
     const worst = Math.max(...ratios);
@@ -289,6 +300,7 @@ async function motion(ctx) {
     const row = lines.find((line) => line.text.startsWith('| motion evenness | '));
     t.check(row, 'no motion evenness in the report');
     return `${moments.length} frames at ${(1000 / refresh).toFixed(1)} Hz, ${ratios.length} in steady motion, ` +
+           `moments within ${drift95.toFixed(2)} ms of the frames' (95 %), ` +
            `${worst.toFixed(3)} at worst; the report: ${row.text}`;
   } finally {
     await browser.close();
@@ -297,6 +309,7 @@ async function motion(ctx) {
 
 const STEP_MS = 15;
 const MOTION_GOAL = 1.15;
+const FOLLOWS_FRAMES_MS = 1.0;
 
 // A gap is silence between two buffers that came late: the music goes on after it where it
 // stopped (the timeline waits for it), nothing of it is lost. On a machine loaded several times
