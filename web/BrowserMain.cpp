@@ -50,9 +50,6 @@ constexpr unsigned int FRAME_CHECKS_PER_ERROR_READ = 8192;
 // The refresh assumed when the page had no time to time the display's before the gesture.
 constexpr double DEFAULT_REFRESH_MS = 1000.0 / 60.0;
 
-// Room for the moments of a whole run at 144 frames a second and then some, taken once.
-constexpr std::size_t EXPECTED_FRAMES = 1 << 15;
-
 struct Run
 {
     std::unique_ptr<DemoCore> demo;
@@ -87,7 +84,7 @@ bool buildRun(bool offlineMusic, int& status, bool frozen)
     run->lastStep = steps > 0 ? steps - 1 : 0;
     run->reportStatistics = settings.statistics;
     if (settings.statistics)
-        run->evenness = MotionEvenness(EXPECTED_FRAMES);
+        run->evenness = MotionEvenness(MotionEvenness::RUN_FRAMES);
     run->demo = std::make_unique<DemoCore>(setup);
     DemoCore& demo = *run->demo;
     if (const std::optional<int> ended = demo.buildForStart(DEMO_MUSIC_FILE, DEMO_SHADER_FOLDER))

@@ -96,13 +96,10 @@ EM_JS(void, pageLeaveAnimationFrames, (), {
     delete Module.vurkelFrameTime;
 });
 
-// Room for a whole run at 144 frames a second and then some.
 EM_JS(void, pageFrameShown, (double moment, double fraction, int scene), {
     var frames = Module.vurkel.frames;
     if (!frames)
         frames = Module.vurkel.frames = { moments: [], fractions: [], scenes: [], times: [] };
-    if (frames.moments.length >= 32768)
-        return;
     frames.times.push(Module.vurkelFrameTime !== undefined ? Module.vurkelFrameTime : performance.now());
     frames.moments.push(moment);
     frames.fractions.push(fraction);

@@ -118,6 +118,8 @@ class MotionEvenness
 public:
     static constexpr double GOAL = 1.15;
     static constexpr std::size_t NEIGHBOURS_EACH_SIDE = 4;
+    // Room for a whole run at 144 frames a second and then some.
+    static constexpr std::size_t RUN_FRAMES = 1 << 15;
 
     // Room for `frames` frames is taken at once, so that recording does not allocate.
     explicit MotionEvenness(std::size_t frames = 0);

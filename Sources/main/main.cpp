@@ -5,7 +5,7 @@
 // lost to an X error ends it the same way with -4.
 // The timeline runs in fixed steps on the music's clock (see DemoCore and TimelineClock), so the
 // picture keeps to the music however fast or slow the machine composes its frames; each frame is
-// composed for the moment of that clock at which it is composed. The frames follow the display
+// composed for that clock's moment as its composition begins. The frames follow the display
 // (Tarnis/DisplayPacing): swaps synced to its refresh, else the engine waits at its rate.
 // Before all that: closed standard streams are opened on /dev/null, --help and --version are
 // answered (any other argument named on stderr and ignored), the process splits so that a supervisor outlives the demo (any death puts the display
@@ -36,9 +36,6 @@ namespace
 {
 // The report on the console, and kept in the user's state folder for a run started from a
 // launcher, whose console nobody sees; the last line names the file.
-// Room for the moments of a whole run at 144 frames a second and then some, taken once.
-constexpr std::size_t EXPECTED_FRAMES = 1 << 15;
-
 void reportStatistics(DemoCore& demo, const MotionEvenness& evenness)
 {
     // Judged against what the frames were paced to in the end (a sync may have given way).
@@ -105,9 +102,9 @@ int runDemo(const DisplayChoice& choice)
     // The body first, the test after it: every scene is composed once before its first update.
     // The frame is composed before the wait and shown after it, so that frames reach the screen
     // at the pacing's interval even when their cost varies; the moment it is composed for is
-    // read just after the swap before it, one interval before it is shown, the same for every
-    // frame.
-    MotionEvenness evenness(statisticsWanted ? EXPECTED_FRAMES : 0);
+    // that of the frame before it reaching the screen (Engine::getTime), one interval before it
+    // is shown itself, the same for every frame.
+    MotionEvenness evenness(statisticsWanted ? MotionEvenness::RUN_FRAMES : 0);
     for (;;)
     {
         demo.prepare();
