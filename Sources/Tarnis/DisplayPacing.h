@@ -1,8 +1,9 @@
 // How the desktop's frames follow the display. Swaps synced to the display's refresh (vsync) pace
 // them best: each frame is shown at a refresh, whatever the rate. Without a sync (turned off, not
-// granted by the driver, or granted yet not kept: llvmpipe on Xvfb says yes and never waits), the
+// granted by the driver, or granted yet not kept: a display without a refresh to wait for), the
 // engine waits out each frame's interval itself, at the refresh rate the X server reports for the
-// screen, else at DEFAULT_RATE_HZ.
+// screen, else at DEFAULT_RATE_HZ. Classic SDL 1.2 over Mesa's llvmpipe grants none, under Xvfb
+// and Xorg alike.
 //
 // Whether a granted sync is kept is seen in the first swaps: the frames of a synced swap cannot
 // come faster than the refresh, so intervals well under its period mean the swaps do not wait.

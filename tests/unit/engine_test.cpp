@@ -82,7 +82,7 @@ TEST(DisplayPacing, AGrantedSyncWhoseFirstSwapsComeFasterThanTheRefreshGivesWayT
         {"frames slower than the refresh", synced60, swaps(1.0, 33.3), Means::Vsync, Reason::VsyncKept},
         {"a refresh a little faster than reported", synced60, swaps(1.0, 0.76 * 1000.0 / 60.0), Means::Vsync,
          Reason::VsyncKept},
-        {"swaps that do not wait (llvmpipe on Xvfb)", synced60, swaps(16.7, 4.0), Means::Waiting,
+        {"swaps that do not wait", synced60, swaps(16.7, 4.0), Means::Waiting,
          Reason::SwapsDidNotWait},
         {"just under three quarters of the period", synced144, swaps(7.0, 0.74 * 1000.0 / 144.0), Means::Waiting,
          Reason::SwapsDidNotWait},
