@@ -6,8 +6,11 @@
 // screen (web/index.html); the viewer's gesture calls vurkel_play(), which starts the music and
 // the timeline. The steps follow the music heard: the frames handed to the audio output less what
 // the browser holds before they are heard (the audio context's queue and output latency), with
-// the desktop's catch-up budget. Escape, or leaving full screen, ends the demo as Escape does on
-// the desktop; then the page offers to play again, which builds everything anew.
+// the desktop's catch-up budget. Each frame is composed for the moment of the animation frame
+// before it, one refresh before the browser shows it, the same for every frame: the engine's
+// clock is requestAnimationFrame's (Engine::getTime), so motion follows the display's refresh.
+// Escape, or leaving full screen, ends the demo as Escape does on the desktop; then the page
+// offers to play again, which builds everything anew.
 //
 // The settings are the desktop's data/settings.ini, with the page's URL parameters added after
 // its own pairs by the page (?seed=7&stats=1), so that the same rules and messages apply.
@@ -51,6 +54,7 @@ struct Run
 {
     std::unique_ptr<DemoCore> demo;
     bool reportStatistics = false;
+    MotionEvenness evenness;
     bool pictureShown = false;
     std::uint64_t lastStep = 0; // for ?at=: the steps after which the last scene is still drawn
 };
@@ -79,6 +83,8 @@ bool buildRun(bool offlineMusic, int& status, bool frozen)
     auto run = std::make_unique<Run>();
     run->lastStep = steps > 0 ? steps - 1 : 0;
     run->reportStatistics = settings.statistics;
+    if (settings.statistics)
+        run->evenness = MotionEvenness(MotionEvenness::RUN_FRAMES);
     run->demo = std::make_unique<DemoCore>(setup);
     DemoCore& demo = *run->demo;
     if (const std::optional<int> ended = demo.buildForStart(DEMO_MUSIC_FILE, DEMO_SHADER_FOLDER))
@@ -127,6 +133,11 @@ bool playOneFrame(Run& run)
     demo.compose();
     demo.input().update();
     demo.present();
+    if (run.reportStatistics)
+    {
+        run.evenness.frameShown(demo.sceneIndex(), demo.frameMoment());
+        pageFrameShown(demo.frameMoment(), demo.frameFraction(), static_cast<int>(demo.sceneIndex()));
+    }
     if (!run.pictureShown)
     {
         run.pictureShown = true;
@@ -143,12 +154,16 @@ bool playOneFrame(Run& run)
 void endRun(int status)
 {
     emscripten_cancel_main_loop();
+    pageLeaveAnimationFrames();
     playing = false;
     GLUtils::readErrorsEvery(1);
     if (status == 0)
     {
         if (current->reportStatistics)
+        {
             current->demo->printStatistics(std::cout);
+            current->evenness.print(std::cout);
+        }
         std::cout << "End !" << std::endl;
         current->demo->shutdown();
     }
@@ -208,7 +223,11 @@ EMSCRIPTEN_KEEPALIVE void vurkel_play()
     pageCountSound();
     // The browser calls a frame at each refresh of the display: the report judges against that.
     const double refreshMs = pageDisplayIntervalMs();
-    current->demo->setFramePacing(FramePacing::refresh(refreshMs > 0.0 ? refreshMs : DEFAULT_REFRESH_MS));
+    FramePacing pacing = FramePacing::refresh(refreshMs > 0.0 ? refreshMs : DEFAULT_REFRESH_MS);
+    pacing.how = refreshMs > 0.0 ? "by the browser's animation frames, the refresh as timed"
+                                 : "by the browser's animation frames, assumed (too few timed)";
+    current->demo->setFramePacing(pacing);
+    pageFollowAnimationFrames();
     current->demo->start();
     std::cout << "Start !" << std::endl;
     GLUtils::readErrorsEvery(FRAME_CHECKS_PER_ERROR_READ);
@@ -224,6 +243,10 @@ EMSCRIPTEN_KEEPALIVE void vurkel_visibility(int hidden)
     if (!playing)
         return;
     emscripten_cancel_main_loop();
+    if (hidden)
+        pageLeaveAnimationFrames();
+    else
+        pageFollowAnimationFrames();
     emscripten_set_main_loop(playFrame, hidden ? HIDDEN_FRAMES_PER_SECOND : 0, 0);
 }
 

@@ -78,3 +78,34 @@ EM_JS(double, pageDisplayIntervalMs, (), {
     }
     return display.intervalMs;
 });
+
+// Wrapped once: every callback learns its frame's moment before it runs.
+EM_JS(void, pageFollowAnimationFrames, (), {
+    if (!window.vurkelOwnAnimationFrame) {
+        var own = window.requestAnimationFrame.bind(window);
+        window.vurkelOwnAnimationFrame = own;
+        window.requestAnimationFrame = function(callback) {
+            return own(function(time) {
+                if (Module.vurkelFollowFrames)
+                    Module.vurkelFrameTime = time;
+                callback(time);
+            });
+        };
+    }
+    Module.vurkelFollowFrames = true;
+});
+
+EM_JS(void, pageLeaveAnimationFrames, (), {
+    Module.vurkelFollowFrames = false;
+    delete Module.vurkelFrameTime;
+});
+
+EM_JS(void, pageFrameShown, (double moment, double fraction, int scene), {
+    var frames = Module.vurkel.frames;
+    if (!frames)
+        frames = Module.vurkel.frames = { moments: [], fractions: [], scenes: [], times: [] };
+    frames.times.push(Module.vurkelFrameTime !== undefined ? Module.vurkelFrameTime : performance.now());
+    frames.moments.push(moment);
+    frames.fractions.push(fraction);
+    frames.scenes.push(scene);
+});

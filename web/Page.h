@@ -27,6 +27,16 @@ void pageWatchDisplay();
 // The display's refresh interval in ms as timed since pageWatchDisplay() (the median of the
 // intervals), and the timing stops; later calls give the same. 0 when too few were seen.
 double pageDisplayIntervalMs();
+// From now on the moment of each animation frame (requestAnimationFrame's) is kept where the
+// engine's clock reads it (Module.vurkelFrameTime), until pageLeaveAnimationFrames().
+void pageFollowAnimationFrames();
+// The frames come from a timer for now: the engine's clock is performance.now() again.
+void pageLeaveAnimationFrames();
+// With ?stats=1: a frame of `scene` composed for `momentMs` of the timeline, `fraction` of the
+// way from the step before it to the next, was handed to the browser. Kept in
+// Module.vurkel.frames (moments, fractions, scenes, and the times of the animation frames that
+// drew them), for whoever reads them.
+void pageFrameShown(double momentMs, double fraction, int scene);
 // From now on the page counts the frames handed to the audio output, and the gaps between them.
 void pageCountSound();
 }

@@ -6,17 +6,39 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <new>
+#include <optional>
+#include <thread>
 
 namespace
 {
 // Classic SDL 1.2 waits without end for the mouse before it shows a full-screen window; another
 // program (a second copy of the demo) may hold it that long.
 constexpr std::chrono::milliseconds POINTER_PATIENCE{3000};
+
+// What the next engine's window asks of its swaps; unset, SDL's default.
+std::optional<bool> swapSyncAsked;
+
+#ifdef __EMSCRIPTEN__
+// The moment of the animation frame being drawn, as the page keeps it (web/Page.h), on the
+// clock of performance.now(); that clock itself outside animation frames.
+EM_JS(double, animationFrameMs, (), {
+    return Module.vurkelFrameTime !== undefined ? Module.vurkelFrameTime : performance.now();
+});
+#endif
+
+double steadyMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // Shuts down what the engine started (the display mode is put back with the video), then SDL
 // itself, unless an audio device given up on still holds SDL's audio: a call into it (as SDL_Quit
@@ -29,15 +51,14 @@ void quitSdl(EngineAPI apis)
 }
 }
 
-std::uint32_t frameDelay(std::uint32_t lastFrameTime, std::uint32_t now)
+void Engine::askSwapSync(bool wanted)
 {
-    const std::uint32_t elapsed = now - lastFrameTime;
-    return elapsed < Engine::FRAME_MS ? Engine::FRAME_MS - elapsed : 0;
+    swapSyncAsked = wanted;
 }
 
 Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std::string& windowName,
                bool isFullscreen)
-    : apis(api), lastFrameTime(0)
+    : apis(api)
 {
     if (apis & EAPI_SDL)
     {
@@ -47,6 +68,7 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
             flags |= SDL_INIT_AUDIO;
         SDL_Init(flags);
     }
+    originMs = steadyMs() - SDL_GetTicks(); // SDL's clock may have started before
 
     try
     {
@@ -57,6 +79,11 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
         }
         if (isFullscreen)
             noteFullScreenAsked(); // before the request: a death inside it may leave the mode switched
+#ifndef __EMSCRIPTEN__ // a page's frames follow the browser's, which has no such attribute
+        // Before the video mode; SDL 1.2 follows a null pointer here without a video driver.
+        if (swapSyncAsked && SDL_WasInit(SDL_INIT_VIDEO))
+            SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, *swapSyncAsked ? 1 : 0);
+#endif
         pWindow.reset(new (std::nothrow) GLWindow(width, height, windowName, isFullscreen));
         if (!pWindow)
         {
@@ -74,6 +101,16 @@ Engine::Engine(EngineAPI api, unsigned int width, unsigned int height, const std
             }
             takeFramebufferBindingFromSdl();
         }
+#ifndef __EMSCRIPTEN__
+        if (swapSyncAsked)
+        {
+            // What the driver says it gave; whether the swaps really wait is seen in the first frames.
+            int granted = 0;
+            const bool known = SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &granted) == 0;
+            framePacing = choosePacing(*swapSyncAsked, known && granted > 0, screenRefreshHz());
+            firstIntervals.reserve(SWAP_CHECK_SKIPPED + SWAP_CHECK_FRAMES);
+        }
+#endif
     }
     catch (...)
     {
@@ -122,13 +159,37 @@ bool Engine::checkVersion(int major, int minor)
 
 void Engine::waitFrame()
 {
-    const std::uint32_t delay = frameDelay(lastFrameTime, SDL_GetTicks());
-    if (delay > 0)
-        SDL_Delay(delay);
-    lastFrameTime = SDL_GetTicks();
+    const double now = steadyMs();
+    if (framePacing.means == DisplayPacing::Means::Vsync && !swapsChecked)
+    {
+        if (lastCallMs >= 0.0)
+            firstIntervals.push_back(now - lastCallMs);
+        lastCallMs = now;
+        if (firstIntervals.size() == SWAP_CHECK_SKIPPED + SWAP_CHECK_FRAMES)
+        {
+            framePacing = checkedPacing(framePacing, firstIntervals);
+            swapsChecked = true;
+        }
+    }
+    if (framePacing.means == DisplayPacing::Means::Vsync)
+        return;
+    // The first frame goes at once.
+    const double target = lastTargetMs < 0.0 ? now : nextFrameTarget(lastTargetMs, now, framePacing.intervalMs());
+    if (target > now)
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(target - now));
+    lastTargetMs = target;
 }
 
 unsigned int Engine::getTime()
 {
+#ifdef __EMSCRIPTEN__
+    return static_cast<unsigned int>(animationFrameMs());
+#else
+    // While waiting out the frames, the moment the last one was let through, on SDL's clock: a
+    // frame composed after it is shown one interval later, so the moments keep the frames' own
+    // even pace whatever the swap and the steps took. Otherwise (vsync: read after the swap) now.
+    if (lastTargetMs >= 0.0)
+        return static_cast<unsigned int>(std::max(0.0, lastTargetMs - originMs));
     return SDL_GetTicks();
+#endif
 }

@@ -1,14 +1,16 @@
 // The platform layer: starts SDL and GLEW, owns the one window, answers extension queries,
-// gives the millisecond clock and paces frames.
+// gives the millisecond clock and paces frames to the display (DisplayPacing).
 #ifndef VURKEL_TARNIS_ENGINE_H
 #define VURKEL_TARNIS_ENGINE_H
 
+#include "Tarnis/DisplayPacing.h"
 #include "Utils/DemoRates.h"
 #include "Utils/MessageException.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Window;
 
@@ -43,20 +45,36 @@ public:
     // True if the context offers at least OpenGL major.minor; otherwise says which version the
     // driver offers instead.
     bool checkVersion(int major, int minor);
-    // Sleeps so that the ends of two calls are at least FRAME_MS apart; never catches up.
+    // Before an engine is built: its window asks SDL for swaps synced to the display, or for
+    // swaps that do not wait. Unless asked, SDL's default stands and the pacing is not looked at
+    // (the tools, which pace their frames themselves).
+    static void askSwapSync(bool wanted);
+    // How waitFrame paces the frames: chosen as the window opened, then checked against the
+    // first swaps (checkedPacing).
+    const DisplayPacing& pacing() const { return framePacing; }
+    // Between composing a frame and showing it, once a frame: by vsync returns at once (the swap
+    // waits); otherwise sleeps until one interval of the pacing's rate after the previous frame's
+    // moment (nextFrameTarget: a late frame does not make the next ones come early).
     void waitFrame();
-    // Milliseconds since SDL started: the time base of the timeline.
+    // Milliseconds since SDL started: the time base of the timeline. Once waitFrame waits out the
+    // frames, the moment it last let one through (a frame composed after that is shown one
+    // interval later); in a page, the moment of the animation frame being drawn
+    // (requestAnimationFrame's, the moment the browser shows it for), on the clock of
+    // performance.now(), or that clock outside animation frames.
     unsigned int getTime();
 
+    // The timeline's step, to which the tools pace their own frames.
     static constexpr unsigned int FRAME_MS = DEMO_STEP_MS;
 
 private:
     EngineAPI apis;
     std::unique_ptr<Window> pWindow;
-    std::uint32_t lastFrameTime;
+    DisplayPacing framePacing;
+    std::vector<double> firstIntervals; // of waitFrame's calls, while a sync is being checked
+    bool swapsChecked = false;
+    double lastCallMs = -1.0;           // of waitFrame, on the steady clock
+    double lastTargetMs = -1.0;         // the moment the previous frame was let through
+    double originMs = 0.0;              // the steady clock's reading at SDL's 0
 };
-
-// The delay waitFrame sleeps when `now` ms have passed since `lastFrameTime` (wrap-safe).
-std::uint32_t frameDelay(std::uint32_t lastFrameTime, std::uint32_t now);
 
 #endif

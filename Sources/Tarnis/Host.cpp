@@ -49,5 +49,6 @@ bool restoreDisplayMode() { return false; }
 void watchWindow() {}
 bool windowGone() { return false; }
 bool waitForFreePointer(std::chrono::milliseconds) { return true; }
+double screenRefreshHz() { return 0.0; }
 
 #endif

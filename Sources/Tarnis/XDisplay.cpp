@@ -1,5 +1,6 @@
 #include "Tarnis/XDisplay.h"
 
+#include "Tarnis/DisplayPacing.h"
 #include "Tarnis/StopSignals.h"
 #include "Utils/BoundedCall.h"
 #include "Utils/ExitStatus.h"
@@ -181,6 +182,24 @@ void prepareXDisplay()
     heldDisplay = display;
     if (display)
         rememberDisplayMode(display, name);
+}
+
+double screenRefreshHz()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (!name)
+        return 0.0;
+    PrivateConnection x(name);
+    if (!x.display || !hasVidMode(x.display))
+        return 0.0;
+    int dotClock = 0;
+    XF86VidModeModeLine line;
+    std::memset(&line, 0, sizeof(line));
+    if (!XF86VidModeGetModeLine(x.display, DefaultScreen(x.display), &dotClock, &line))
+        return 0.0;
+    if (line.privsize > 0 && line.c_private)
+        XFree(line.c_private);
+    return modeRefreshHz(dotClock, line.htotal, line.vtotal);
 }
 
 void rememberDisplayModeNow()

@@ -39,5 +39,8 @@ bool windowGone();
 // False when another program still holds the mouse after `patience`: classic SDL 1.2 would wait
 // for it forever while going full screen. True as well without a display (SDL reports that).
 bool waitForFreePointer(std::chrono::milliseconds patience);
+// The refresh rate of the screen's current mode in Hz, as the X server reports it (its dot clock
+// over the mode's whole lines and pixels); 0 when it reports none (Xvfb has no modes to ask).
+double screenRefreshHz();
 
 #endif

@@ -54,6 +54,8 @@ const std::vector<DemoSetting> DEMO_SETTINGS = {
     {"vres", DemoSetting::Kind::Unsigned, static_cast<int>(DEMO_DEFAULT_HEIGHT), 1,
      "(both 0: the display's own size, 4:3 between black bars)"},
     {"fullscreen", DemoSetting::Kind::Flag, 1, 0, "1 full screen, 0 a window"},
+    {"vsync", DemoSetting::Kind::Flag, 1, 0,
+     "1 swaps at the display's refresh, 0 waits at its rate or 60 Hz"},
     {"stats", DemoSetting::Kind::Flag, 0, 0,
      "1: a frame report at the end (did this machine keep up?),\n"
      "also kept in <report folder>"},
@@ -82,6 +84,7 @@ DemoSettings readDemoSettings(const std::string& file, const std::vector<std::st
         read.setup.width = readUnsigned(settings, "hres");
     }
     read.setup.fullscreen = readFlag(settings, "fullscreen");
+    read.vsync = readFlag(settings, "vsync");
     read.statistics = readFlag(settings, "stats");
     return read;
 }

@@ -57,6 +57,7 @@ extern const std::vector<DemoSetting> DEMO_SETTINGS;
 struct DemoSettings
 {
     DemoSetup setup;         // seed, width, height, full screen; the rest as DemoSetup's defaults
+    bool vsync = true;       // vsync: swaps synced to the display (Engine::askSwapSync)
     bool statistics = false; // stats: the frame report at the end
 };
 

@@ -116,6 +116,11 @@ void FrameStatistics::printVerdict(std::ostream& out, const std::string& firstSc
                   "| frames per second | %.1f shown, paced to %.1f by %s (the timeline runs %.1f steps a second) |",
                   v.framesPerSecond, pacing.framesPerSecond(), pacedTo.c_str(), stepsPerSecond);
     out << line << std::endl;
+    if (pacing.how)
+    {
+        std::snprintf(line, sizeof(line), "| pacing | %.1f Hz %s |", pacing.framesPerSecond(), pacing.how);
+        out << line << std::endl;
+    }
     std::snprintf(line, sizeof(line), "| frames on time | %.1f %% within %s ms of the one before (the target: one every %s ms) |",
                   100.0 * v.onTimeShare, milliseconds(pacing.onTimeMs()).c_str(),
                   milliseconds(pacing.intervalMs).c_str());
@@ -159,6 +164,68 @@ void FrameStatistics::printTable(std::ostream& out, const std::vector<std::strin
                       s.mostSteps, s.seconds, s.median, s.p95, s.p99);
         out << row << std::endl;
     }
+}
+
+MotionEvenness::MotionEvenness(std::size_t expectedFrames)
+{
+    frames.reserve(expectedFrames);
+}
+
+void MotionEvenness::frameShown(unsigned int scene, double momentMs)
+{
+    frames.push_back(Frame{scene, momentMs});
+}
+
+std::vector<double> MotionEvenness::ratios() const
+{
+    const std::size_t side = NEIGHBOURS_EACH_SIDE;
+    std::vector<double> found;
+    std::vector<double> around(2 * side);
+    // Frame f's motion is from frame f - 1; its neighbours' from f - side - 1 to f + side.
+    for (std::size_t f = side + 1; f + side < frames.size(); ++f)
+    {
+        bool cut = false;
+        for (std::size_t k = f - side - 1; k <= f + side; ++k)
+            cut = cut || frames[k].scene != frames[f].scene;
+        if (cut)
+            continue;
+        std::size_t n = 0;
+        for (std::size_t k = f - side; k <= f + side; ++k)
+            if (k != f)
+                around[n++] = frames[k].moment - frames[k - 1].moment;
+        std::sort(around.begin(), around.end());
+        const double median = (around[side - 1] + around[side]) / 2.0;
+        if (around.front() > 0.0)
+            found.push_back((frames[f].moment - frames[f - 1].moment) / median);
+    }
+    return found;
+}
+
+MotionEvenness::Figure MotionEvenness::figure() const
+{
+    std::vector<double> sorted = ratios();
+    Figure figure;
+    figure.frames = sorted.size();
+    figure.overGoal = static_cast<std::size_t>(
+        std::count_if(sorted.begin(), sorted.end(), [](double ratio) { return ratio > GOAL; }));
+    std::sort(sorted.begin(), sorted.end());
+    if (!sorted.empty())
+        figure.worst = sorted.back();
+    figure.p99 = nearestRankOfSorted(sorted, 0.99);
+    figure.median = nearestRankOfSorted(sorted, 0.5);
+    return figure;
+}
+
+void MotionEvenness::print(std::ostream& out) const
+{
+    const Figure f = figure();
+    char line[320];
+    out << "Motion" << std::endl;
+    std::snprintf(line, sizeof(line),
+                  "| motion evenness | %.2f at worst, %.2f at the 99th percentile, %zu of %zu frames over %.2f "
+                  "(each frame's motion over the median of its eight neighbours') |",
+                  f.worst, f.p99, f.overGoal, f.frames, GOAL);
+    out << line << std::endl;
 }
 
 std::filesystem::path frameReportFile(const char* stateHome, const char* home)

@@ -23,6 +23,9 @@ struct FramePacing
     double intervalMs = 15.0;
     double slackMs = 2.0;
     bool display = false;
+    // How the rate was come to, for a row of its own (the desktop's DisplayPacing::describe);
+    // none without.
+    const char* how = nullptr;
 
     static constexpr double TIMER_SLACK_MS = 2.0;
     static constexpr FramePacing timer(double intervalMs) { return {intervalMs, TIMER_SLACK_MS, false}; }
@@ -101,6 +104,47 @@ private:
     std::vector<std::uint64_t> stepsPerScene;
     unsigned int pendingSteps = 0;
     FramePacing pacing = DESKTOP_PACING;
+};
+
+// How evenly a real-time run's pictures move: each frame's motion (the difference between the
+// moments of the timeline it and the frame before it were composed for) divided by the median of
+// its eight neighbours' motions, four before and four after, over the frames with no cut among
+// them (the same scene from the frame before the first neighbour to the last). Steady motion
+// keeps every ratio near 1; a frame that moves two steps among frames that move one shows 2.
+// Only steady motion is judged: a frame with a neighbour that stood still (the timeline waiting
+// for the sound, or stalled with it) is left out.
+class MotionEvenness
+{
+public:
+    static constexpr double GOAL = 1.15;
+    static constexpr std::size_t NEIGHBOURS_EACH_SIDE = 4;
+    // Room for a whole run at 144 frames a second and then some.
+    static constexpr std::size_t RUN_FRAMES = 1 << 15;
+
+    // Room for `frames` frames is taken at once, so that recording does not allocate.
+    explicit MotionEvenness(std::size_t frames = 0);
+    // A frame of `scene` composed for `momentMs` of the timeline was shown.
+    void frameShown(unsigned int scene, double momentMs);
+
+    struct Figure
+    {
+        std::size_t frames = 0;   // judged
+        std::size_t overGoal = 0; // of them, above GOAL
+        double worst = 0.0, p99 = 0.0, median = 0.0;
+    };
+    Figure figure() const;
+    // Each judged frame's ratio, in the order of the frames.
+    std::vector<double> ratios() const;
+    // A title line and one row: the figure against GOAL.
+    void print(std::ostream& out) const;
+
+private:
+    struct Frame
+    {
+        unsigned int scene;
+        double moment;
+    };
+    std::vector<Frame> frames;
 };
 
 // The file the report is kept in: vurkel/frame-report.txt in the user's state folder, which is

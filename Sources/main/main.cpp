@@ -4,7 +4,9 @@
 // -4 anything else. Stop signals end the demo like Escape, with status 128 + signal; a window
 // lost to an X error ends it the same way with -4.
 // The timeline runs in fixed steps on the music's clock (see DemoCore and TimelineClock), so the
-// picture keeps to the music however fast or slow the machine composes its frames.
+// picture keeps to the music however fast or slow the machine composes its frames; each frame is
+// composed for that clock's moment as its composition begins. The frames follow the display
+// (Tarnis/DisplayPacing): swaps synced to its refresh, else the engine waits at its rate.
 // Before all that: closed standard streams are opened on /dev/null, --help and --version are
 // answered (any other argument named on stderr and ignored), the process splits so that a supervisor outlives the demo (any death puts the display
 // mode back), and the folder holding data/ is entered.
@@ -34,10 +36,17 @@ namespace
 {
 // The report on the console, and kept in the user's state folder for a run started from a
 // launcher, whose console nobody sees; the last line names the file.
-void reportStatistics(const DemoCore& demo)
+void reportStatistics(DemoCore& demo, const MotionEvenness& evenness)
 {
+    // Judged against what the frames were paced to in the end (a sync may have given way).
+    const DisplayPacing& pacing = demo.engine().pacing();
+    FramePacing judged = pacing.means == DisplayPacing::Means::Vsync ? FramePacing::refresh(pacing.intervalMs())
+                                                                     : FramePacing::timer(pacing.intervalMs());
+    judged.how = pacing.describe();
+    demo.setFramePacing(judged);
     std::ostringstream report;
     demo.printStatistics(report);
+    evenness.print(report);
     std::istringstream lines(report.str());
     for (std::string line; std::getline(lines, line);)
         std::cout << line << std::endl;
@@ -65,6 +74,7 @@ int runDemo(const DisplayChoice& choice)
     Host::catchStopRequests();
     const DemoSettings settings = readDemoSettings();
     const bool statisticsWanted = settings.statistics;
+    Engine::askSwapSync(settings.vsync);
     DemoSetup setup = settings.setup;
     // The command line wins over the settings file.
     if (choice.window)
@@ -91,7 +101,10 @@ int runDemo(const DisplayChoice& choice)
 
     // The body first, the test after it: every scene is composed once before its first update.
     // The frame is composed before the wait and shown after it, so that frames reach the screen
-    // at the pacing's interval even when their cost varies.
+    // at the pacing's interval even when their cost varies; the moment it is composed for is
+    // that of the frame before it reaching the screen (Engine::getTime), one interval before it
+    // is shown itself, the same for every frame.
+    MotionEvenness evenness(statisticsWanted ? MotionEvenness::RUN_FRAMES : 0);
     for (;;)
     {
         demo.prepare();
@@ -99,6 +112,8 @@ int runDemo(const DisplayChoice& choice)
         demo.input().update();
         demo.engine().waitFrame();
         demo.present();
+        if (statisticsWanted)
+            evenness.frameShown(demo.sceneIndex(), demo.frameMoment());
 
         if (demo.input().needEscape() || Host::stopRequested())
             break;
@@ -108,7 +123,7 @@ int runDemo(const DisplayChoice& choice)
 
     Host::watchShutdown();
     if (statisticsWanted)
-        reportStatistics(demo);
+        reportStatistics(demo, evenness);
     std::cout << "End !" << std::endl;
     demo.shutdown();
     return Host::stopStatus();

@@ -406,8 +406,8 @@ std::vector<FaultCase> faultCases()
           "skipped)",
           "Setting 'hres=320' on line 2 not understood: a number should follow it, not 'Hres' (the rest of the line "
           "is skipped)",
-          "Setting 'Hres' on line 3 not understood: the demo reads only seed, hres, vres, fullscreen and stats "
-          "(ignored)",
+          "Setting 'Hres' on line 3 not understood: the demo reads only seed, hres, vres, fullscreen, vsync and "
+          "stats (ignored)",
           "Setting 'seed' on line 4 not understood: its value 1e400 is out of range (the rest of the line is "
           "skipped)"},
          "640x300"},

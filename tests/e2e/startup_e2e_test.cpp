@@ -250,6 +250,48 @@ TEST(StartupReport, StatsOneKeepsTheFrameReportInTheStateFolder)
     }
 }
 
+// The report names the rate the frames were paced to and how: Xvfb reports no refresh rate, so
+// 60 Hz; with vsync 0 by waiting, said so; asked for, a sync that llvmpipe on Xvfb does not keep
+// (or a driver that refuses it) also ends in waiting, never in vsync 0. Then the motion's figure.
+TEST(StartupReport, NamesThePacingAndTheMotionsEvenness)
+{
+    struct Case
+    {
+        const char* settings;
+        const char* pacingRow; // null: any row but vsync 0's
+    };
+    const Case cases[] = {
+        {"stats 1\nvsync 0\n", "| pacing | 60.0 Hz by waiting, assumed (vsync 0; the X server gives no rate) |"},
+        {"stats 1\n", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        harness::WorkDir dir;
+        dir.write("data/settings.ini", std::string("seed 42\nhres 640\nvres 480\n") + c.settings);
+        harness::Options options;
+        options.env["XDG_STATE_HOME"] = (dir.path() / "state").string();
+        harness::Demo demo(dir, options);
+        EXPECT_EQ(startAndEscape(demo), 0) << c.settings << demo.err();
+        const std::vector<std::string> lines = demo.outLines();
+        const auto row = [&lines](const std::string& start) {
+            const auto found = std::find_if(lines.begin(), lines.end(),
+                                            [&start](const std::string& l) { return l.rfind(start, 0) == 0; });
+            return found == lines.end() ? std::string() : *found;
+        };
+        const std::string pacing = row("| pacing | ");
+        if (c.pacingRow)
+            EXPECT_EQ(pacing, c.pacingRow) << demo.out();
+        else
+        {
+            EXPECT_EQ(pacing.rfind("| pacing | 60.0 Hz by ", 0), 0u) << demo.out();
+            EXPECT_EQ(pacing.find("vsync 0"), std::string::npos) << pacing;
+        }
+        EXPECT_NE(row("| frames per second | ").find(" paced to 60.0 by "), std::string::npos) << demo.out();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Motion"), lines.end()) << demo.out();
+        EXPECT_NE(row("| motion evenness | "), "") << demo.out();
+    }
+}
+
 // hres 0 with vres 0, or --native over the settings' size: the display's own size, no mode
 // switch, and the 4:3 picture as large as the screen holds it between black bars: beside it on
 // Xvfb's 1920 x 1080, above and below it on Xorg's 1280 x 1024, where a mode switch would really

@@ -37,6 +37,7 @@ TEST(DemoSettings, WithoutAFileEverySettingHasTheTablesDefault)
     EXPECT_EQ(read.setup.height, 480u);
     EXPECT_TRUE(read.setup.fullscreen);
     EXPECT_FALSE(read.statistics);
+    EXPECT_TRUE(read.vsync);
     EXPECT_EQ(read.setup.caption, DEMO_CAPTION);
 }
 
@@ -48,15 +49,16 @@ TEST(DemoSettings, EachRowReadsItsValueAndKeepsItsRange)
         unsigned int seed, width, height;
         bool fullscreen, statistics;
         bool saysSomething;
+        bool vsync = true;
     };
     const Case cases[] = {
-        {"seed 7\nhres 800\nvres 600\nfullscreen 0\nstats 1\n", 7, 800, 600, false, true, false},
+        {"seed 7\nhres 800\nvres 600\nfullscreen 0\nstats 1\nvsync 0\n", 7, 800, 600, false, true, false, false},
         {"seed -1\n", 4294967295u, 640, 480, true, false, false},   // any int, as the seed it becomes
         {"seed 3000000000\n", 42, 640, 480, true, false, true},     // past an int: the default
         {"hres 0\nvres 0.5\n", 42, 640, 480, true, false, true},    // a size of at least 1
         {"hres 0\nvres 0\n", 42, 0, 0, true, false, false},         // both 0: the display's own size
         {"hres 0\n", 42, 640, 480, true, false, true},               // one alone is out of range
-        {"hres 1\nvres 1\nfullscreen 0.5\n", 42, 1, 1, false, false, false},
+        {"hres 1\nvres 1\nfullscreen 0.5\nvsync 0.5\n", 42, 1, 1, false, false, false, false},
     };
     for (const Case& c : cases)
     {
@@ -66,6 +68,7 @@ TEST(DemoSettings, EachRowReadsItsValueAndKeepsItsRange)
         EXPECT_EQ(read.settings.setup.height, c.height) << c.file;
         EXPECT_EQ(read.settings.setup.fullscreen, c.fullscreen) << c.file;
         EXPECT_EQ(read.settings.statistics, c.statistics) << c.file;
+        EXPECT_EQ(read.settings.vsync, c.vsync) << c.file;
         EXPECT_EQ(!read.errors.empty(), c.saysSomething) << c.file << read.errors;
     }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -245,4 +246,94 @@ TEST(FrameStatistics, KeepsTheReportInTheUsersStateFolder)
     for (const Case& c : cases)
         EXPECT_EQ(frameReportFile(c.stateHome, c.home).string(), c.file)
             << (c.stateHome ? c.stateHome : "(unset)") << ", " << (c.home ? c.home : "(unset)");
+}
+
+namespace
+{
+struct Shown
+{
+    unsigned int scene;
+    double moment;
+};
+
+// `count` frames of `scene` from `startMs`, one every `intervalMs` of the clock, each composed
+// for the moment `shown` makes of the clock's time.
+std::vector<Shown> frames(unsigned int scene, double startMs, std::size_t count, double intervalMs,
+                          double (*shown)(double) = [](double ms) { return ms; })
+{
+    std::vector<Shown> run;
+    for (std::size_t k = 0; k < count; ++k)
+        run.push_back({scene, shown(startMs + k * intervalMs)});
+    return run;
+}
+
+std::vector<Shown> joined(std::vector<Shown> a, const std::vector<Shown>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+MotionEvenness::Figure evennessOf(const std::vector<Shown>& run)
+{
+    MotionEvenness evenness(run.size());
+    for (const Shown& frame : run)
+        evenness.frameShown(frame.scene, frame.moment);
+    return evenness.figure();
+}
+}
+
+TEST(MotionEvenness, IsEachFramesMotionOverTheMedianOfItsEightNeighboursWithinAScene)
+{
+    const double hz60 = 1000.0 / 60.0;
+    struct Case
+    {
+        const char* run;
+        std::vector<Shown> frames;
+        std::size_t judged, overGoal;
+        double worst;
+    };
+    const Case cases[] = {
+        {"60 Hz, each frame at its own moment", frames(0, 0.0, 100, hz60), 91, 0, 1.0},
+        {"144 Hz", frames(0, 0.0, 100, 1000.0 / 144.0), 91, 0, 1.0},
+        {"60 Hz on a clock of whole milliseconds", frames(0, 0.0, 100, hz60, [](double ms) { return std::floor(ms); }),
+         91, 0, 1.0},
+        // Each frame showing the last 15 ms step due: every ninth moves two steps.
+        {"60 Hz, the last step due", frames(0, 0.0, 100, hz60, [](double ms) { return 15.0 * std::floor(ms / 15.0); }),
+         91, 10, 2.0},
+        {"one frame late by half an interval", joined(joined(frames(0, 0.0, 50, 10.0), {{0, 495.0}}), frames(0, 510.0, 49, 10.0)),
+         91, 1, 1.5},
+        // Nothing across a cut: the next scene's moments start elsewhere.
+        {"a cut", joined(frames(0, 0.0, 50, hz60), frames(1, 5000.0, 50, hz60)), 82, 0, 1.0},
+        // The timeline waiting for the sound, then moving: its first frames are not steady motion.
+        {"a wait", joined(frames(0, 0.0, 20, 0.0), frames(0, hz60, 80, hz60)), 72, 0, 1.0},
+        {"too few frames", frames(0, 0.0, 9, hz60), 0, 0, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        const MotionEvenness::Figure figure = evennessOf(c.frames);
+        EXPECT_EQ(figure.frames, c.judged) << c.run;
+        EXPECT_EQ(figure.overGoal, c.overGoal) << c.run;
+        EXPECT_NEAR(figure.worst, c.worst, 1e-9) << c.run;
+    }
+}
+
+TEST(MotionEvenness, PrintsItsFigureAgainstTheGoal)
+{
+    MotionEvenness evenness(100);
+    for (const Shown& frame : frames(0, 0.0, 100, 1000.0 / 60.0, [](double ms) { return 15.0 * std::floor(ms / 15.0); }))
+        evenness.frameShown(frame.scene, frame.moment);
+    std::ostringstream out;
+    evenness.print(out);
+    EXPECT_EQ(out.str(), "Motion\n| motion evenness | 2.00 at worst, 2.00 at the 99th percentile, 10 of 91 frames over "
+                         "1.15 (each frame's motion over the median of its eight neighbours') |\n");
+}
+
+TEST(FrameStatistics, NamesHowTheRateWasComeToWhenTold)
+{
+    FramePacing pacing = FramePacing::refresh(1000.0 / 144.0);
+    pacing.how = "by vsync, the X server's rate";
+    const std::vector<std::string> verdict = verdictOf({{1, {0}, 1000.0 / 144.0}, {99, {1}, 1000.0 / 144.0}}, pacing);
+    ASSERT_GE(verdict.size(), 3u);
+    EXPECT_EQ(verdict[2], "| pacing | 144.0 Hz by vsync, the X server's rate |");
+    EXPECT_EQ(verdict[3].rfind("| frames on time |", 0), 0u);
 }

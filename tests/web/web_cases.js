@@ -236,6 +236,81 @@ async function frozenTab(ctx) {
   }
 }
 
+// Each frame's motion (the difference of the moments two frames are composed for) over the median
+// of its eight neighbours', over frames of one scene whose neighbours all moved: the desktop
+// report's figure (MotionEvenness). `steady(k)` says which frames to judge.
+function motionRatios(moments, scenes, steady) {
+  const ratios = [];
+  for (let f = 5; f + 4 < moments.length; ++f) {
+    let judged = steady(f);
+    for (let k = f - 5; k <= f + 4; ++k) judged = judged && scenes[k] === scenes[f];
+    if (!judged) continue;
+    const around = [];
+    for (let k = f - 4; k <= f + 4; ++k) if (k !== f) around.push(moments[k] - moments[k - 1]);
+    around.sort((a, b) => a - b);
+    if (around[0] > 0) ratios.push((moments[f] - moments[f - 1]) / ((around[3] + around[4]) / 2));
+  }
+  return ratios;
+}
+
+// With ?stats=1 the page keeps each frame's moment and its fraction between two steps. Frames
+// blend by the moment of requestAnimationFrame: where the browser kept to its refresh (no frame
+// of nine missed one), the motion is even to the figure's goal, 1.15; a frame that shows the last
+// 15 ms step due would move twice its neighbours' every ninth frame at 60 Hz.
+async function motion(ctx) {
+  const { browser, page, lines } = await t.openPage(ctx.puppeteer, ctx.url + '?stats=1');
+  try {
+    t.check(await t.waitForState(page, ['ready', 'ended'], LOAD_SECONDS) === 'ready', 'the page did not get ready');
+    await clickToStart(page);
+    const start = await waitForLine(lines, 'Start !', 30);
+    await new Promise((resolve) => setTimeout(resolve, 6000));
+    await page.keyboard.press('Escape');
+    const end = await waitForLine(lines, 'End !', 5, start.index);
+    await waitForShutdown(lines, end, 5);
+    const frames = await page.evaluate(() => Module.vurkel.frames);
+    t.check(frames && frames.moments.length > 60, 'no frames kept with ?stats=1');
+    const { moments, fractions, scenes, times } = frames;
+    for (let k = 0; k < moments.length; ++k) {
+      const steps = moments[k] / STEP_MS;
+      t.check(fractions[k] >= 0 && fractions[k] < 1 && Math.abs(fractions[k] - (steps - Math.floor(steps))) < 1e-9,
+              `frame ${k}: fraction ${fractions[k]} at ${moments[k]} ms`);
+    }
+    // The moment of frame k is read at the animation frame before it, so its motion is the
+    // interval between the two animation frames before it.
+    const intervals = times.map((time, k) => (k >= 2 ? times[k - 1] - times[k - 2] : 0));
+    const sorted = intervals.slice(2).sort((a, b) => a - b);
+    const refresh = sorted[Math.floor(sorted.length / 2)];
+    const kept = (k) => k >= 2 && Math.abs(intervals[k] - refresh) <= refresh / 4;
+    const steady = (f) => { for (let k = f - 4; k <= f + 4; ++k) if (!kept(k)) return false; return true; };
+    // Each steady frame moves by its animation frames' interval, whole milliseconds of the clock
+    // and the gentle pull towards the music aside (the timeline stands still at first, waiting
+    // for the sound).
+    const moved = (k) => moments[k] - moments[k - 1] > 0;
+    const drift = [];
+    for (let k = 3; k < moments.length; ++k)
+      if (steady(k) && moved(k) && moved(k - 1) && scenes[k] === scenes[k - 1])
+        drift.push(Math.abs(moments[k] - moments[k - 1] - intervals[k]));
+    drift.sort((a, b) => a - b);
+    const drift95 = drift.length ? drift[Math.floor(drift.length * 0.95)] : Infinity;
+    t.check(drift95 <= FOLLOWS_FRAMES_MS, `the moments follow the animation frames within ${drift95.toFixed(2)} ms (95 %)`);
+    const ratios = motionRatios(moments, scenes, steady);
+    t.check(ratios.length >= 30, `only ${ratios.length} of ${moments.length} frames in steady motion`);
+    const worst = Math.max(...ratios);
+    t.check(worst <= MOTION_GOAL, `motion evenness ${worst.toFixed(2)} at worst over ${ratios.length} frames`);
+    const row = lines.find((line) => line.text.startsWith('| motion evenness | '));
+    t.check(row, 'no motion evenness in the report');
+    return `${moments.length} frames at ${(1000 / refresh).toFixed(1)} Hz, ${ratios.length} in steady motion, ` +
+           `moments within ${drift95.toFixed(2)} ms of the frames' (95 %), ` +
+           `${worst.toFixed(3)} at worst; the report: ${row.text}`;
+  } finally {
+    await browser.close();
+  }
+}
+
+const STEP_MS = 15;
+const MOTION_GOAL = 1.15;
+const FOLLOWS_FRAMES_MS = 1.0;
+
 // A gap is silence between two buffers that came late: the music goes on after it where it
 // stopped (the timeline waits for it), nothing of it is lost. On a machine loaded several times
 // over (load 25-40 on 15 cores) whole runs showed 0.9-1.4 s of gaps in all; a sound that starves
@@ -255,6 +330,7 @@ const CASES = [
   { name: 'long-query', run: longQuery },
   { name: 'frozen-tab', run: frozenTab },
   { name: 'screen-sized', run: stills.screenSizedStills },
+  { name: 'motion', run: motion },
   { name: 'whole-run', run: wholeRun },
 ];
 

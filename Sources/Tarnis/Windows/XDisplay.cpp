@@ -87,3 +87,10 @@ bool waitForFreePointer(std::chrono::milliseconds)
 {
     return true;
 }
+
+double screenRefreshHz()
+{
+    // 0 and 1 stand for the hardware's default rate: not known.
+    DEVMODEW mode;
+    return currentMode(mode) && mode.dmDisplayFrequency > 1 ? static_cast<double>(mode.dmDisplayFrequency) : 0.0;
+}
