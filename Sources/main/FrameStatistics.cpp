@@ -178,25 +178,25 @@ void MotionEvenness::frameShown(unsigned int scene, double momentMs)
 
 std::vector<double> MotionEvenness::ratios() const
 {
-    const std::size_t side = NEIGHBOURS_EACH_SIDE;
+    const std::size_t side = EVENNESS_NEIGHBOURS_EACH_SIDE;
+    // motions[f]: from frame f - 1 to frame f.
+    std::vector<double> motions(frames.size(), 0.0);
+    for (std::size_t f = 1; f < frames.size(); ++f)
+        motions[f] = frames[f].moment - frames[f - 1].moment;
+    const auto moved = [](double motion) { return motion > 0.0; };
     std::vector<double> found;
-    std::vector<double> around(2 * side);
-    // Frame f's motion is from frame f - 1; its neighbours' from f - side - 1 to f + side.
+    // Frame f's neighbours' motions are from frame f - side - 1 to f + side.
     for (std::size_t f = side + 1; f + side < frames.size(); ++f)
     {
-        bool cut = false;
-        for (std::size_t k = f - side - 1; k <= f + side; ++k)
-            cut = cut || frames[k].scene != frames[f].scene;
-        if (cut)
-            continue;
-        std::size_t n = 0;
-        for (std::size_t k = f - side; k <= f + side; ++k)
-            if (k != f)
-                around[n++] = frames[k].moment - frames[k - 1].moment;
-        std::sort(around.begin(), around.end());
-        const double median = (around[side - 1] + around[side]) / 2.0;
-        if (around.front() > 0.0)
-            found.push_back((frames[f].moment - frames[f - 1].moment) / median);
+        const unsigned int scene = frames[f].scene;
+        const bool oneScene = std::all_of(frames.begin() + static_cast<std::ptrdiff_t>(f - side - 1),
+                                          frames.begin() + static_cast<std::ptrdiff_t>(f + side + 1),
+                                          [scene](const Frame& k) { return k.scene == scene; });
+        const auto at = [&motions](std::size_t k) { return motions.begin() + static_cast<std::ptrdiff_t>(k); };
+        const bool neighboursMoved =
+            std::all_of(at(f - side), at(f), moved) && std::all_of(at(f + 1), at(f + side + 1), moved);
+        if (oneScene && neighboursMoved)
+            found.push_back(motions[f] / medianOfNeighbours(motions, f));
     }
     return found;
 }

@@ -117,7 +117,6 @@ class MotionEvenness
 {
 public:
     static constexpr double GOAL = 1.15;
-    static constexpr std::size_t NEIGHBOURS_EACH_SIDE = 4;
     // Room for a whole run at 144 frames a second and then some.
     static constexpr std::size_t RUN_FRAMES = 1 << 15;
 

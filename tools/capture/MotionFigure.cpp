@@ -1,7 +1,6 @@
 #include "MotionFigure.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 
 namespace motion
@@ -19,15 +18,11 @@ double meanAbsoluteDifference(const RgbImage& a, const RgbImage& b)
 
 std::vector<Evenness> evenness(const std::vector<double>& motions)
 {
-    constexpr std::size_t SIDE = NEIGHBOURS / 2;
+    const std::size_t side = EVENNESS_NEIGHBOURS_EACH_SIDE;
     std::vector<Evenness> figures;
-    for (std::size_t i = SIDE; i + SIDE < motions.size(); ++i)
+    for (std::size_t i = side; i + side < motions.size(); ++i)
     {
-        std::array<double, NEIGHBOURS> around{};
-        std::copy(motions.begin() + (i - SIDE), motions.begin() + i, around.begin());
-        std::copy(motions.begin() + (i + 1), motions.begin() + (i + 1 + SIDE), around.begin() + SIDE);
-        std::sort(around.begin(), around.end());
-        const double median = (around[SIDE - 1] + around[SIDE]) / 2.0;
+        const double median = medianOfNeighbours(motions, i);
         if (median > 0.0)
             figures.push_back({i, motions[i] / median});
     }

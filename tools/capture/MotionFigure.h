@@ -1,6 +1,6 @@
 // How evenly a film moves: each frame's motion is the mean absolute difference of its pixels
 // (every channel, 0 to 255) to the frame before's, and its evenness that motion divided by the
-// median motion of its eight neighbours (four on each side). A film whose frames show moments an
+// median motion of its eight neighbours (four on each side, Utils/Percentile.h). A film whose frames show moments an
 // equal time apart in steady motion stays near 1; a frame that shows two steps' worth of motion
 // where the others show one stands out at 2. Meant for a stretch without a cut.
 #ifndef VURKEL_CAPTURE_MOTIONFIGURE_H
@@ -8,6 +8,7 @@
 
 #include "OfflineDemo.h"
 #include "Png.h"
+#include "Utils/Percentile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,8 @@
 
 namespace motion
 {
-constexpr std::size_t NEIGHBOURS = 8;
+// The frames a figure needs at least: a motion, its neighbours' and the frame before the first.
+constexpr std::size_t FRAMES_FOR_A_FIGURE = 2 * EVENNESS_NEIGHBOURS_EACH_SIDE + 2;
 
 // Of two frames of one size.
 double meanAbsoluteDifference(const RgbImage& a, const RgbImage& b);

@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     if (figures.empty())
     {
         std::fprintf(stderr, "vurkel-motion: no figure: give at least %zu frames in steady motion\n",
-                     motion::NEIGHBOURS + 2);
+                     motion::FRAMES_FOR_A_FIGURE);
         return 1;
     }
     // Motion i is of frame argv[first + 1 + i].
