@@ -44,7 +44,6 @@ std::string introduction(const std::string& version)
 std::string helpText(const std::string& version, const std::vector<std::string>& dataPlaces)
 {
     std::string text = introduction(version) +
-                       "\n"
                        "Usage: vurkel [OPTION]...\n"
                        "  -h, --help, --version  this screen, or the version\n"
                        "  --window               not full screen (these three win over the settings)\n"

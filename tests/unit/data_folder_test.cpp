@@ -217,7 +217,9 @@ TEST(CommandLine, VersionAndHelpAnswerWithStatusZero)
 
 TEST(CommandLine, HelpIsOneScreenOnTheDemoItsDataSettingsKeysAndStatuses)
 {
-    const std::string text = helpText("1.2.3", {"/a (the working folder)", "/b (beside the executable)"});
+    // As many places as the demo lists: the working folder, beside it, the installed data.
+    const std::string text = helpText("1.2.3", {"/a (the working folder)", "/b (beside the executable)",
+                                                "/c (the installed data folder)"});
     std::istringstream in(text);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
