@@ -1,13 +1,15 @@
 // vurkel-bench: what the frames of each scene cost, on the demo's own update and composition,
-// against the floor of a bare clear and swap at the same size. Frames follow the demo's 15 ms
-// virtual clock (so every scene looks as in the demo). Every frame of every scene is measured by
-// default, so a scene's heaviest seconds are in its figures, not only a sample of it.
+// against the floor of a bare clear and swap at the same size. Frames follow a virtual clock (so
+// every scene looks as in the demo). Every frame of every scene is measured by default, so a
+// scene's heaviest seconds are in its figures, not only a sample of it.
 //
-// Two ways to run: back to back as fast as the machine goes (each composition finished with
-// glFinish, so that the renderer's work is inside the measurement), or --paced: like the demo,
-// each frame starts 15 ms after the one before (or at once when late), without glFinish, and
-// the figure is the interval between buffer swaps, which is what a viewer gets: a frame that
-// takes longer to compose than the one before shows later within its 15 ms.
+// Two ways to run: back to back as fast as the machine goes, one frame per step of the timeline
+// (each composition finished with glFinish, so that the renderer's work is inside the
+// measurement), or --paced: like the demo on a display that gives no rate and no vsync, frames of
+// their own moments at PACED_RATE_HZ, each starting one interval after the one before (or at once
+// when late), without glFinish, and the figure is the interval between buffer swaps, which is what
+// a viewer gets: a frame that takes longer to compose than the one before shows later within its
+// interval.
 #include "CaptureOptions.h"
 #include "Glow/Composition.h"
 #include "KeepDisplay.h"
@@ -38,7 +40,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -121,11 +122,22 @@ struct SceneCost
     double cpuMs = 0.0; // process CPU time over the measured frames
 };
 
+// The rate the demo waits to where the display gives none (Xvfb's screens).
+constexpr double PACED_RATE_HZ = DisplayPacing::DEFAULT_RATE_HZ;
+
 struct Options
 {
     std::uint64_t frames = 0; // 0: whole scenes
     bool paced = false;
-    bool waitBeforeSwap = false; // paced, but the rest of the 15 ms is waited out before the swap
+    bool waitBeforeSwap = false; // paced, but the rest of the interval is waited out before the swap
+
+    // The frames: one per step back to back; paced, PACED_RATE_HZ of them a second.
+    FrameClock clock() const
+    {
+        return paced ? FrameClock::perSecond(static_cast<unsigned int>(PACED_RATE_HZ)) : FrameClock();
+    }
+    // How a paced run's frames are judged, as the demo's report judges them.
+    static FramePacing pacing() { return FramePacing::timer(1000.0 / PACED_RATE_HZ); }
 
     // Whether glFinish ends each composition before the swap. Paced without the wait, as the
     // demo's loop once was, the swap itself waits for the drawing.
@@ -168,9 +180,6 @@ struct FrameCost
 // Composes, shows and updates the demo's current frame as the options say, pacing included.
 FrameCost runFrame(OfflineDemo& demo, const Options& options)
 {
-    const auto paceUntil = [](Clock::time_point start) {
-        std::this_thread::sleep_until(start + std::chrono::microseconds(Engine::FRAME_MS * 1000));
-    };
     FrameCost f;
     f.start = Clock::now();
     demo.compose(&f.steps);
@@ -183,7 +192,7 @@ FrameCost runFrame(OfflineDemo& demo, const Options& options)
     if (options.waitBeforeSwap)
     {
         f.compose = msSince(f.start);
-        paceUntil(f.start);
+        demo.waitFrame();
     }
     const Clock::time_point swapStart = Clock::now();
     demo.window().refresh();
@@ -199,7 +208,7 @@ FrameCost runFrame(OfflineDemo& demo, const Options& options)
     f.update = msSince(updateStart);
     f.blend = demo.blendMs();
     if (options.paced && !options.waitBeforeSwap)
-        paceUntil(f.start);
+        demo.waitFrame();
     return f;
 }
 
@@ -246,7 +255,7 @@ SceneCost measureScene(OfflineDemo& demo, const Options& options, std::uint64_t 
 SizeResult measure(unsigned int width, unsigned int height, unsigned int seed, const FramePlan& plan,
                    const Options& options, const std::vector<bool>& chosen)
 {
-    const FrameClock clock;
+    const FrameClock clock = options.clock();
     // Before the engine too: a signal while the window opens would otherwise become SDL's quit
     // event, which nobody reads here.
     catchStopSignals();
@@ -334,13 +343,13 @@ void print(const SizeResult& r, const Options& options)
     const double floorMedian = nearestRankPercentile(r.floor, 0.5);
     std::printf("\n%ux%u, %s, %s, times in ms; floor (clear + swap + glFinish): median %.3f, p99 %.3f\n", r.width,
                 r.height, options.frames > 0 ? "first frames of each scene" : "whole scenes",
-                options.waitBeforeSwap ? "paced at 15 ms, waiting before the swap"
-                : options.paced ? "paced at 15 ms like the demo" : "back to back", floorMedian,
+                options.waitBeforeSwap ? "paced at 60 Hz, waiting before the swap"
+                : options.paced ? "paced at 60 Hz like the demo" : "back to back", floorMedian,
                 nearestRankPercentile(r.floor, 0.99));
     std::vector<std::string> header = {"scene", "frames", "update p99", "compose p50", "compose p95",
                                        "update+compose p50", "p95", "p99", "within 15 ms", "CPU per frame"};
     if (options.paced)
-        header.insert(header.end(), {"interval p50", "interval p95", "intervals within 17 ms"});
+        header.insert(header.end(), {"interval p50", "interval p95", "intervals on time"});
     Table costs(header);
     forEachMeasured(r, [&](std::size_t s, const SceneCost& c) {
         std::vector<std::string> row = {
@@ -352,7 +361,7 @@ void print(const SizeResult& r, const Options& options)
         if (options.paced)
             row.insert(row.end(), {figure(nearestRankPercentile(c.interval, 0.5), 2),
                                    figure(nearestRankPercentile(c.interval, 0.95), 2),
-                                   figure(shareAtMost(c.interval, FrameStatistics::DESKTOP_PACING.onTimeMs()), 1, " %")});
+                                   figure(shareAtMost(c.interval, Options::pacing().onTimeMs()), 1, " %")});
         costs.add(row);
     });
     costs.print();
@@ -385,20 +394,21 @@ const char* usage()
 {
     return "Usage: vurkel-bench [options]\n"
            "Measures what the demo's frames cost, scene by scene, on its own update and\n"
-           "composition at the demo's 15 ms virtual clock, beside the floor of a bare clear\n"
-           "and swap at the same size. Per scene: the update's 99th percentile, the\n"
-           "composition's median and 95th percentile, update + composition (median, 95th,\n"
-           "99th percentile, share within 15 ms) and the process's CPU time per frame (all\n"
-           "threads); then the main thread's median time in each step of the composition,\n"
-           "glFinish and the swap; then each scene's heaviest whole second. It finds data/\n"
-           "as the demo does, or takes --root; it needs an X display at least as large as\n"
-           "the largest size (e.g. xvfb-run -a -s \"-screen 0 1920x1080x24\" vurkel-bench).\n"
+           "composition on a virtual clock (a frame per 15 ms step; paced, 60 a second),\n"
+           "beside the floor of a bare clear and swap at the same size. Per scene: the\n"
+           "update's 99th percentile, the composition's median and 95th percentile, update\n"
+           "+ composition (median, 95th, 99th percentile, share within 15 ms) and the\n"
+           "process's CPU time per frame (all threads); then the main thread's median time\n"
+           "in each step of the composition, glFinish and the swap; then each scene's\n"
+           "heaviest whole second. It finds data/ as the demo does, or takes --root; it\n"
+           "needs an X display at least as large as the largest size (e.g. xvfb-run -a -s\n"
+           "\"-screen 0 1920x1080x24\" vurkel-bench).\n"
            "\n"
-           "  --paced              frames 15 ms apart as in the demo, and the intervals\n"
-           "                       between buffer swaps (median, 95th percentile, share\n"
-           "                       within 17 ms)\n"
-           "  --paced-before-swap  the same, the 15 ms waited out before the swap, so that\n"
-           "                       a composition that varies in length does not move it\n"
+           "  --paced              60 frames a second as the demo waits to without vsync,\n"
+           "                       and the intervals between buffer swaps (median, 95th\n"
+           "                       percentile, share within 18.7 ms)\n"
+           "  --paced-before-swap  the same, each interval waited out before the swap, so\n"
+           "                       that a composition that varies in length does not move it\n"
            "  --frames N           only the first N frames of each scene (default: all)\n"
            "  --sizes WxH[,WxH]    window sizes, in turn (default: 640x480,1920x1080)\n"
            "  --scenes N[,N]       only these scenes (1 to 6); the others run through\n"
@@ -552,7 +562,7 @@ int runBench(const Arguments& a)
         std::filesystem::current_path(a.root);
     else if (std::string failure; !enterDataFolder(failure))
         throw std::runtime_error(failure);
-    const FramePlan plan = planFrames(FrameClock(), a.seed);
+    const FramePlan plan = planFrames(a.options.clock(), a.seed);
     const KeepDisplay keepDisplay; // between the sizes' windows
     std::vector<SizeResult> results;
     for (const auto& size : a.sizes)

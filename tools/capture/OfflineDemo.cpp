@@ -156,6 +156,11 @@ Window& OfflineDemo::window()
     return core->window();
 }
 
+void OfflineDemo::waitFrame()
+{
+    core->engine().waitFrame();
+}
+
 void OfflineDemo::compose(CompositionSteps* steps)
 {
     if (core->finished())

@@ -130,6 +130,9 @@ public:
     bool update();
 
     Window& window();
+    // Waits as the demo's engine does without vsync (Engine::waitFrame): until one interval of
+    // DisplayPacing::DEFAULT_RATE_HZ after the previous frame was let through, at once when late.
+    void waitFrame();
     // The frame's size.
     unsigned int width() const { return frameWidth; }
     unsigned int height() const { return frameHeight; }
